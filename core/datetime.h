@@ -1,0 +1,38 @@
+// Date-time texts in the user's regional formats (Windows format pictures
+// such as "dd.MM.yyyy" and "h:mm:ss tt"), and the day-count representation:
+// days since 30 December 1899 00:00 with the time of day as the fraction.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrix {
+
+struct RegionalFormats {
+  std::string ShortDate = "dd.MM.yyyy";  // LOCALE_SSHORTDATE picture
+  std::string LongTime = "H:mm:ss";      // LOCALE_STIMEFORMAT picture
+  std::string Am = "AM";                 // LOCALE_S1159
+  std::string Pm = "PM";                 // LOCALE_S2359
+  // Optional month and day names (CP1251) for MMM/MMMM/ddd/dddd pictures.
+  std::string MonthNames[12];
+  std::string AbbrevMonthNames[12];
+  std::string DayNames[7];        // Monday first
+  std::string AbbrevDayNames[7];  // Monday first
+};
+
+struct CivilDateTime {
+  int year = 1899, month = 12, day = 30;
+  int hour = 0, minute = 0, second = 0;
+};
+
+double ToDayCount(const CivilDateTime& t);
+CivilDateTime FromDayCount(double days);  // rounds to the nearest second
+
+// The list file's date-time text: the date, then a blank and the time when
+// the time of day (to the second) is not midnight.
+std::string FormatDateTime(double days, const RegionalFormats& f);
+// The reverse; nullopt when the text does not convert.
+std::optional<double> ParseDateTime(std::string_view text, const RegionalFormats& f);
+
+}  // namespace tavrix

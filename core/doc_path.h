@@ -1,0 +1,18 @@
+// Turning a record's location into the file name handed to the shell.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrix {
+
+std::string ResolveDocumentPath(std::string_view path, std::string_view mainDir,
+                                std::string_view defDir, std::string_view programDir);
+// The extension of a file name (from the last '.' after the last '\' or ':'),
+// ASCII-lower-cased; empty when there is none.
+std::string LowerExtension(std::string_view name);
+// The file a removed record's document is: programDir + "Template\" + path
+// when path has no backslash, else path.
+std::string RemovedDocumentFile(std::string_view path, std::string_view programDir);
+
+}  // namespace tavrix

@@ -1,0 +1,50 @@
+// The list file format: reading the current and the older format, writing the
+// current one, byte for byte.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/datetime.h"
+#include "core/document_list.h"
+
+namespace tavrix {
+
+enum class FirstLineKind {
+  Current,  // has "TVR" and "2"
+  Newer,    // has "TVR" but no "2": read as current after a notice
+  Older,    // no "TVR": the older three-lines-per-record format
+};
+
+// Line 1 of a file's bytes (up to the first CR, or a byte 26, or the end).
+std::string_view FirstLine(const std::vector<char>& bytes);
+FirstLineKind ClassifyFirstLine(std::string_view line1);
+
+struct ParsedList {
+  bool older = false;
+  // Header results (current format only), already with the first-"=" rules:
+  bool defDirFromFile = false;   // false: DefDir becomes the default value
+  std::string defDir;
+  bool mainDirFromFile = false;  // false: MainDir stays empty
+  std::string mainDir;
+  bool changedPresent = false;   // false: Changed keeps its value
+  double changed = 0;            // 0 when the text did not convert
+  RecordStore records;
+};
+
+// Parses a whole file's bytes (takes ownership; the record fields point into them).
+ParsedList ParseListFile(std::vector<char> bytes, bool older, const RegionalFormats& f);
+
+// Applies a parse to a list as a successful LoadList does (attributes and
+// records; ListFileName is the caller's). `list.Attr` must already hold what
+// the reset step left (see ResetAttributesForLoad).
+void ApplyParsedList(DocumentList& list, ParsedList parsed);
+// Step 1 of a load: DefDir empty unless it is exactly the default; MainDir empty.
+void ResetAttributesForLoad(ListAttributes& attr);
+
+// The bytes SaveList writes. A CR (alone or in a CR LF pair) inside a field is
+// written as a bare LF, and a byte 26 as a blank.
+std::vector<char> WriteListFile(const DocumentList& list, const RegionalFormats& f);
+
+}  // namespace tavrix

@@ -1,0 +1,34 @@
+// Case-insensitive substring matching by the CP1251 letter-case rules, and the
+// find-first / find-next searches over a document list.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/document_list.h"
+
+namespace tavrix {
+
+class TextMatcher {
+ public:
+  explicit TextMatcher(std::string_view needle);  // lower-cases once
+  bool Empty() const { return needle_.empty(); }
+  bool Matches(std::string_view haystack) const;  // false for an empty needle
+
+ private:
+  std::string needle_;
+  // (skip table and the like are implementation details)
+  unsigned char skip_[256] = {};
+};
+
+enum class SearchScope { Name = 0, Path = 1, Comment = 2, All = 3 };
+enum class SearchDirection { Up = 0, Down = 1 };
+
+bool RowMatches(const DocumentList& list, int row, const TextMatcher& m, SearchScope scope);
+// Find: the first matching row from one end; 0 when none matches.
+int FindFirst(const DocumentList& list, const TextMatcher& m, SearchScope scope, SearchDirection dir);
+// Searches rows from `start` towards the end in `dir`, no wrapping; 0 when none.
+int FindFrom(const DocumentList& list, int start, const TextMatcher& m, SearchScope scope,
+             SearchDirection dir);
+
+}  // namespace tavrix

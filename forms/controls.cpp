@@ -1,0 +1,348 @@
+#include "forms/controls.h"
+
+#include <algorithm>
+
+#include "forms/application.h"
+
+namespace tavrix::forms {
+
+Control::Control(Control* parent, std::string name, Kind kind)
+    : parent_(parent), name_(std::move(name)), kind_(kind) {
+  if (parent_) parent_->children_.push_back(this);
+}
+
+Control::~Control() {
+  if (parent_) {
+    auto& c = parent_->children_;
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+  }
+}
+
+Form* Control::OwnerForm() {
+  Control* c = this;
+  while (c->parent_) c = c->parent_;
+  return c->kind_ == Kind::Form ? static_cast<Form*>(c) : nullptr;
+}
+
+void Control::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  Notify(Prop::Enabled);
+}
+
+void Control::SetVisible(bool on) {
+  if (visible_ == on) return;
+  visible_ = on;
+  Notify(Prop::Visible);
+}
+
+void Control::SetText(std::string text) {
+  if (text_ == text) return;
+  text_ = std::move(text);
+  Notify(Prop::Text);
+  if ((kind_ == Kind::Edit || kind_ == Kind::Memo) && OnChange) OnChange();
+}
+
+void Control::SetTextFromUser(std::string text) {
+  if (text_ == text) return;
+  text_ = std::move(text);
+  if ((kind_ == Kind::Edit || kind_ == Kind::Memo) && OnChange) OnChange();
+}
+
+void Control::SetBounds(Rect r) {
+  if (bounds_ == r) return;
+  const bool resized = r.width != bounds_.width || r.height != bounds_.height;
+  bounds_ = r;
+  Notify(Prop::Bounds);
+  if (resized && kind_ == Kind::Form) {
+    auto* f = static_cast<Form*>(this);
+    if (f->OnResize) f->OnResize();
+  }
+}
+
+void Control::SetFont(Font f) {
+  if (font_ == f) return;
+  font_ = std::move(f);
+  Notify(Prop::Font);
+}
+
+void Control::SetHint(std::string h) {
+  if (hint_ == h) return;
+  hint_ = std::move(h);
+  Notify(Prop::Hint);
+}
+
+int Control::EffectiveHelpContext() const {
+  for (const Control* c = this; c; c = c->parent_)
+    if (c->HelpContext != 0) return c->HelpContext;
+  return 0;
+}
+
+void Control::SetFocus() {
+  if (Form* f = OwnerForm()) f->SetActiveControl(this);
+}
+
+bool Control::Focused() const {
+  const Control* c = this;
+  while (c->parent_) c = c->parent_;
+  return c->kind_ == Kind::Form && static_cast<const Form*>(c)->ActiveControl() == this;
+}
+
+void Control::Click() {
+  if (!enabled_) return;
+  if (OnClick) OnClick();
+  if (kind_ == Kind::Button || kind_ == Kind::SpeedButton) {
+    auto* b = static_cast<Button*>(this);
+    if (b->ModalResultValue != 0) {
+      if (Form* f = OwnerForm(); f && f->InModalLoop) {
+        f->ModalResultValue = b->ModalResultValue;
+        f->Close();
+      }
+    }
+  }
+}
+
+void Control::DblClick() {
+  if (enabled_ && OnDblClick) OnDblClick();
+}
+
+void CheckBox::SetChecked(bool on) {
+  if (checked_ == on) return;
+  checked_ = on;
+  Notify(Prop::Checked);
+  if (OnClick) OnClick();
+}
+
+void RadioGroup::SetItemIndex(int i) {
+  if (index_ == i) return;
+  index_ = i;
+  Notify(Prop::ItemIndex);
+  if (OnClick) OnClick();
+}
+
+void TrackBar::SetPosition(int p) {
+  p = std::clamp(p, Min, Max);
+  if (pos_ == p) return;
+  pos_ = p;
+  Notify(Prop::Position);
+  if (OnChange) OnChange();
+}
+
+void RichEdit::SetLines(std::vector<std::string> lines) {
+  Lines = std::move(lines);
+  Notify(Prop::Lines);
+}
+
+Table::Table(Control* parent, std::string name, int columns)
+    : Control(parent, std::move(name), Kind::Table), widths_(static_cast<size_t>(columns), 64) {}
+
+void Table::SetModel(const TableModel* m) {
+  model_ = m;
+  row_ = Clamp(row_);
+  Notify(Prop::Rows);
+}
+
+int Table::Clamp(int r) const {
+  const int first = FixedRows();
+  const int last = RowCount() - 1;
+  return std::clamp(r, first, std::max(first, last));
+}
+
+void Table::SetRow(int r) {
+  r = Clamp(r);
+  if (r == row_) return;
+  row_ = r;
+  Notify(Prop::Row);
+  if (OnRowChanged) OnRowChanged();
+}
+
+void Table::SelectRow(int r) {
+  r = Clamp(r);
+  if (r == row_) return;
+  row_ = r;
+  Notify(Prop::Row);
+}
+
+void Table::SetTopRow(int r) {
+  r = std::clamp(r, FixedRows(), std::max(FixedRows(), RowCount() - 1));
+  if (r == top_) return;
+  top_ = r;
+  Notify(Prop::TopRow);
+}
+
+void Table::RowsChanged() {
+  row_ = Clamp(row_);
+  top_ = std::clamp(top_, FixedRows(), std::max(FixedRows(), RowCount() - 1));
+  Notify(Prop::Rows);
+}
+
+void Table::CellsChanged(int) { Notify(Prop::Cells); }
+
+void Table::SetColWidth(int c, int w) {
+  if (widths_[static_cast<size_t>(c)] == w) return;
+  widths_[static_cast<size_t>(c)] = w;
+  Notify(Prop::ColWidths);
+}
+
+void Table::UserClick(int r) {
+  if (!Enabled()) return;
+  if (r < FixedRows() || r >= RowCount()) return;  // the fixed heading row
+  if (r == row_) {
+    if (OnClick) OnClick();
+  } else {
+    SetRow(r);
+  }
+}
+
+void Table::UserMoveTo(int r) {
+  if (Enabled()) SetRow(r);
+}
+
+MenuItem::MenuItem(std::string name, std::string caption, ShortCut sc)
+    : name_(std::move(name)), caption_(std::move(caption)), shortcut_(sc) {}
+
+void MenuItem::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (onEnabledChanged) onEnabledChanged();
+}
+
+void MenuItem::Click() {
+  if (enabled_ && OnClick) OnClick();
+}
+
+MenuItem& MenuItem::Add(std::unique_ptr<MenuItem> item) {
+  item->parent_ = this;
+  items_.push_back(std::move(item));
+  return *items_.back();
+}
+
+MenuItem& MenuItem::Add(std::string name, std::string caption, ShortCut sc) {
+  return Add(std::make_unique<MenuItem>(std::move(name), std::move(caption), sc));
+}
+
+static MenuItem* FindIn(MenuItem& m, const ShortCut& sc) {
+  for (auto& it : m.Items()) {
+    if (it->GetShortCut().key != 0 && it->GetShortCut() == sc) return it.get();
+    if (MenuItem* f = FindIn(*it, sc)) return f;
+  }
+  return nullptr;
+}
+
+MenuItem* MainMenu::FindShortCut(const ShortCut& sc) { return sc.key ? FindIn(*this, sc) : nullptr; }
+
+void Timer::SetInterval(int ms) {
+  if (ms == interval_) return;
+  interval_ = ms;
+  if (onIntervalChanged) onIntervalChanged();
+}
+
+Form::Form(Application& app, std::string name) : Control(nullptr, std::move(name), Kind::Form), app_(app) {
+  app_.RegisterForm(this);
+}
+
+Form::~Form() {
+  app_.GetBackend().Destroy(*this);
+  app_.UnregisterForm(this);
+}
+
+void Form::SetState(WindowState s) {
+  if (state_ == s) return;
+  state_ = s;
+  Notify(Prop::WindowState);
+}
+
+void Form::Show() {
+  app_.GetBackend().Realize(*this);
+  if (showing_) {
+    if (onBringToFront) onBringToFront();
+    return;
+  }
+  showing_ = true;
+  SetVisible(true);
+  if (onShowRequest) onShowRequest();
+  if (OnShow) OnShow();
+}
+
+void Form::Hide() {
+  if (!showing_) return;
+  showing_ = false;
+  if (onHideRequest) onHideRequest();
+}
+
+bool Form::Close() {
+  if (OnCloseQuery && !OnCloseQuery()) return false;
+  if (InModalLoop && ModalResultValue == 0) ModalResultValue = static_cast<int>(ModalResult::Cancel);
+  if (OnClose) OnClose();
+  Hide();
+  if (app_.MainForm() == this) app_.Terminate();
+  return true;
+}
+
+void Form::SetActiveControl(Control* c) {
+  if (active_ == c) return;
+  active_ = c;
+  if (c && c->GetPeer()) c->GetPeer()->Changed(Prop::Focus);
+}
+
+static Button* FindButton(Control& root, bool wantDefault) {
+  for (Control* c : root.Children()) {
+    if (c->GetKind() == Kind::Button) {
+      auto* b = static_cast<Button*>(c);
+      if (wantDefault ? b->Default : b->Cancel) return b;
+    }
+    if (Button* b = FindButton(*c, wantDefault)) return b;
+  }
+  return nullptr;
+}
+
+bool Form::KeyDown(const ShortCut& key) {
+  if (Menu) {
+    if (MenuItem* item = Menu->FindShortCut(key)) {
+      item->Click();  // a disabled item swallows its key and does nothing
+      return true;
+    }
+  }
+  const bool plain = !key.ctrl && !key.alt && !key.shift;
+  if (plain && (key.key == keys::Return || key.key == keys::Escape)) {
+    if (Button* b = FindButton(*this, key.key == keys::Return)) {
+      b->Click();
+      return true;
+    }
+    if (key.key == keys::Escape && InModalLoop) {
+      Close();
+      return true;
+    }
+  }
+  if (plain && key.key == keys::F1) {
+    int ctx = active_ ? active_->EffectiveHelpContext() : HelpContext;
+    if (ctx != 0) {
+      app_.Help(ctx);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Form::ResizedByUser(Rect outer) {
+  const Rect old = Bounds();
+  Control::SetBounds(outer);
+  if (old.width == outer.width && old.height == outer.height && OnResize) OnResize();
+}
+
+Application::Application(Backend& backend, Interaction& interaction)
+    : backend_(backend), interaction_(interaction) {}
+
+void Application::RegisterForm(Form* f) { forms_.push_back(f); }
+void Application::UnregisterForm(Form* f) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), f), forms_.end());
+}
+void Application::Run() {
+  if (!terminated_) backend_.Run();
+}
+void Application::Terminate() {
+  terminated_ = true;
+  backend_.Quit();
+}
+
+}  // namespace tavrix::forms

@@ -1,0 +1,410 @@
+// Our small forms library. A control holds its state and raises its events
+// through handler members; setting a value from code raises the change event
+// only when the value really changes. A control may have a native peer that
+// mirrors the state into a window (forms/win32/); without one it is pure state.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrix::forms {
+
+class Application;
+class Form;
+class Control;
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+struct Font {
+  std::string name = "MS Sans Serif";
+  int size = 8;  // points
+  bool bold = false, italic = false, underline = false;
+  unsigned color = 0;  // 0x00BBGGRR; 0 = the default text colour
+  bool operator==(const Font&) const = default;
+};
+
+enum class Align { None, Top, Bottom, Client };
+
+enum class Prop {
+  Enabled, Visible, Text, Bounds, Font, Checked, ItemIndex, Items, Position, Range,
+  Rows, Row, TopRow, ColWidths, Cells, Interval, Focus, WindowState, Lines, Hint,
+};
+
+// A native peer of one control (forms/win32/ implements it).
+class Peer {
+ public:
+  virtual ~Peer() = default;
+  virtual void Changed(Prop what) = 0;
+};
+
+enum class Kind {
+  Form, Panel, ScrollBox, GroupBox, Label, Button, SpeedButton, Bevel, CoolBar, ToolBar,
+  Edit, Memo, CheckBox, RadioGroup, TrackBar, StatusBar, Table, RichEdit, Image,
+};
+
+class Control {
+ public:
+  Control(Control* parent, std::string name, Kind kind);
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  const std::string& Name() const { return name_; }
+  Kind GetKind() const { return kind_; }
+  Control* Parent() const { return parent_; }
+  const std::vector<Control*>& Children() const { return children_; }  // tab order
+  Form* OwnerForm();
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool on);
+  // Caption of buttons, labels, group boxes and forms; text of edits.
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text);  // raises OnChange for edits when it differs
+  Rect Bounds() const { return bounds_; }
+  void SetBounds(Rect r);
+  void SetLeft(int v) { SetBounds({v, bounds_.top, bounds_.width, bounds_.height}); }
+  void SetWidth(int v) { SetBounds({bounds_.left, bounds_.top, v, bounds_.height}); }
+  const Font& GetFont() const { return font_; }
+  void SetFont(Font f);
+  const std::string& Hint() const { return hint_; }
+  void SetHint(std::string h);
+
+  Align align = Align::None;
+  int HelpContext = 0;  // 0: ask the parent
+  bool TabStop = true;
+  // The help context of this control or the nearest one around it.
+  int EffectiveHelpContext() const;
+
+  void SetFocus();
+  bool Focused() const;
+
+  // Events. OnClick is raised by Click() (a user's click or key press).
+  std::function<void()> OnClick;
+  std::function<void()> OnDblClick;
+  std::function<void()> OnChange;
+  void Click();     // runs OnClick when enabled
+  void DblClick();  // runs OnDblClick when enabled
+
+  Peer* GetPeer() const { return peer_.get(); }
+  void SetPeer(std::unique_ptr<Peer> p) { peer_ = std::move(p); }
+  // Used by peers to push a user's input into the state before the event.
+  void SetTextFromUser(std::string text);
+
+ protected:
+  void Notify(Prop what) {
+    if (peer_) peer_->Changed(what);
+  }
+
+ private:
+  Control* parent_;
+  std::string name_;
+  Kind kind_;
+  std::vector<Control*> children_;
+  bool enabled_ = true, visible_ = true;
+  std::string text_;
+  Rect bounds_;
+  Font font_;
+  std::string hint_;
+  std::unique_ptr<Peer> peer_;
+};
+
+class Panel : public Control {
+ public:
+  Panel(Control* parent, std::string name, Kind kind = Kind::Panel) : Control(parent, std::move(name), kind) {}
+  bool Bevelled = false;
+  bool White = false;  // white background instead of the button face
+};
+class ScrollBox : public Panel {
+ public:
+  ScrollBox(Control* parent, std::string name) : Panel(parent, std::move(name), Kind::ScrollBox) {}
+};
+class GroupBox : public Panel {
+ public:
+  GroupBox(Control* parent, std::string name) : Panel(parent, std::move(name), Kind::GroupBox) {}
+};
+class CoolBar : public Panel {
+ public:
+  CoolBar(Control* parent, std::string name) : Panel(parent, std::move(name), Kind::CoolBar) {}
+  int BandMinHeight = 36;
+};
+class ToolBar : public Panel {
+ public:
+  ToolBar(Control* parent, std::string name) : Panel(parent, std::move(name), Kind::ToolBar) {}
+  int ButtonHeight = 30;
+};
+
+class Label : public Control {
+ public:
+  Label(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Label) { TabStop = false; }
+  bool Centered = false;
+  bool HandCursor = false;  // link labels
+};
+
+class Button : public Control {
+ public:
+  Button(Control* parent, std::string name, Kind kind = Kind::Button) : Control(parent, std::move(name), kind) {}
+  bool Default = false;  // Enter presses it
+  bool Cancel = false;   // Esc presses it
+  int ModalResultValue = 0;  // a ModalResult cast to int; closes a modal form when clicked
+  bool Flat = false;
+};
+
+// A flat toolbar button with a picture (normal and disabled look) and a tooltip.
+class SpeedButton : public Button {
+ public:
+  SpeedButton(Control* parent, std::string name) : Button(parent, std::move(name), Kind::SpeedButton) {
+    Flat = true;
+    TabStop = false;
+  }
+  int Glyph = -1;  // index into the program's toolbar image strip; -1: caption only
+};
+
+class Bevel : public Control {
+ public:
+  Bevel(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Bevel) { TabStop = false; }
+};
+
+class Edit : public Control {
+ public:
+  Edit(Control* parent, std::string name, Kind kind = Kind::Edit) : Control(parent, std::move(name), kind) {}
+};
+
+class Memo : public Edit {
+ public:
+  Memo(Control* parent, std::string name) : Edit(parent, std::move(name), Kind::Memo) {}
+  bool VerticalScroll = true;
+};
+
+class CheckBox : public Control {
+ public:
+  CheckBox(Control* parent, std::string name) : Control(parent, std::move(name), Kind::CheckBox) {}
+  bool Checked() const { return checked_; }
+  // Raises OnClick when the state really changes (from code as from the user).
+  void SetChecked(bool on);
+
+ private:
+  bool checked_ = false;
+};
+
+class RadioGroup : public Control {
+ public:
+  RadioGroup(Control* parent, std::string name) : Control(parent, std::move(name), Kind::RadioGroup) {}
+  std::vector<std::string> Items;
+  int Columns = 1;
+  int ItemIndex() const { return index_; }
+  void SetItemIndex(int i);  // raises OnClick when it changes
+
+ private:
+  int index_ = -1;
+};
+
+class TrackBar : public Control {
+ public:
+  TrackBar(Control* parent, std::string name) : Control(parent, std::move(name), Kind::TrackBar) {}
+  int Min = 0, Max = 10;
+  int Position() const { return pos_; }
+  void SetPosition(int p);  // clamped to Min..Max; raises OnChange when it changes
+
+ private:
+  int pos_ = 0;
+};
+
+class StatusBar : public Control {
+ public:
+  StatusBar(Control* parent, std::string name) : Control(parent, std::move(name), Kind::StatusBar) { TabStop = false; }
+};
+
+class Image : public Control {
+ public:
+  Image(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Image) { TabStop = false; }
+  int Resource = 0;  // bitmap resource id
+  bool Stretch = true;
+};
+
+// Read-only rich text that can print itself.
+class RichEdit : public Control {
+ public:
+  RichEdit(Control* parent, std::string name) : Control(parent, std::move(name), Kind::RichEdit) {}
+  std::vector<std::string> Lines;
+  void SetLines(std::vector<std::string> lines);
+  // Prints the whole content as one job titled `title` on the given printer
+  // device context (from Interaction::PrintDialog). Win32 peer only.
+  std::function<void(void* printerDc, const std::string& title)> PrintTo;
+};
+
+// The data a table shows: it asks for the cells it paints.
+class TableModel {
+ public:
+  virtual ~TableModel() = default;
+  virtual int RowCount() const = 0;  // row 0 is the heading row
+  virtual std::string_view CellText(int row, int col) const = 0;
+};
+
+// A virtual grid view of a TableModel with one fixed heading row (while the
+// model has more than one row), whole-row selection and user-sized columns.
+class Table : public Control {
+ public:
+  Table(Control* parent, std::string name, int columns);
+  void SetModel(const TableModel* m);
+  const TableModel* Model() const { return model_; }
+  int RowCount() const { return model_ ? model_->RowCount() : 1; }
+  bool HeadingFixed() const { return RowCount() > 1; }
+  int FixedRows() const { return HeadingFixed() ? 1 : 0; }
+
+  int Row() const { return row_; }
+  // Makes `r` current (clamped to the rows that can be current) and shows it;
+  // raises OnRowChanged when the row really changes.
+  void SetRow(int r);
+  // Sets the selection without raising OnRowChanged.
+  void SelectRow(int r);
+  int TopRow() const { return top_; }
+  void SetTopRow(int r);
+  // Tells the view that the model's rows changed: the current row is kept
+  // when it still exists, otherwise the last row becomes current. No event.
+  void RowsChanged();
+  void CellsChanged(int row);  // -1: all
+
+  int ColumnCount() const { return static_cast<int>(widths_.size()); }
+  int ColWidth(int c) const { return widths_[static_cast<size_t>(c)]; }
+  void SetColWidth(int c, int w);
+  int DefaultRowHeight = 20;
+
+  // A click on a row (user) and a keyboard move of the current row.
+  std::function<void()> OnRowChanged;  // the current row changed by code or keys
+  // Used by peers: a user's click on row r (raises OnClick after the row is set,
+  // also when r is already current).
+  void UserClick(int r);
+  void UserMoveTo(int r);  // keys: SetRow then OnClick-equivalent via OnRowChanged
+  // Called by peers after the user dragged a column border.
+  void SetColWidthFromUser(int c, int w) { widths_[static_cast<size_t>(c)] = w; }
+
+ private:
+  int Clamp(int r) const;
+  const TableModel* model_ = nullptr;
+  int row_ = 0, top_ = 0;
+  std::vector<int> widths_;
+};
+
+// Shortcut keys: a virtual-key code with modifiers.
+struct ShortCut {
+  int key = 0;  // Windows virtual-key code; 0 = none
+  bool ctrl = false, shift = false, alt = false;
+  bool operator==(const ShortCut&) const = default;
+};
+namespace keys {
+inline constexpr int Return = 0x0D, Escape = 0x1B, Insert = 0x2D, F1 = 0x70, F4 = 0x73;
+}
+
+class MenuItem {
+ public:
+  MenuItem(std::string name, std::string caption, ShortCut sc = {});
+  const std::string& Name() const { return name_; }
+  const std::string& Caption() const { return caption_; }
+  bool IsSeparator() const { return caption_ == "-"; }
+  ShortCut GetShortCut() const { return shortcut_; }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  std::function<void()> OnClick;
+  void Click();  // runs OnClick when enabled
+  MenuItem& Add(std::unique_ptr<MenuItem> item);
+  MenuItem& Add(std::string name, std::string caption, ShortCut sc = {});
+  const std::vector<std::unique_ptr<MenuItem>>& Items() const { return items_; }
+  MenuItem* Parent() const { return parent_; }
+  std::function<void()> onEnabledChanged;  // set by the native peer
+
+ private:
+  std::string name_, caption_;
+  ShortCut shortcut_;
+  bool enabled_ = true;
+  MenuItem* parent_ = nullptr;
+  std::vector<std::unique_ptr<MenuItem>> items_;
+};
+
+class MainMenu : public MenuItem {
+ public:
+  MainMenu() : MenuItem("MainMenu", "") {}
+  // The item whose shortcut this is (enabled or not), searched in menu order.
+  MenuItem* FindShortCut(const ShortCut& sc);
+};
+
+class Timer {
+ public:
+  explicit Timer(std::string name) : name_(std::move(name)) {}
+  int Interval() const { return interval_; }
+  void SetInterval(int ms);  // 0 stops; a different value restarts the count
+  std::function<void()> OnTimer;
+  void Tick() {
+    if (interval_ != 0 && OnTimer) OnTimer();
+  }
+  std::function<void()> onIntervalChanged;  // set by the native peer
+
+ private:
+  std::string name_;
+  int interval_ = 0;
+};
+
+enum class WindowState { Normal, Maximized, Minimized };
+enum class BorderStyle { Sizeable, Dialog, DialogNoIcons };
+
+class Form : public Control {
+ public:
+  Form(Application& app, std::string name);
+  ~Form() override;
+  Application& App() const { return app_; }
+
+  int ClientWidth = 0, ClientHeight = 0;  // design client size; 0 = use Bounds
+  bool CenterOnScreen = false;
+  bool StayOnTop = false;
+  BorderStyle Border = BorderStyle::Sizeable;
+  MainMenu* Menu = nullptr;
+  std::vector<Timer*> Timers;  // components with a native part
+
+  WindowState State() const { return state_; }
+  void SetState(WindowState s);
+
+  // Events.
+  std::function<void()> OnCreate, OnShow, OnResize, OnClose;
+  std::function<bool()> OnCloseQuery;  // true: may close
+
+  void Show();   // non-modal; brings it forward when already shown
+  void Hide();
+  bool Showing() const { return showing_; }
+  // Asks the form to close: OnCloseQuery, then OnClose and hiding.
+  // Returns true when it closed.
+  bool Close();
+
+  Control* ActiveControl() const { return active_; }
+  void SetActiveControl(Control* c);
+
+  // Keys: menu shortcuts first (a disabled item swallows its key), then
+  // Enter / Esc for the default and cancel buttons, then F1 for help.
+  // Returns true when the key was used.
+  bool KeyDown(const ShortCut& key);
+  // Called by the backend after a user resize.
+  void ResizedByUser(Rect outer);
+
+  // Modal forms: a button with a modal result sets it and the modal showing
+  // ends; Close() while modal sets Cancel unless a result is set.
+  int ModalResultValue = 0;
+  bool InModalLoop = false;
+
+  // Set by the backend while the form has a window.
+  std::function<void()> onShowRequest, onHideRequest, onBringToFront;
+
+ private:
+  Application& app_;
+  WindowState state_ = WindowState::Normal;
+  bool showing_ = false;
+  Control* active_ = nullptr;
+};
+
+}  // namespace tavrix::forms

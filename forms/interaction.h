@@ -1,0 +1,58 @@
+// Everything modal goes through the application's interaction service:
+// message dialogs, plain messages, file and print dialogs, modal forms, help.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrix::forms {
+
+class Form;
+
+enum class MsgKind { Warning, Error, Information, Confirmation };
+enum class Buttons { YesNo, YesNoCancel, Ok, YesNoHelp };
+// What a modal box or form ended with. None: closed without choosing a button.
+enum class ModalResult { None, Ok, Cancel, Yes, No };
+
+struct FileFilter {
+  std::string label;     // "Все файлы"
+  std::string patterns;  // "*.*"
+};
+
+struct FileDialogSpec {
+  std::string title;  // empty: the platform's default title
+  std::vector<FileFilter> filters;
+  std::string defaultExt;   // without the dot; empty for none
+  std::string initialFile;  // "-" in the property dialogs
+  bool hideReadOnly = true;
+  bool pathMustExist = false;
+  bool fileMustExist = false;
+  bool overwritePrompt = false;
+};
+
+class Interaction {
+ public:
+  virtual ~Interaction() = default;
+  // The standard message dialog: caption and icon by kind, our own button
+  // captions, default button OK where present else Yes, centred on the
+  // screen. The Help button (YesNoHelp) calls onHelp and leaves the box open.
+  virtual ModalResult MessageDlg(const std::string& text, MsgKind kind, Buttons buttons,
+                                 const std::function<void()>& onHelp = {}) = 0;
+  // A plain box: the application title as caption, no icon, one OK button.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // Standard open / save dialogs; the chosen full path, or nullopt when cancelled.
+  virtual std::optional<std::string> OpenFile(const FileDialogSpec& spec) = 0;
+  virtual std::optional<std::string> SaveFile(const FileDialogSpec& spec) = 0;
+  // The print dialog; true when the user confirmed it (`job` then prints).
+  virtual bool PrintDialog(const std::function<void(void* printerDc)>& job) = 0;
+  // Shows a form modally until it closes; returns its modal result.
+  virtual ModalResult ShowModal(Form& form) = 0;
+  // Help by context number.
+  virtual void Help(int context) = 0;
+  // Shows a busy cursor while `work` runs (headless: just runs it).
+  virtual void Busy(const std::function<void()>& work) { work(); }
+};
+
+}  // namespace tavrix::forms

@@ -1,0 +1,35 @@
+// Small system services: clock, regional formats, help, web launcher.
+#pragma once
+
+#include <string>
+
+#include "core/datetime.h"
+
+namespace tavrix::platform {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual double Now() = 0;  // local date and time as a day count
+};
+
+class Regional {
+ public:
+  virtual ~Regional() = default;
+  virtual RegionalFormats Formats() = 0;  // the user's short date and long time formats
+};
+
+class Help {
+ public:
+  virtual ~Help() = default;
+  // Shows the topic with the context number from the help named `helpFile`.
+  virtual void ShowContext(const std::string& helpFile, int context) = 0;
+};
+
+class WebLauncher {
+ public:
+  virtual ~WebLauncher() = default;
+  virtual bool Open(const std::string& url) = 0;  // default browser
+};
+
+}  // namespace tavrix::platform

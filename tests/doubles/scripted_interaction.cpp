@@ -1,0 +1,182 @@
+#include "tests/doubles/scripted_interaction.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cp1251.h"
+
+namespace tavrix::testing {
+
+namespace {
+const char* TypeName(int t) {
+  static const char* names[] = {"message dialog", "plain message", "open dialog",
+                                "save dialog",    "print dialog",  "modal form"};
+  return names[t];
+}
+std::string U8(const std::string& s) { return Cp1251ToUtf8(s); }
+}  // namespace
+
+const char* ToString(MsgKind k) {
+  switch (k) {
+    case MsgKind::Warning: return "Warning";
+    case MsgKind::Error: return "Error";
+    case MsgKind::Information: return "Information";
+    case MsgKind::Confirmation: return "Confirm";
+  }
+  return "?";
+}
+
+const char* ToString(Buttons b) {
+  switch (b) {
+    case Buttons::YesNo: return "YesNo";
+    case Buttons::YesNoCancel: return "YesNoCancel";
+    case Buttons::Ok: return "Ok";
+    case Buttons::YesNoHelp: return "YesNoHelp";
+  }
+  return "?";
+}
+
+ScriptedInteraction::~ScriptedInteraction() { Verify(); }
+
+void ScriptedInteraction::Verify() {
+  for (const Step& s : script_)
+    ADD_FAILURE() << "expected " << TypeName(static_cast<int>(s.type)) << " never came: " << U8(s.text);
+  script_.clear();
+}
+
+ScriptedInteraction& ScriptedInteraction::ExpectMessage(std::string text, MsgKind kind, Buttons buttons,
+                                                        ModalResult answer,
+                                                        std::function<void()> whileOpen, bool pressHelp) {
+  Step s;
+  s.type = Type::Message;
+  s.text = std::move(text);
+  s.kind = kind;
+  s.buttons = buttons;
+  s.answer = answer;
+  s.whileOpen = std::move(whileOpen);
+  s.pressHelp = pressHelp;
+  script_.push_back(std::move(s));
+  return *this;
+}
+
+ScriptedInteraction& ScriptedInteraction::ExpectPlain(std::string text, std::function<void()> whileOpen) {
+  Step s;
+  s.type = Type::Plain;
+  s.text = std::move(text);
+  s.whileOpen = std::move(whileOpen);
+  script_.push_back(std::move(s));
+  return *this;
+}
+
+ScriptedInteraction& ScriptedInteraction::ExpectOpen(std::optional<std::string> answer,
+                                                     std::function<void(const FileDialogSpec&)> check) {
+  Step s;
+  s.type = Type::Open;
+  s.text = "open dialog";
+  s.file = std::move(answer);
+  s.check = std::move(check);
+  script_.push_back(std::move(s));
+  return *this;
+}
+
+ScriptedInteraction& ScriptedInteraction::ExpectSave(std::optional<std::string> answer,
+                                                     std::function<void(const FileDialogSpec&)> check) {
+  Step s;
+  s.type = Type::Save;
+  s.text = "save dialog";
+  s.file = std::move(answer);
+  s.check = std::move(check);
+  script_.push_back(std::move(s));
+  return *this;
+}
+
+ScriptedInteraction& ScriptedInteraction::ExpectPrint(bool confirm) {
+  Step s;
+  s.type = Type::Print;
+  s.text = "print dialog";
+  s.confirm = confirm;
+  script_.push_back(std::move(s));
+  return *this;
+}
+
+ScriptedInteraction& ScriptedInteraction::ExpectModal(std::string formName,
+                                                      std::function<void(forms::Form&)> act) {
+  Step s;
+  s.type = Type::Modal;
+  s.text = std::move(formName);
+  s.act = std::move(act);
+  script_.push_back(std::move(s));
+  return *this;
+}
+
+std::optional<ScriptedInteraction::Step> ScriptedInteraction::Next(Type type, const std::string& what) {
+  if (script_.empty()) {
+    ADD_FAILURE() << "unexpected " << TypeName(static_cast<int>(type)) << ": " << U8(what);
+    return std::nullopt;
+  }
+  Step s = std::move(script_.front());
+  script_.pop_front();
+  if (s.type != type) {
+    ADD_FAILURE() << "expected " << TypeName(static_cast<int>(s.type)) << " (" << U8(s.text) << "), got "
+                  << TypeName(static_cast<int>(type)) << ": " << U8(what);
+    return std::nullopt;
+  }
+  return s;
+}
+
+ModalResult ScriptedInteraction::MessageDlg(const std::string& text, MsgKind kind, Buttons buttons,
+                                            const std::function<void()>& onHelp) {
+  auto s = Next(Type::Message, text);
+  if (!s) return ModalResult::None;
+  EXPECT_EQ(U8(s->text), U8(text));
+  EXPECT_STREQ(ToString(s->kind), ToString(kind)) << U8(text);
+  EXPECT_STREQ(ToString(s->buttons), ToString(buttons)) << U8(text);
+  if (s->whileOpen) s->whileOpen();
+  if (s->pressHelp) {
+    EXPECT_EQ(buttons, Buttons::YesNoHelp) << "Help pressed on a box without it";
+    if (onHelp) onHelp();
+  }
+  return s->answer;
+}
+
+void ScriptedInteraction::ShowMessage(const std::string& text) {
+  auto s = Next(Type::Plain, text);
+  if (!s) return;
+  EXPECT_EQ(U8(s->text), U8(text));
+  if (s->whileOpen) s->whileOpen();
+}
+
+std::optional<std::string> ScriptedInteraction::OpenFile(const FileDialogSpec& spec) {
+  auto s = Next(Type::Open, spec.title);
+  if (!s) return std::nullopt;
+  if (s->check) s->check(spec);
+  return s->file;
+}
+
+std::optional<std::string> ScriptedInteraction::SaveFile(const FileDialogSpec& spec) {
+  auto s = Next(Type::Save, spec.title);
+  if (!s) return std::nullopt;
+  if (s->check) s->check(spec);
+  return s->file;
+}
+
+bool ScriptedInteraction::PrintDialog(const std::function<void(void*)>& job) {
+  auto s = Next(Type::Print, "print");
+  if (!s) return false;
+  if (s->confirm && job) job(nullptr);
+  return s->confirm;
+}
+
+ModalResult ScriptedInteraction::ShowModal(forms::Form& form) {
+  auto s = Next(Type::Modal, form.Name());
+  if (!s) return ModalResult::None;
+  EXPECT_EQ(s->text, form.Name());
+  form.ModalResultValue = 0;
+  form.InModalLoop = true;
+  form.Show();
+  if (s->act) s->act(form);
+  form.InModalLoop = false;
+  form.Hide();
+  return static_cast<ModalResult>(form.ModalResultValue);
+}
+
+}  // namespace tavrix::testing
