@@ -1,0 +1,46 @@
+// The Win32 side of the forms library: native windows and peers for forms and
+// their controls, the message loop, and the interaction service that shows
+// real message boxes, file and print dialogs and modal forms.
+#pragma once
+
+
+#include "forms/application.h"
+#include "forms/interaction.h"
+#include "platform/system.h"
+
+namespace tavrix::forms::win32 {
+
+class Win32Backend : public forms::Backend {
+ public:
+  Win32Backend();
+  ~Win32Backend() override;
+  // Creates the form's window and the peers of its controls, menu and timers
+  // (once; later calls do nothing).
+  void Realize(Form& form) override;
+  void Destroy(Form& form) override;
+  void Run() override;  // the message loop, until Quit
+  void Quit() override;
+};
+
+class Win32Interaction : public forms::Interaction {
+ public:
+  explicit Win32Interaction(platform::Help& help);
+  // The application gives the caption of plain messages and the help file.
+  void Attach(forms::Application& app);
+
+  ModalResult MessageDlg(const std::string& text, MsgKind kind, Buttons buttons,
+                         const std::function<void()>& onHelp = {}) override;
+  void ShowMessage(const std::string& text) override;
+  std::optional<std::string> OpenFile(const FileDialogSpec& spec) override;
+  std::optional<std::string> SaveFile(const FileDialogSpec& spec) override;
+  bool PrintDialog(const std::function<void(void* printerDc)>& job) override;
+  ModalResult ShowModal(Form& form) override;
+  void Help(int context) override;
+  void Busy(const std::function<void()>& work) override;
+
+ private:
+  platform::Help& help_;
+  forms::Application* app_ = nullptr;
+};
+
+}  // namespace tavrix::forms::win32
