@@ -1,0 +1,37 @@
+// The About box: the program's picture, name, version, notice and home page
+// link, with the copyright and licence dialogs behind two buttons. Made at
+// start (its OnCreate is the start-up code's) and kept for the run.
+#pragma once
+
+#include "dialogs/gotoweb.h"
+#include "forms/application.h"
+#include "forms/controls.h"
+#include "platform/system.h"
+
+namespace tavrix {
+
+// The bitmap resource of the program's picture.
+inline constexpr int kProgramPictureResource = 100;
+
+class TAboutBox : public forms::Form {
+ public:
+  TAboutBox(forms::Application& app, platform::WebLauncher& web);
+
+  forms::Panel Panel1{this, "Panel1"};
+  forms::Image ProgramIcon{&Panel1, "ProgramIcon"};
+  forms::Label ProductName{&Panel1, "ProductName"};
+  forms::Label Version{&Panel1, "Version"};
+  forms::Label Copyright{&Panel1, "Copyright"};
+  forms::Label Label1{&Panel1, "Label1"};
+  forms::Button OKButton{this, "OKButton"};
+  forms::Button CopyrigBtn{this, "CopyrigBtn"};
+  forms::Button LicBtn{this, "LicBtn"};
+  TGoToWeb GoToWeb;
+
+  void Label1Click();
+  void CopyrightDblClick();
+  void CopyrigBtnClick();
+  void LicBtnClick();
+};
+
+}  // namespace tavrix

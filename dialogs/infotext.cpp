@@ -1,0 +1,41 @@
+#include "dialogs/infotext.h"
+
+namespace tavrix {
+
+TInfoTextFrm::TInfoTextFrm(forms::Application& app, std::string name, std::string caption,
+                           std::vector<std::string> lines)
+    : Form(app, std::move(name)) {
+  SetText(std::move(caption));
+  Border = forms::BorderStyle::Dialog;
+  StayOnTop = true;
+  CenterOnScreen = true;
+  ClientWidth = 440;
+  ClientHeight = 320;
+  SetBounds({0, 0, 446, 349});
+
+  RichEdit1.SetBounds({0, 0, 440, 284});
+  RichEdit1.SetLines(std::move(lines));
+
+  Button1.SetText("&Ok");
+  Button1.SetBounds({270, 291, 75, 23});
+  Button1.Default = true;
+  Button1.Cancel = true;
+  Button1.OnClick = [this] { Button1Click(); };
+
+  Button2.SetText("&Печать...");
+  Button2.SetBounds({355, 291, 75, 23});
+  Button2.OnClick = [this] { Button2Click(); };
+}
+
+void TInfoTextFrm::Button1Click() {
+  ModalResultValue = static_cast<int>(forms::ModalResult::Ok);
+  Close();
+}
+
+void TInfoTextFrm::Button2Click() {
+  App().UI().PrintDialog([this](void* printerDc) {
+    if (RichEdit1.PrintTo) RichEdit1.PrintTo(printerDc, Text());
+  });
+}
+
+}  // namespace tavrix

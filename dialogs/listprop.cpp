@@ -1,0 +1,129 @@
+#include "dialogs/listprop.h"
+
+#include <string>
+
+namespace tavrix {
+
+namespace {
+constexpr int kHelpContext = 130;
+
+// Index just past the last backslash or colon; 0 when there is neither.
+size_t SplitPoint(const std::string& text) {
+  const size_t p = text.find_last_of("\\:");
+  return p == std::string::npos ? 0 : p + 1;
+}
+}  // namespace
+
+TListPropFrm::TListPropFrm(forms::Application& app, DocumentList& list, std::function<void()> markModified)
+    : Form(app, "ListPropFrm"), list_(list), markModified_(std::move(markModified)) {
+  SetText("Свойсва списка");
+  Border = forms::BorderStyle::Dialog;
+  CenterOnScreen = true;
+  ClientWidth = 339;
+  ClientHeight = 162;
+  SetBounds({0, 0, 345, 191});
+  HelpContext = kHelpContext;
+
+  GroupBox2.SetText("Информация");
+  GroupBox2.SetBounds({2, 0, 335, 73});
+  GroupBox2.TabStop = false;
+  Label1.SetText("Количество записей:");
+  Label1.SetBounds({8, 24, 130, 13});
+  RecQtyLbl.SetText("0");
+  RecQtyLbl.SetBounds({152, 24, 170, 13});
+  Label2.SetText("Последние изменения:");
+  Label2.SetBounds({8, 48, 140, 13});
+  LastModLbl.SetText("Н/Д");
+  LastModLbl.SetBounds({152, 48, 170, 13});
+
+  GroupBox1.SetText("Директория по умолчанию");
+  GroupBox1.SetBounds({2, 73, 335, 56});
+  GroupBox1.TabStop = false;
+  StdChk.SetText("Не определять");
+  StdChk.SetBounds({8, 24, 97, 17});
+  StdChk.SetChecked(true);
+  PathEd.SetBounds({112, 21, 193, 21});
+  PathEd.SetEnabled(false);
+  PathBtn.SetText("...");
+  PathBtn.SetBounds({308, 21, 21, 22});
+  PathBtn.Flat = true;
+  PathBtn.TabStop = false;
+  PathBtn.SetEnabled(false);
+
+  CancelBtn.SetText("&Отмена");
+  CancelBtn.SetBounds({42, 136, 75, 23});
+  CancelBtn.Cancel = true;
+  HelpBtn.SetText("&Справка");
+  HelpBtn.SetBounds({130, 136, 75, 23});
+  OkBtn.SetText("&Принять");
+  OkBtn.SetBounds({218, 136, 75, 23});
+  OkBtn.Default = true;
+
+  OpenDlg.initialFile = "-";
+  OpenDlg.hideReadOnly = true;
+  OpenDlg.pathMustExist = true;
+  OpenDlg.fileMustExist = false;
+
+  OnShow = [this] { FormShow(); };
+  StdChk.OnClick = [this] { StdChkClick(); };
+  PathBtn.OnClick = [this] { PathBtnClick(); };
+  OkBtn.OnClick = [this] { OkBtnClick(); };
+  CancelBtn.OnClick = [this] { CancelBtnClick(); };
+  HelpBtn.OnClick = [this] { HelpBtnClick(); };
+}
+
+void TListPropFrm::FormShow() {
+  const ListAttributes& a = list_.Attr;
+  if (!a.DefDir.empty() || !a.MainDir.empty()) {
+    PathEd.SetText(AddBackslash(a.MainDir) + AddBackslash(a.DefDir));
+    StdChk.SetChecked(true);
+  } else {
+    StdChk.SetChecked(false);  // a real change: StdChkClick enables the edit
+  }
+}
+
+void TListPropFrm::StdChkClick() {
+  const bool own = !StdChk.Checked();
+  PathEd.SetEnabled(own);
+  PathBtn.SetEnabled(own);
+}
+
+void TListPropFrm::PathBtnClick() {
+  if (auto file = App().UI().OpenFile(OpenDlg)) PathEd.SetText(DirectoryPart(*file));
+}
+
+void TListPropFrm::OkBtnClick() {
+  ListAttributes& a = list_.Attr;
+  bool changed = false;
+  if (StdChk.Checked()) {
+    // No directory of the list's own: the documents lie under the program's
+    // folder. Dropping a main directory the list had is a change to be saved.
+    changed = !a.MainDir.empty();
+    a.MainDir.clear();
+  } else {
+    const std::string text = PathEd.Text();
+    const size_t split = SplitPoint(text);
+    std::string defDir = text.substr(split);
+    std::string mainDir = text.substr(0, split);
+    changed = defDir != a.DefDir || mainDir != a.MainDir;
+    a.DefDir = std::move(defDir);
+    a.MainDir = std::move(mainDir);
+  }
+  if (changed && markModified_) markModified_();
+  ModalResultValue = static_cast<int>(forms::ModalResult::Ok);
+  Close();
+}
+
+void TListPropFrm::CancelBtnClick() { Close(); }
+
+void TListPropFrm::HelpBtnClick() { App().Help(kHelpContext); }
+
+void NListPropClick(forms::Application& app, DocumentList& list, const RegionalFormats& formats,
+                    const std::function<void()>& markModified) {
+  TListPropFrm dlg(app, list, markModified);
+  dlg.RecQtyLbl.SetText(std::to_string(list.RowCount() - 1));
+  dlg.LastModLbl.SetText(list.Attr.Changed > 0 ? FormatDateTime(list.Attr.Changed, formats) : "Н/Д");
+  app.UI().ShowModal(dlg);
+}
+
+}  // namespace tavrix
