@@ -168,6 +168,16 @@ class SpeedButton : public Button {
   int Glyph = -1;  // index into the program's toolbar image strip; -1: caption only
 };
 
+// Pictures of the program's toolbar image strip (SpeedButton::Glyph) and the
+// bitmap resources that Image::Resource names.
+namespace glyphs {
+inline constexpr int OpenList = 0, NewList = 1, SaveList = 2, Exit = 3, Change = 4, Erase = 5, NewItem = 6,
+                     Find = 7, Print = 8, AutoScroll = 9, Count = 10;
+}
+namespace bitmaps {
+inline constexpr int AboutPicture = 200;
+}
+
 class Bevel : public Control {
  public:
   Bevel(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Bevel) { TabStop = false; }
