@@ -1,0 +1,49 @@
+// The program's start and its run: the three long-lived windows made in
+// order, the start-up work their creation carries, the first showing of the
+// main window and the event loop.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/application.h"
+#include "platform/services.h"
+
+namespace tavrix {
+
+class TMainFrm;
+class TFindFrm;
+class TAboutBox;
+
+class TavrixProgram {
+ public:
+  // args: the command line in CP1251; args[0] is the program's full path.
+  TavrixProgram(forms::Application& app, platform::Services& services, std::vector<std::string> args);
+  ~TavrixProgram();
+
+  // Sets the title and makes the main window, the find dialog and the About
+  // box. False when the start ended early (the newer-version warning declined):
+  // then no other window is made and nothing is shown.
+  bool Create();
+  // Shows the main window (the About box once after a first or collection start).
+  void Show();
+
+  TMainFrm* Main() const { return main_.get(); }
+  TFindFrm* Find() const { return find_.get(); }
+  TAboutBox* About() const { return about_.get(); }
+
+ private:
+  forms::Application& app_;
+  platform::Services& services_;
+  std::vector<std::string> args_;
+  // Destroyed in the reverse order: the dialogs before the main window whose list they view.
+  std::unique_ptr<TMainFrm> main_;
+  std::unique_ptr<TFindFrm> find_;
+  std::unique_ptr<TAboutBox> about_;
+};
+
+// The whole run: start, event loop until the main window has closed, end.
+int RunProgram(forms::Application& app, platform::Services& services, const std::vector<std::string>& args);
+
+}  // namespace tavrix

@@ -1,0 +1,715 @@
+#include "app/umainfrm.h"
+
+#include "app/list_io.h"
+#include "core/doc_path.h"
+#include "dialogs/gotoweb.h"
+#include "dialogs/listprop.h"
+#include "dialogs/progprop.h"
+#include "settings/settings_store.h"
+
+namespace tavrix {
+
+using forms::Buttons;
+using forms::ModalResult;
+using forms::MsgKind;
+using forms::ShortCut;
+
+namespace {
+
+constexpr const char* kInsufficientData = "Недостаточно данных для изменения записи!";
+constexpr const char* kTooLongName = "Слишком длинное имя файла:\n\r";
+constexpr int kSwRestore = 9;
+constexpr int kSwHide = 0;
+
+ShortCut Ctrl(char key, bool shift = false) { return {key, true, shift, false}; }
+
+const forms::FileFilter kListFilter{"Списки документов 2.5 и 2.6 (TVR)", "*.tvr"};
+
+}  // namespace
+
+void Command::SetEnabled(bool on) {
+  if (button) button->SetEnabled(on);
+  if (item) item->SetEnabled(on);
+}
+
+bool Command::Enabled() const { return button ? button->Enabled() : item && item->Enabled(); }
+
+std::string OpenFailureMessage(int r) {
+  switch (r) {
+    case 0: return "Недостаточно ресурсов для запуска программы";
+    case 2: return "Указанный файл не найден";
+    case 3: return "Указанный путь не найден";
+    case 5:
+    case 26: return "Windows не разрешает доступ к файлу.\n\rВозможно, файл уже открыт другой программой.";
+    case 27: return "Файл указанного типа неверно ассоциирован.";
+    case 31:
+      return "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
+             "Проверьте наличие программы для просмотра файлов указанного типа.";
+    default: return "Системная ошибка при загрузке файла";
+  }
+}
+
+std::string PrintFailureMessage(int r) {
+  switch (r) {
+    case 0: return "Недостаточно ресурсов для запуска файла на печать";
+    case 2: return "Указанный файл не найден";
+    case 3: return "Указанный путь не найден";
+    case 26: return "Нет доступа к файлу";
+    case 31:
+      return "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
+             "Проверьте наличие программы, печатающую файл указанного типа.";
+    default: return "Системная ошибка при загрузке файла на принтер";
+  }
+}
+
+std::string MemoToRecord(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r') {
+      r += '\n';
+      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    } else {
+      r += s[i];
+    }
+  }
+  return r;
+}
+
+std::string RecordToMemo(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) r += '\r';
+    r += s[i];
+  }
+  return r;
+}
+
+TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::vector<std::string> args)
+    : forms::Form(app, "MainFrm"),
+      CoolBar1(this, "CoolBar1"),
+      ToolBar(&CoolBar1, "ToolBar"),
+      BtnOpenList(&ToolBar, "BtnOpenList"),
+      BtnNewList(&ToolBar, "BtnNewList"),
+      DisBtnSaveList(&ToolBar, "DisBtnSaveList"),
+      Bevel3(&ToolBar, "Bevel3"),
+      BtnExit(&ToolBar, "BtnExit"),
+      Bevel1(&ToolBar, "Bevel1"),
+      DisBtnChange(&ToolBar, "DisBtnChange"),
+      DisBtnErase(&ToolBar, "DisBtnErase"),
+      DisBtnNewItem(&ToolBar, "DisBtnNewItem"),
+      DisBtnFind(&ToolBar, "DisBtnFind"),
+      Bevel2(&ToolBar, "Bevel2"),
+      DisBtnWord(&ToolBar, "DisBtnWord"),
+      DisBtnPrint(&ToolBar, "DisBtnPrint"),
+      Bevel4(&ToolBar, "Bevel4"),
+      ScrollBtn(&ToolBar, "ScrollBtn"),
+      Table(this, "Table", kColumns),
+      StatusBar1(this, "StatusBar1"),
+      Panel1(this, "Panel1"),
+      ScrollBox1(&Panel1, "ScrollBox1"),
+      NameEd(&ScrollBox1, "NameEd"),
+      PathEd(&ScrollBox1, "PathEd"),
+      CommEd(&ScrollBox1, "CommEd"),
+      FileBtn(&ScrollBox1, "FileBtn"),
+      Label1(&ScrollBox1, "Label1"),
+      Label2(&ScrollBox1, "Label2"),
+      Label3(&ScrollBox1, "Label3"),
+      services_(services),
+      args_(std::move(args)),
+      model_(List) {
+  if (args_.empty()) args_.push_back(std::string());
+  programDir_ = args_[0].substr(0, args_[0].find_last_of('\\') == std::string::npos
+                                       ? 0
+                                       : args_[0].find_last_of('\\') + 1);
+
+  SetText("Orvane Tavrix 2.7");
+  SetBounds({582, 141, 558, 397});
+  Menu = &MainMenu;
+  Timers.push_back(&Timer1);
+
+  CoolBar1.align = forms::Align::Top;
+  CoolBar1.SetBounds({0, 0, 550, 42});
+  CoolBar1.BandMinHeight = 36;
+  CoolBar1.TabStop = false;
+  BuildToolBar();
+
+  Table.align = forms::Align::Client;
+  Table.HelpContext = 27;
+  Table.SetColWidth(0, 337);
+  Table.SetColWidth(1, 97);
+  Table.SetColWidth(2, 90);
+  Table.DefaultRowHeight = 20;
+  Table.SetModel(&model_);
+
+  StatusBar1.align = forms::Align::Bottom;
+  StatusBar1.SetBounds({0, 351, 550, 19});
+  StatusBar1.SetText("Tavrix 2.7 — каталог документов и их файлов");
+
+  BuildPanel();
+  BuildMenu();
+  BuildDialogs();
+
+  GoToWeb1 = std::make_unique<TGoToWeb>(*services_.web);
+  if (services_.makeDdeClient) DdeClient = services_.makeDdeClient();
+  WireEvents();
+}
+
+TMainFrm::~TMainFrm() = default;
+
+void TMainFrm::BuildToolBar() {
+  ToolBar.ButtonHeight = 30;
+  ToolBar.HelpContext = 25;
+  ToolBar.TabStop = false;
+  ToolBar.SetBounds({0, 0, 550, 36});
+  struct ButtonSpec {
+    forms::SpeedButton& b;
+    int x;
+    const char* hint;
+    int glyph;
+    bool enabled;
+  };
+  const ButtonSpec buttons[] = {
+      {BtnOpenList, 0, "Открыть список документов (Ctrl+O)", 0, true},
+      {BtnNewList, 31, "Создать новый список документов (Ctrl+N)", 1, true},
+      {DisBtnSaveList, 62, "Сохранить список документов (Ctrl+S)", 2, false},
+      {BtnExit, 95, "Выход из программы", 3, true},
+      {DisBtnChange, 128, "Изменить подпись к документу (Enter)", 4, false},
+      {DisBtnErase, 159, "Удалить документ из списка", 5, false},
+      {DisBtnNewItem, 190, "Создать новую запись (Ins)", 6, false},
+      {DisBtnFind, 221, "Найти запись в списке (Ctrl+F)", 7, false},
+      {DisBtnWord, 254, "Открыть документ в ассоциированной программе (Ctrl+W)", -1, false},
+      {DisBtnPrint, 285, "Распечатать документ (Ctrl+P)", 8, false},
+      {ScrollBtn, 319, "Автопрокрутка", 9, false},
+  };
+  for (const ButtonSpec& s : buttons) {
+    s.b.SetBounds({s.x, 0, 31, 30});
+    s.b.SetHint(s.hint);
+    s.b.Glyph = s.glyph;
+    s.b.SetEnabled(s.enabled);
+  }
+  DisBtnWord.SetText("W");
+  forms::Font w;
+  w.name = "Times New Roman";
+  w.size = 10;
+  w.bold = true;
+  w.italic = true;
+  w.color = 0x800000;  // navy
+  DisBtnWord.SetFont(w);
+
+  Bevel3.SetBounds({93, 0, 2, 30});
+  Bevel1.SetBounds({126, 0, 2, 30});
+  Bevel2.SetBounds({252, 0, 2, 30});
+  Bevel4.SetBounds({316, 0, 3, 30});
+}
+
+void TMainFrm::BuildPanel() {
+  Panel1.align = forms::Align::Bottom;
+  Panel1.SetBounds({0, 203, 550, 148});
+  Panel1.TabStop = false;
+  ScrollBox1.align = forms::Align::Client;
+  ScrollBox1.HelpContext = 29;
+  ScrollBox1.TabStop = false;
+  ScrollBox1.SetBounds({0, 0, 550, 148});
+
+  Label1.SetText("Название");
+  Label1.SetBounds({4, 3, 52, 13});
+  NameEd.SetBounds({16, 18, 505, 21});
+  Label2.SetText("Примечание");
+  Label2.SetBounds({4, 43, 63, 13});
+  CommEd.SetBounds({15, 58, 505, 39});
+  CommEd.VerticalScroll = true;
+  Label3.SetText("Расположение");
+  Label3.SetBounds({4, 101, 73, 13});
+  PathEd.SetBounds({15, 116, 404, 21});
+  FileBtn.SetBounds({432, 115, 89, 22});
+  FileBtn.SetText("&Найти...");
+  FileBtn.SetHint("Указать путь к файлу");
+  FileBtn.Flat = true;
+}
+
+void TMainFrm::BuildMenu() {
+  N1 = &MainMenu.Add("N1", "&Документ");
+  MOpenList = &N1->Add("MOpenList", "&Открыть список...", Ctrl('O'));
+  MNewList = &N1->Add("MNewList", "&Новый список", Ctrl('N'));
+  NListProp = &N1->Add("NListProp", "С&войства списка...");
+  MSaveList = &N1->Add("MSaveList", "&Сохранить список", Ctrl('S'));
+  N4 = &N1->Add("N4", "Сохранить &как...", Ctrl('S', true));
+  N6 = &N1->Add("N6", "-");
+  MWord = &N1->Add("MWord", "Открыть &документ", Ctrl('W'));
+  MPrint = &N1->Add("MPrint", "&Распечатать документ", Ctrl('P'));
+  N7 = &N1->Add("N7", "-");
+  MExit = &N1->Add("MExit", "В&ыход", ShortCut{forms::keys::F4, false, false, true});
+
+  N2 = &MainMenu.Add("N2", "&Правка");
+  MChange = &N2->Add("MChange", "&Изменить подпись", ShortCut{forms::keys::Return});
+  MRemove = &N2->Add("MRemove", "&Удалить из списка");
+  MAdd = &N2->Add("MAdd", "&Добавить в список", ShortCut{forms::keys::Insert});
+  N12 = &N2->Add("N12", "-");
+  MFind = &N2->Add("MFind", "&Найти...", Ctrl('F'));
+  N8 = &N2->Add("N8", "-");
+  MProgProp = &N2->Add("MProgProp", "&Свойства программы...");
+
+  N3 = &MainMenu.Add("N3", "&?");
+  MAbout = &N3->Add("MAbout", "&О программе...");
+  MHelp = &N3->Add("MHelp", "&Справка");
+  WWW1 = &N3->Add("WWW1", "&WWW");
+  MHomePage = &WWW1->Add("MHomePage", "&Orvane Software homepage");
+  MPartnerServer = &WWW1->Add("MPartnerServer", "&Pelmark server");
+  MNewsPage = &WWW1->Add("MNewsPage", "&Orvane Netcenter");
+
+  for (forms::MenuItem* m : {NListProp, MSaveList, N4, MWord, MPrint, MChange, MRemove, MAdd, MFind})
+    m->SetEnabled(false);
+
+  CmdOpenList = {&BtnOpenList, MOpenList};
+  CmdNewList = {&BtnNewList, MNewList};
+  CmdSaveList = {&DisBtnSaveList, MSaveList};
+  CmdExit = {&BtnExit, MExit};
+  CmdChange = {&DisBtnChange, MChange};
+  CmdRemove = {&DisBtnErase, MRemove};
+  CmdAdd = {&DisBtnNewItem, MAdd};
+  CmdFind = {&DisBtnFind, MFind};
+  CmdWord = {&DisBtnWord, MWord};
+  CmdPrint = {&DisBtnPrint, MPrint};
+}
+
+void TMainFrm::BuildDialogs() {
+  OpenDlg.filters = {kListFilter,
+                     {"Списки документов 1.0 и 2.0", "*.lst;*.dat"},
+                     {"Все файлы", "*.*"}};
+  OpenDlg.defaultExt = "tvr";
+  OpenDlg.hideReadOnly = true;
+  OpenDlg.pathMustExist = true;
+  OpenDlg.fileMustExist = true;
+
+  SaveDlg.title = "Укажите имя файла для списка";
+  SaveDlg.filters = {kListFilter};
+  SaveDlg.defaultExt = "tvr";
+  SaveDlg.hideReadOnly = true;
+  SaveDlg.pathMustExist = true;
+  SaveDlg.overwritePrompt = false;
+
+  SaveAsDlg.title = "Укажите новое имя файла";
+  SaveAsDlg.filters = {kListFilter};
+  SaveAsDlg.defaultExt = "tvr";
+  SaveAsDlg.hideReadOnly = true;
+  SaveAsDlg.pathMustExist = true;
+  SaveAsDlg.overwritePrompt = true;
+
+  OpenDocDlg.title = "Укажите расположение файла на диске";
+  OpenDocDlg.filters = {
+      {"Текстовые документы", "*.doc;*.rtf;*lwp;*txt;*.wri;*.diz;"},
+      {"Электронные таблицы", "*.wk3;*wk4;*.wk5;*.xls;*.xlt"},
+      {"Документы HTML и ссылки", "*.*htm*;*.asp;*.php*;*.url;"},
+      {"Проекты Kestrova", "*.kqp"},
+      {"Листинги программ", "*.pas;*.cpp;*.dpr;*.hpp;*.bas;*.js;*.asm;*.class;*.pl;*.cgi"},
+      {"Все файлы", "*.*"},
+  };
+  OpenDocDlg.hideReadOnly = true;
+}
+
+void TMainFrm::WireEvents() {
+  OnCreate = [this] { FormCreate(); };
+  OnShow = [this] { FormShow(); };
+  OnCloseQuery = [this] { return FormCloseQuery(); };
+  OnClose = [this] { FormClose(); };
+  OnResize = [this] { FormResize(); };
+
+  auto both = [](Command& c, std::function<void()> f) {
+    c.button->OnClick = f;
+    c.item->OnClick = std::move(f);
+  };
+  both(CmdOpenList, [this] { MOpenListClick(); });
+  both(CmdNewList, [this] { MNewListClick(); });
+  both(CmdSaveList, [this] { MSaveListClick(); });
+  both(CmdExit, [this] { MExitClick(); });
+  both(CmdChange, [this] { MChangeClick(); });
+  both(CmdRemove, [this] { MRemoveClick(); });
+  both(CmdAdd, [this] { MAddClick(); });
+  both(CmdFind, [this] { MFindClick(); });
+  both(CmdWord, [this] { MWordClick(); });
+  both(CmdPrint, [this] { MPrintClick(); });
+  N4->OnClick = [this] { N4Click(); };
+  NListProp->OnClick = [this] { NListPropClick(); };
+  MProgProp->OnClick = [this] { MProgPropClick(); };
+  MAbout->OnClick = [this] { MAboutClick(); };
+  MHelp->OnClick = [this] { MHelpClick(); };
+  MHomePage->OnClick = [this] { MHomePageClick(); };
+  MPartnerServer->OnClick = [this] { MPartnerServerClick(); };
+  MNewsPage->OnClick = [this] { MNewsPageClick(); };
+  ScrollBtn.OnClick = [this] { ScrollBtnClick(); };
+  FileBtn.OnClick = [this] { FileBtnClick(); };
+  Table.OnRowChanged = [this] { TableClick(); };
+  Table.OnClick = [this] { TableClick(); };
+  Table.OnDblClick = [this] { MWordClick(); };
+  Timer1.OnTimer = [this] { Timer1Timer(); };
+}
+
+// --- Start and close ---------------------------------------------------------
+
+void TMainFrm::FormCreate() {
+  ScrollRow = 1;
+  App().HelpFile = programDir_ + "TAVRIX.hlp";
+  Reg = std::make_unique<RegistryAccessor>(*services_.registry);
+  RegisterFileType(*Reg, ProgramPath());
+  const VersionGuardResult guard = CheckInstalledVersion(*Reg, App().UI());
+  if (guard.Quit) {
+    quit_ = true;
+    return;
+  }
+  List.SetHeading(0, "Название");
+  List.SetHeading(1, "Расположение");
+  List.SetHeading(2, "Примечание");
+  Table.CellsChanged(0);
+  List.PendingNewRecord = false;
+  SetupStart = true;
+  if (Argument1() == "-rk731") {
+    if (App().UI().MessageDlg(
+            "Рекомендуется создать ссылку на новый комплект документов -\n\r\"Велтария\". Продолжить?",
+            MsgKind::Confirmation, Buttons::YesNo) == ModalResult::No)
+      return;
+    if (DdeClient) CreateProgramGroup(*DdeClient, App().UI(), ProgramPath(), true);
+    // The collection list is a list like any other: once it shows, its
+    // commands are there to save and search it.
+    if (Load("rk731.tvr")) EnableListCommands();
+    return;
+  }
+  SetupStart = false;
+  if (guard.VersionText.empty() && !guard.VersionGuardFailed) {
+    SetupStart = true;
+    if (App().UI().MessageDlg("Создать программную группу для документов (рекомендуется)?",
+                              MsgKind::Confirmation, Buttons::YesNo) != ModalResult::No &&
+        DdeClient)
+      CreateProgramGroup(*DdeClient, App().UI(), ProgramPath(), false);
+  }
+}
+
+void TMainFrm::AboutBoxCreate() {
+  if (!Reg || !FindFrm) return;
+  Reg->SetRoot(platform::RootKey::LocalMachine);
+  if (!Reg->OpenKey("\\SOFTWARE\\Orvane\\Tavrix\\Program", false)) return;
+  ReadSettings(*Reg, SettingsTargets{*this, Table, *FindFrm, Settings});
+  LoadStartList();
+}
+
+void TMainFrm::LoadStartList() {
+  const std::string arg = Argument1();
+  if (arg == "-rk731") return;
+  if (!arg.empty()) {
+    if (Load(arg)) EnableListCommands();
+    return;
+  }
+  if (!Settings.enabledeffile) return;
+  const std::string& def = Settings.deffile;
+  const bool hasDir = def.find_last_of("\\:") != std::string::npos;
+  if (Load(hasDir ? def : programDir_ + def)) EnableListCommands();
+}
+
+void TMainFrm::FormShow() {
+  if (SetupStart && !aboutShownAtStart_ && AboutBox) {
+    aboutShownAtStart_ = true;
+    App().UI().ShowModal(*AboutBox);
+  }
+}
+
+bool TMainFrm::FormCloseQuery() { return QuerySaveOnClose(); }
+
+void TMainFrm::FormClose() {
+  if (Reg && FindFrm) WriteSettings(*Reg, SettingsTargets{*this, Table, *FindFrm, Settings});
+}
+
+bool TMainFrm::QuerySaveOnClose() {
+  if (!List.Modified) return true;
+  const ModalResult a = App().UI().MessageDlg("В текущий список были внесены изменения.\n\rСохранить их?",
+                                              MsgKind::Warning, Buttons::YesNoCancel);
+  if (a == ModalResult::No) return true;
+  if (a != ModalResult::Yes) return false;
+  if (List.ListFileName.empty() || LowerExtension(List.ListFileName) != ".tvr") {
+    const auto name = App().UI().SaveFile(SaveDlg);
+    if (!name) return false;
+    List.ListFileName = *name;
+  }
+  return Save(List.ListFileName);
+}
+
+// --- Window ------------------------------------------------------------------
+
+void TMainFrm::FormResize() {
+  const int w = Bounds().width;
+  if (w < 400) return;
+  NameEd.SetWidth(w - 60);
+  CommEd.SetWidth(w - 60);
+  PathEd.SetWidth(w - 180);
+  FileBtn.SetLeft(w - 145);
+}
+
+void TMainFrm::SetModified(bool on) {
+  List.Modified = on;
+  CmdSaveList.SetEnabled(on);
+}
+
+void TMainFrm::EnableListCommands() {
+  for (forms::Control* c : ToolBar.Children())
+    if (c->GetKind() == forms::Kind::SpeedButton) c->SetEnabled(true);
+  DisBtnSaveList.SetEnabled(false);
+  for (const auto& menu : MainMenu.Items())
+    for (const auto& item : menu->Items()) item->SetEnabled(true);
+  MSaveList->SetEnabled(false);
+  List.Modified = false;
+}
+
+bool TMainFrm::Load(const std::string& path) {
+  ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart};
+  const int rowsBefore = List.RowCount();
+  bool ok = false;
+  App().UI().Busy([&] { ok = LoadList(List, path, ctx); });
+  Table.RowsChanged();
+  Table.CellsChanged(-1);
+  if (ok || List.RowCount() != rowsBefore) pendingRow_ = -1;  // the pending record is gone
+  return ok;
+}
+
+bool TMainFrm::Save(const std::string& path) {
+  ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart};
+  bool ok = false;
+  App().UI().Busy([&] { ok = SaveList(List, path, ctx); });
+  return ok;
+}
+
+// --- List-file commands --------------------------------------------------------
+
+bool TMainFrm::QuerySaveChanges() {
+  if (!List.Modified) return true;
+  const ModalResult a = App().UI().MessageDlg("В текущем списке имеются изменения.\n\rСохранить их?",
+                                              MsgKind::Warning, Buttons::YesNoCancel);
+  if (a == ModalResult::No) return true;
+  if (a != ModalResult::Yes) return false;
+  if (List.ListFileName.empty()) {
+    const auto name = App().UI().SaveFile(SaveDlg);
+    if (!name) return false;
+    List.ListFileName = *name;
+  }
+  if (!Save(List.ListFileName)) return false;
+  SetModified(false);
+  return true;
+}
+
+void TMainFrm::MOpenListClick() {
+  if (!QuerySaveChanges()) return;
+  const auto name = App().UI().OpenFile(OpenDlg);
+  if (!name) return;
+  if (Load(*name)) EnableListCommands();
+}
+
+void TMainFrm::MNewListClick() {
+  if (!QuerySaveChanges()) return;
+  List.ClearList();
+  Table.RowsChanged();
+  Table.CellsChanged(-1);
+  pendingRow_ = -1;
+  List.ListFileName.clear();
+  CmdAdd.SetEnabled(true);
+}
+
+void TMainFrm::MSaveListClick() {
+  if (List.ListFileName.empty()) {
+    const auto name = App().UI().SaveFile(SaveDlg);
+    if (!name) return;
+    List.ListFileName = *name;
+  }
+  List.Attr.Changed = services_.clock->Now();
+  if (Save(List.ListFileName)) SetModified(false);
+}
+
+void TMainFrm::N4Click() {
+  const auto name = App().UI().SaveFile(SaveAsDlg);
+  if (!name) return;
+  if (Save(*name)) SetModified(false);
+}
+
+void TMainFrm::MExitClick() { Close(); }
+
+void TMainFrm::MFindClick() {
+  if (FindFrm) FindFrm->Show();
+}
+
+// --- Record editing --------------------------------------------------------------
+
+void TMainFrm::TableClick() {
+  const int row = Table.Row();
+  if (row <= 0 || row >= List.RowCount()) {
+    CmdWord.SetEnabled(false);
+    CmdPrint.SetEnabled(false);
+    return;
+  }
+  const bool hasPath = !List.Cell(row, 1).empty();
+  CmdWord.SetEnabled(hasPath);
+  CmdPrint.SetEnabled(hasPath);
+  NameEd.SetText(std::string(List.Cell(row, 0)));
+  PathEd.SetText(std::string(List.Cell(row, 1)));
+  CommEd.SetText(RecordToMemo(List.Cell(row, 2)));
+}
+
+bool TMainFrm::StoreEditorFields() {
+  const int row = Table.Row();
+  if (row <= 0 || row >= List.RowCount()) return false;
+  List.StoreRecord(row, NameEd.Text(), PathEd.Text(), MemoToRecord(CommEd.Text()));
+  Table.CellsChanged(row);
+  return true;
+}
+
+void TMainFrm::MAddClick() {
+  // With no records the current row is the heading row: nothing to commit there.
+  if (List.PendingNewRecord && Table.Row() > 0) {
+    if (NameEd.Text().empty() || PathEd.Text().empty()) {
+      App().UI().ShowMessage(kInsufficientData);
+      return;
+    }
+    StoreEditorFields();
+    SetModified(true);
+  }
+  List.PendingNewRecord = true;
+  List.AppendRecord();
+  const int last = List.RowCount() - 1;
+  pendingRow_ = last;
+  Table.RowsChanged();  // from a table without records this already makes row 1 current
+  if (Table.Row() != last)
+    Table.SetRow(last);
+  else
+    TableClick();
+  Table.CellsChanged(-1);
+  NameEd.SetFocus();
+  CmdChange.SetEnabled(true);
+  CmdRemove.SetEnabled(true);
+  SetModified(true);
+  CmdAdd.SetEnabled(true);
+}
+
+void TMainFrm::MChangeClick() {
+  if (Table.Row() <= 0) return;  // the heading row keeps its headings
+  if (NameEd.Text().empty() || PathEd.Text().empty()) {
+    App().UI().ShowMessage(kInsufficientData);
+    return;
+  }
+  StoreEditorFields();
+  SetModified(true);
+  List.PendingNewRecord = false;
+  pendingRow_ = -1;
+  Table.SetFocus();
+}
+
+void TMainFrm::MRemoveClick() {
+  if (List.RecordCount() == 0) return;
+  const int row = Table.Row();
+  if (row <= 0) return;
+  const std::string question = "Удалить \"" + std::string(List.Cell(row, 0)) + "\"\n\rиз списка?";
+  if (App().UI().MessageDlg(question, MsgKind::Confirmation, Buttons::YesNo) != ModalResult::Yes) return;
+  if (row >= List.RowCount()) return;
+  // The row asked about is removed, wherever a timer tick moved the selection meanwhile.
+  const std::string path(List.Cell(row, 1));
+  List.RemoveRecord(row);
+  Table.RowsChanged();
+  Table.CellsChanged(-1);
+  if (List.PendingNewRecord && pendingRow_ >= 0) {
+    if (row == pendingRow_) {
+      List.PendingNewRecord = false;
+      pendingRow_ = -1;
+    } else if (row < pendingRow_) {
+      --pendingRow_;
+    }
+  }
+  SetModified(true);
+  const std::string file = RemovedDocumentFile(path, programDir_);
+  const ModalResult keep = App().UI().MessageDlg("Оставить файл \"" + file + "\"\n\rна диске?",
+                                                 MsgKind::Confirmation, Buttons::YesNo);
+  if (keep != ModalResult::No) return;  // Yes, or the box closed without an answer: keep it
+  if (!services_.files->Delete(file)) App().UI().ShowMessage("Невозможно удалить файл\n\r" + file);
+}
+
+void TMainFrm::FileBtnClick() {
+  if (const auto name = App().UI().OpenFile(OpenDocDlg)) PathEd.SetText(*name);
+}
+
+// --- Documents ---------------------------------------------------------------------
+
+void TMainFrm::MWordClick() {
+  const int row = Table.Row();
+  if (row <= 0 || row >= List.RowCount()) return;
+  const std::string name =
+      ResolveDocumentPath(List.Cell(row, 1), List.Attr.MainDir, List.Attr.DefDir, programDir_);
+  if (name.size() > kShellBufferChars) {
+    App().UI().ShowMessage(kTooLongName + name);
+    return;
+  }
+  if (LowerExtension(name) == ".txt") {
+    const std::string cmd = "notepad.exe \"" + name + "\"";
+    if (cmd.size() > kShellBufferChars) {
+      App().UI().ShowMessage(kTooLongName + name);
+      return;
+    }
+    services_.shell->Exec(cmd, kSwRestore);
+    return;
+  }
+  const int r = services_.shell->Execute("open", name, "", "C:\\", kSwHide);
+  if (r <= 32) App().UI().ShowMessage(OpenFailureMessage(r));
+}
+
+void TMainFrm::MPrintClick() {
+  const int row = Table.Row();
+  if (row <= 0 || row >= List.RowCount()) return;
+  const std::string name =
+      ResolveDocumentPath(List.Cell(row, 1), List.Attr.MainDir, List.Attr.DefDir, programDir_);
+  if (name.size() > kShellBufferChars) {
+    App().UI().ShowMessage(kTooLongName + name);
+    return;
+  }
+  const int r = services_.shell->Execute("print", name, "", "C:\\", kSwHide);
+  if (r <= 32) App().UI().ShowMessage(PrintFailureMessage(r));
+}
+
+// --- Auto-scroll ---------------------------------------------------------------------
+
+void TMainFrm::ScrollBtnClick() {
+  Timer1.SetInterval(Timer1.Interval() == 0 ? Settings.ScrollInterval : 0);
+  ScrollRow = Table.Row();
+}
+
+void TMainFrm::Timer1Timer() {
+  if (List.ListFileName.empty() || ScrollRow < 0 || ScrollRow + 1 > Table.RowCount()) {
+    Timer1.SetInterval(0);
+    return;
+  }
+  Table.SelectRow(ScrollRow);
+  ++ScrollRow;
+  Table.SetTopRow(ScrollRow - 1);
+  TableClick();
+}
+
+// --- Dialogs, help and web links ----------------------------------------------------------
+
+void TMainFrm::MProgPropClick() {
+  TProgPropFrm dlg(App(), Settings, Timer1);
+  App().UI().ShowModal(dlg);
+}
+
+void TMainFrm::NListPropClick() {
+  ::tavrix::NListPropClick(App(), List, services_.regional->Formats(), [this] { SetModified(true); });
+}
+
+void TMainFrm::MAboutClick() {
+  if (AboutBox) App().UI().ShowModal(*AboutBox);
+}
+
+void TMainFrm::MHelpClick() { App().Help(1); }
+
+void TMainFrm::OpenWebLink(const char* url) {
+  GoToWeb1->Url = url;
+  GoToWeb1->Execute();
+}
+
+void TMainFrm::MHomePageClick() { OpenWebLink(kHomePage); }
+void TMainFrm::MPartnerServerClick() { OpenWebLink(kPartnerServer); }
+void TMainFrm::MNewsPageClick() { OpenWebLink(kNewsPage); }
+
+}  // namespace tavrix

@@ -1,0 +1,173 @@
+// The main window: the document list in its table, the record editor panel
+// below it, the toolbar, the main menu and every command of the window.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/document_list.h"
+#include "forms/application.h"
+#include "forms/controls.h"
+#include "forms/interaction.h"
+#include "platform/services.h"
+#include "settings/program_settings.h"
+#include "settings/registry_accessor.h"
+
+namespace tavrix {
+
+class TGoToWeb;
+
+// The table's view of the open list.
+class DocumentTableModel : public forms::TableModel {
+ public:
+  explicit DocumentTableModel(const DocumentList& list) : list_(list) {}
+  int RowCount() const override { return list_.RowCount(); }
+  std::string_view CellText(int row, int col) const override { return list_.Cell(row, col); }
+
+ private:
+  const DocumentList& list_;
+};
+
+// A command offered by a toolbar button and a menu item: both share one
+// handler and are enabled and disabled together.
+struct Command {
+  forms::SpeedButton* button = nullptr;
+  forms::MenuItem* item = nullptr;
+  void SetEnabled(bool on);
+  bool Enabled() const;
+};
+
+// Shell result codes and texts of the document commands.
+std::string OpenFailureMessage(int shellResult);
+std::string PrintFailureMessage(int shellResult);
+// Comment texts: the record keeps bare LF line breaks, the memo shows CR LF.
+std::string MemoToRecord(std::string_view memoText);
+std::string RecordToMemo(std::string_view recordText);
+
+inline constexpr int kShellBufferChars = 255;  // the shell buffer holds 256 bytes with the zero
+
+class TMainFrm : public forms::Form {
+ public:
+  // args: the command line, CP1251; args[0] is the program's full path.
+  TMainFrm(forms::Application& app, platform::Services& services, std::vector<std::string> args);
+  ~TMainFrm() override;
+
+  // --- Controls, in the order the window shows them ---
+  forms::CoolBar CoolBar1;
+  forms::ToolBar ToolBar;
+  forms::SpeedButton BtnOpenList, BtnNewList, DisBtnSaveList;
+  forms::Bevel Bevel3;
+  forms::SpeedButton BtnExit;
+  forms::Bevel Bevel1;
+  forms::SpeedButton DisBtnChange, DisBtnErase, DisBtnNewItem, DisBtnFind;
+  forms::Bevel Bevel2;
+  forms::SpeedButton DisBtnWord, DisBtnPrint;
+  forms::Bevel Bevel4;
+  forms::SpeedButton ScrollBtn;
+  forms::Table Table;
+  forms::StatusBar StatusBar1;  // made before Panel1: the lowest of the bottom-aligned controls
+  forms::Panel Panel1;
+  forms::ScrollBox ScrollBox1;
+  forms::Edit NameEd;  // tab order: NameEd, PathEd, CommEd, FileBtn
+  forms::Edit PathEd;
+  forms::Memo CommEd;
+  forms::Button FileBtn;
+  forms::Label Label1, Label2, Label3;
+
+  forms::MainMenu MainMenu;
+  forms::MenuItem *N1 = nullptr, *MOpenList = nullptr, *MNewList = nullptr, *NListProp = nullptr,
+                  *MSaveList = nullptr, *N4 = nullptr, *N6 = nullptr, *MWord = nullptr, *MPrint = nullptr,
+                  *N7 = nullptr, *MExit = nullptr;
+  forms::MenuItem *N2 = nullptr, *MChange = nullptr, *MRemove = nullptr, *MAdd = nullptr, *N12 = nullptr,
+                  *MFind = nullptr, *N8 = nullptr, *MProgProp = nullptr;
+  forms::MenuItem *N3 = nullptr, *MAbout = nullptr, *MHelp = nullptr, *WWW1 = nullptr, *MHomePage = nullptr,
+                  *MPartnerServer = nullptr, *MNewsPage = nullptr;
+
+  forms::Timer Timer1{"Timer1"};
+  forms::FileDialogSpec OpenDlg, SaveDlg, SaveAsDlg, OpenDocDlg;
+  std::unique_ptr<TGoToWeb> GoToWeb1;
+  std::unique_ptr<platform::DdeClient> DdeClient;
+
+  // Toolbar button + menu item pairs.
+  Command CmdOpenList, CmdNewList, CmdSaveList, CmdExit, CmdChange, CmdRemove, CmdAdd, CmdFind, CmdWord,
+      CmdPrint;
+
+  // --- Data ---
+  DocumentList List;
+  ProgramSettings Settings;
+  bool SetupStart = false;
+  int ScrollRow = 1;
+  std::unique_ptr<RegistryAccessor> Reg;  // the one registry accessor of the run
+  forms::Form* FindFrm = nullptr;         // set when the find dialog is made
+  forms::Form* AboutBox = nullptr;        // set when the About box is made
+  bool QuitRequested() const { return quit_; }  // the version guard ended the start
+  const std::string& ProgramPath() const { return args_[0]; }
+  const std::string& ProgramDir() const { return programDir_; }
+  std::string Argument1() const { return args_.size() > 1 ? args_[1] : std::string(); }
+
+  // --- Event handlers ---
+  void FormCreate();
+  void FormShow();
+  bool FormCloseQuery();
+  void FormClose();
+  void FormResize();
+  void MOpenListClick();
+  void MNewListClick();
+  void MSaveListClick();
+  void N4Click();
+  void MExitClick();
+  void MFindClick();
+  void MChangeClick();
+  void MRemoveClick();
+  void MAddClick();
+  void MWordClick();
+  void MPrintClick();
+  void TableClick();
+  void FileBtnClick();
+  void ScrollBtnClick();
+  void Timer1Timer();
+  void MProgPropClick();
+  void NListPropClick();
+  void MAboutClick();
+  void MHelpClick();
+  void MHomePageClick();
+  void MPartnerServerClick();
+  void MNewsPageClick();
+
+  // --- Operations ---
+  void EnableListCommands();
+  bool QuerySaveChanges();
+  bool QuerySaveOnClose();
+  void LoadStartList();
+  // The About box's creation: the Program key, the settings, the start list.
+  void AboutBoxCreate();
+  // Sets Modified and the Save button and item with it.
+  void SetModified(bool on);
+  // Loads or saves with the busy cursor; the table follows a load.
+  bool Load(const std::string& path);
+  bool Save(const std::string& path);
+  // WM_QUERYENDSESSION: only the unsaved-changes question runs.
+  bool QueryEndSession() { return QuerySaveOnClose(); }
+
+ private:
+  void BuildToolBar();
+  void BuildPanel();
+  void BuildMenu();
+  void BuildDialogs();
+  void WireEvents();
+  void OpenWebLink(const char* url);
+  // Records the field texts into the current row; false when it is the heading row.
+  bool StoreEditorFields();
+
+  platform::Services& services_;
+  std::vector<std::string> args_;
+  std::string programDir_;
+  DocumentTableModel model_;
+  bool quit_ = false;
+  bool aboutShownAtStart_ = false;
+  int pendingRow_ = -1;  // the row of the pending new record, -1 when it is not known
+};
+
+}  // namespace tavrix
