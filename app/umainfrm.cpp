@@ -1,6 +1,22 @@
 #include "app/umainfrm.h"
 
+#if __has_include("app/list_io.h")
 #include "app/list_io.h"
+#else
+// Until the list reader and writer land: their agreed interface.
+#include "core/datetime.h"
+#include "platform/files.h"
+namespace tavrix {
+struct ListIoContext {
+  forms::Interaction& ui;
+  platform::Files& files;
+  RegionalFormats formats;
+  bool setupStart = false;
+};
+bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx);
+bool SaveList(const DocumentList& list, const std::string& path, ListIoContext& ctx);
+}  // namespace tavrix
+#endif
 #include "core/doc_path.h"
 #include "dialogs/gotoweb.h"
 #include "dialogs/listprop.h"
@@ -171,17 +187,17 @@ void TMainFrm::BuildToolBar() {
     bool enabled;
   };
   const ButtonSpec buttons[] = {
-      {BtnOpenList, 0, "Открыть список документов (Ctrl+O)", 0, true},
-      {BtnNewList, 31, "Создать новый список документов (Ctrl+N)", 1, true},
-      {DisBtnSaveList, 62, "Сохранить список документов (Ctrl+S)", 2, false},
-      {BtnExit, 95, "Выход из программы", 3, true},
-      {DisBtnChange, 128, "Изменить подпись к документу (Enter)", 4, false},
-      {DisBtnErase, 159, "Удалить документ из списка", 5, false},
-      {DisBtnNewItem, 190, "Создать новую запись (Ins)", 6, false},
-      {DisBtnFind, 221, "Найти запись в списке (Ctrl+F)", 7, false},
+      {BtnOpenList, 0, "Открыть список документов (Ctrl+O)", forms::glyphs::OpenList, true},
+      {BtnNewList, 31, "Создать новый список документов (Ctrl+N)", forms::glyphs::NewList, true},
+      {DisBtnSaveList, 62, "Сохранить список документов (Ctrl+S)", forms::glyphs::SaveList, false},
+      {BtnExit, 95, "Выход из программы", forms::glyphs::Exit, true},
+      {DisBtnChange, 128, "Изменить подпись к документу (Enter)", forms::glyphs::Change, false},
+      {DisBtnErase, 159, "Удалить документ из списка", forms::glyphs::Erase, false},
+      {DisBtnNewItem, 190, "Создать новую запись (Ins)", forms::glyphs::NewItem, false},
+      {DisBtnFind, 221, "Найти запись в списке (Ctrl+F)", forms::glyphs::Find, false},
       {DisBtnWord, 254, "Открыть документ в ассоциированной программе (Ctrl+W)", -1, false},
-      {DisBtnPrint, 285, "Распечатать документ (Ctrl+P)", 8, false},
-      {ScrollBtn, 319, "Автопрокрутка", 9, false},
+      {DisBtnPrint, 285, "Распечатать документ (Ctrl+P)", forms::glyphs::Print, false},
+      {ScrollBtn, 319, "Автопрокрутка", forms::glyphs::AutoScroll, false},
   };
   for (const ButtonSpec& s : buttons) {
     s.b.SetBounds({s.x, 0, 31, 30});
