@@ -331,6 +331,7 @@ void TMainFrm::WireEvents() {
   OnCloseQuery = [this] { return FormCloseQuery(); };
   OnClose = [this] { FormClose(); };
   OnResize = [this] { FormResize(); };
+  OnQueryEndSession = [this] { return QueryEndSession(); };
 
   auto both = [](Command& c, std::function<void()> f) {
     c.button->OnClick = f;

@@ -384,6 +384,9 @@ class Form : public Control {
   // Events.
   std::function<void()> OnCreate, OnShow, OnResize, OnClose;
   std::function<bool()> OnCloseQuery;  // true: may close
+  // The session is ending (log-off, shut-down): true lets it end. The
+  // window is not closed through OnCloseQuery / OnClose then.
+  std::function<bool()> OnQueryEndSession;
 
   void Show();   // non-modal; brings it forward when already shown
   void Hide();
