@@ -24,7 +24,7 @@ char16_t ToUnicode(unsigned char c) {
   return kHigh[c - 0x80];
 }
 
-std::array<unsigned char, 256> MakeLowerTable() {
+constexpr std::array<unsigned char, 256> MakeLowerTable() {
   std::array<unsigned char, 256> t{};
   for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
   for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 32);
@@ -38,7 +38,7 @@ std::array<unsigned char, 256> MakeLowerTable() {
   return t;
 }
 
-const std::array<unsigned char, 256> kLower = MakeLowerTable();
+constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -70,6 +70,8 @@ char FromUnicode(char32_t cp) {
 
 unsigned char LowerCp1251(unsigned char c) { return kLower[c]; }
 
+const unsigned char* Cp1251LowerTable() { return kLower.data(); }
+
 std::string ToLowerCp1251(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = static_cast<char>(kLower[static_cast<unsigned char>(c)]);
@@ -81,7 +83,7 @@ std::string Cp1251ToUtf8(std::string_view s) {
   out.reserve(s.size() * 2);
   for (unsigned char c : s) {
     char16_t u = ToUnicode(c);
-    AppendUtf8(out, u ? u : 0xFFFD);
+    AppendUtf8(out, u || c == 0 ? u : 0xFFFD);
   }
   return out;
 }
@@ -117,7 +119,7 @@ std::u16string Cp1251ToUtf16(std::string_view s) {
   out.reserve(s.size());
   for (unsigned char c : s) {
     char16_t u = ToUnicode(c);
-    out += u ? u : u'?';
+    out += u || c == 0 ? u : u'?';
   }
   return out;
 }

@@ -8,6 +8,8 @@ namespace tavrix {
 
 unsigned char LowerCp1251(unsigned char c);  // Latin, Cyrillic, Ё/ё and the other CP1251 pairs
 std::string ToLowerCp1251(std::string_view s);
+// The 256-entry table behind LowerCp1251 (constant, usable at any time).
+const unsigned char* Cp1251LowerTable();
 std::string Cp1251ToUtf8(std::string_view s);
 // Characters with no CP1251 form become '?'.
 std::string Utf8ToCp1251(std::string_view s);

@@ -15,6 +15,7 @@ struct RegionalFormats {
   std::string Am = "AM";                 // LOCALE_S1159
   std::string Pm = "PM";                 // LOCALE_S2359
   // Optional month and day names (CP1251) for MMM/MMMM/ddd/dddd pictures.
+  // Empty names fall back to the English ones.
   std::string MonthNames[12];
   std::string AbbrevMonthNames[12];
   std::string DayNames[7];        // Monday first
@@ -24,15 +25,26 @@ struct RegionalFormats {
 struct CivilDateTime {
   int year = 1899, month = 12, day = 30;
   int hour = 0, minute = 0, second = 0;
+  bool operator==(const CivilDateTime&) const = default;
 };
 
+// Years 1 to 9999 are representable. A day count before 30 Dec 1899 keeps its
+// time of day as the absolute value of the fraction (-1.25 is 29 Dec 1899 06:00).
 double ToDayCount(const CivilDateTime& t);
-CivilDateTime FromDayCount(double days);  // rounds to the nearest second
+CivilDateTime FromDayCount(double days);  // rounds to the nearest second; clamps
+bool IsValidDate(int year, int month, int day);
+int DayOfWeekMondayFirst(int year, int month, int day);  // 0 = Monday
+
+// One picture applied to one date-time (any picture letters may appear).
+std::string FormatPicture(std::string_view picture, const CivilDateTime& t,
+                          const RegionalFormats& f);
 
 // The list file's date-time text: the date, then a blank and the time when
 // the time of day (to the second) is not midnight.
 std::string FormatDateTime(double days, const RegionalFormats& f);
-// The reverse; nullopt when the text does not convert.
+// The reverse; nullopt when the text does not convert. Strict: the text must
+// be the date picture, optionally followed by one blank and the time picture,
+// with nothing left over; numbers in range and the date valid.
 std::optional<double> ParseDateTime(std::string_view text, const RegionalFormats& f);
 
 }  // namespace tavrix

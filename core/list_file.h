@@ -11,6 +11,11 @@
 
 namespace tavrix {
 
+// The two notice lines of the header's comment box (at most 36 characters).
+inline constexpr std::string_view kListNotice1 = "Orvane Tavrix 2.7";
+inline constexpr std::string_view kListNotice2 =
+    "\xD1\xEF\xE8\xF1\xEE\xEA \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xEE\xE2";  // "Список документов"
+
 enum class FirstLineKind {
   Current,  // has "TVR" and "2"
   Newer,    // has "TVR" but no "2": read as current after a notice
@@ -33,7 +38,8 @@ struct ParsedList {
   RecordStore records;
 };
 
-// Parses a whole file's bytes (takes ownership; the record fields point into them).
+// Parses a whole file's bytes (takes ownership; the record fields point into
+// them). Throws std::length_error for a file of 4 GiB or more.
 ParsedList ParseListFile(std::vector<char> bytes, bool older, const RegionalFormats& f);
 
 // Applies a parse to a list as a successful LoadList does (attributes and

@@ -14,10 +14,14 @@ class TextMatcher {
   explicit TextMatcher(std::string_view needle);  // lower-cases once
   bool Empty() const { return needle_.empty(); }
   bool Matches(std::string_view haystack) const;  // false for an empty needle
+  // The position of the first match in `haystack` at or after `from`, or npos.
+  size_t Find(std::string_view haystack, size_t from = 0) const;
+  const std::string& LowerNeedle() const { return needle_; }
 
  private:
-  std::string needle_;
-  // (skip table and the like are implementation details)
+  std::string needle_;        // lower-cased
+  const unsigned char* fold_;  // the CP1251 lower-case table
+  // Horspool shift for each raw byte (by its lower-case form), capped at 255.
   unsigned char skip_[256] = {};
 };
 

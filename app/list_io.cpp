@@ -1,0 +1,86 @@
+#include "app/list_io.h"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "core/list_file.h"
+
+namespace tavrix {
+
+using forms::Buttons;
+using forms::ModalResult;
+using forms::MsgKind;
+
+const char* const kNewerVersionNotice =
+    "Файл записан более новой версией программы.\n\r"
+    "Некоторые данные могут быть потеряны в случае сохранения.";
+
+std::string ReadErrorText(const std::string& path) { return "Невозможно прочитать файл \n\r" + path; }
+
+std::string WriteErrorText(const std::string& path) { return "Ошибка записи файла \n\r" + path; }
+
+std::string OlderFormatQuestion(const std::string& path) {
+  return "Указанный файл списка не является совместимым с Orvane Tavrix 2.7.\n\r"
+         "Если это файл предыдущей версии программы, то он будет загружен,\n\r"
+         "но после сохранения - преобразован в новый формат.\n\r"
+         "Загрузить файл \"" +
+         path + "\"?";
+}
+
+namespace {
+
+bool ReadFailed(const std::string& path, ListIoContext& ctx) {
+  if (!ctx.setupStart) ctx.ui.MessageDlg(ReadErrorText(path), MsgKind::Error, Buttons::Ok);
+  return false;
+}
+
+}  // namespace
+
+bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
+  ResetAttributesForLoad(list.Attr);
+
+  std::vector<char> bytes;
+  if (!ctx.files.ReadAll(path, bytes)) return ReadFailed(path, ctx);
+
+  bool older = false;
+  switch (ClassifyFirstLine(FirstLine(bytes))) {
+    case FirstLineKind::Older: {
+      const ModalResult answer = ctx.ui.MessageDlg(OlderFormatQuestion(path), MsgKind::Warning,
+                                                   Buttons::YesNoHelp, [&ctx] { ctx.ui.Help(0); });
+      if (answer != ModalResult::Yes) return false;
+      older = true;
+      break;
+    }
+    case FirstLineKind::Newer:
+      ctx.ui.ShowMessage(kNewerVersionNotice);
+      break;
+    case FirstLineKind::Current:
+      break;
+  }
+
+  ParsedList parsed;
+  try {
+    parsed = ParseListFile(std::move(bytes), older, ctx.formats);
+  } catch (const std::length_error&) {
+    return ReadFailed(path, ctx);
+  } catch (const std::bad_alloc&) {
+    return ReadFailed(path, ctx);
+  }
+  ApplyParsedList(list, std::move(parsed));
+  list.ListFileName = path;
+  return true;
+}
+
+bool SaveList(const DocumentList& list, const std::string& path, ListIoContext& ctx) {
+  bool ok = false;
+  try {
+    ok = ctx.files.WriteSafely(path, WriteListFile(list, ctx.formats));
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  if (!ok) ctx.ui.MessageDlg(WriteErrorText(path), MsgKind::Error, Buttons::Ok);
+  return ok;
+}
+
+}  // namespace tavrix

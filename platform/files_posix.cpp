@@ -1,0 +1,153 @@
+// Files on a POSIX system: CP1251 paths are converted to UTF-8.
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/cp1251.h"
+#include "platform/files.h"
+
+namespace tavrix::platform {
+
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() { Close(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  bool Close() {
+    if (fd_ < 0) return true;
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+class PosixFiles : public Files {
+ public:
+  bool ReadAll(const std::string& path, std::vector<char>& out) override {
+    const std::string native = Cp1251ToUtf8(path);
+    FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    std::vector<char> bytes;
+    if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size) + 1);
+    size_t used = 0;
+    for (;;) {
+      if (bytes.capacity() == used) bytes.reserve(used < 65536 ? 65536 : used * 2);
+      bytes.resize(bytes.capacity());
+      const ssize_t r = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (r == 0) break;
+      used += static_cast<size_t>(r);
+    }
+    bytes.resize(used);
+    out.swap(bytes);
+    return true;
+  }
+
+  bool WriteSafely(const std::string& path, const std::vector<char>& bytes) override {
+    std::string target = Cp1251ToUtf8(path);
+    // Replace the file a symbolic link names, not the link.
+    struct stat lst {};
+    if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+      char* real = ::realpath(target.c_str(), nullptr);
+      if (real) {
+        target = real;
+        std::free(real);
+      }
+    }
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return false;
+
+    const std::string folder = FolderOf(target);
+    const size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string tmp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+                      "." + base + ".XXXXXX";
+    FileDescriptor fd(::mkstemp(tmp.data()));
+    if (fd.get() < 0) return false;
+    ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
+    bool ok = WriteAll(fd.get(), bytes.data(), bytes.size());
+    if (ok) {
+      // The new file gets the old file's permissions, or the usual ones.
+      mode_t mode;
+      if (exists) {
+        mode = st.st_mode & 07777;
+      } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+      }
+      ok = ::fchmod(fd.get(), mode) == 0 || !exists;
+    }
+    ok = ok && ::fsync(fd.get()) == 0;
+    ok = fd.Close() && ok;
+    ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());  // best effort: makes the rename durable
+    return true;
+  }
+
+  bool Delete(const std::string& path) override {
+    return ::unlink(Cp1251ToUtf8(path).c_str()) == 0;
+  }
+
+  bool Exists(const std::string& path) override {
+    struct stat st {};
+    return ::stat(Cp1251ToUtf8(path).c_str(), &st) == 0;
+  }
+};
+
+}  // namespace
+
+Files& SystemFiles() {
+  static PosixFiles files;
+  return files;
+}
+
+}  // namespace tavrix::platform
+
+#endif  // _WIN32
