@@ -26,6 +26,11 @@ void MemoryRegistry::Make(const KeyId& id) {
 
 void MemoryRegistry::MakeKey(RootKey root, const std::string& path) { Make(Id(root, path)); }
 
+void MemoryRegistry::Remove(RootKey root, const std::string& path, const std::string& name) {
+  auto it = keys_.find(Id(root, path));
+  if (it != keys_.end()) it->second.values.erase(Lower(name));
+}
+
 void MemoryRegistry::Set(RootKey root, const std::string& path, const std::string& name, Value v) {
   const KeyId id = Id(root, path);
   Make(id);

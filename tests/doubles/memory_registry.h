@@ -49,6 +49,7 @@ class MemoryRegistry : public platform::Registry {
   void SetDWord(RootKey root, const std::string& path, const std::string& name, uint32_t value);
   void SetBinary(RootKey root, const std::string& path, const std::string& name, const std::string& bytes);
   void MakeKey(RootKey root, const std::string& path);
+  void Remove(RootKey root, const std::string& path, const std::string& name);
 
   // Looking at the content.
   bool HasKey(RootKey root, const std::string& path) const;

@@ -1,0 +1,153 @@
+// The registry accessor: where paths lead, what a failed opening leaves, and
+// which stored types each typed read accepts.
+#include <gtest/gtest.h>
+
+#include "settings/registry_accessor.h"
+#include "tests/doubles/memory_registry.h"
+
+namespace tavrix {
+namespace {
+
+using platform::RootKey;
+using platform::ValueType;
+using testing::MemoryRegistry;
+
+TEST(RegistryAccessor, PathsWithBackslashStartAtRootOthersAtCurrentKey) {
+  MemoryRegistry raw;
+  RegistryAccessor reg(raw);
+  reg.SetRoot(RootKey::LocalMachine);
+
+  // No key open: a relative path starts at the root.
+  ASSERT_TRUE(reg.OpenKey("SOFTWARE", true));
+  EXPECT_EQ(reg.CurrentPath(), "SOFTWARE");
+  // Relative to the current key.
+  ASSERT_TRUE(reg.OpenKey("Orvane", true));
+  EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Orvane");
+  EXPECT_TRUE(raw.HasKey(RootKey::LocalMachine, "SOFTWARE\\Orvane"));
+  EXPECT_FALSE(raw.HasKey(RootKey::LocalMachine, "Orvane"));
+  // A leading backslash starts at the root again.
+  ASSERT_TRUE(reg.OpenKey("\\Other\\Key", true));
+  EXPECT_EQ(reg.CurrentPath(), "Other\\Key");
+  EXPECT_FALSE(raw.HasKey(RootKey::LocalMachine, "SOFTWARE\\Orvane\\Other"));
+
+  // A new root closes the current key: a relative path starts at that root.
+  reg.SetRoot(RootKey::ClassesRoot);
+  EXPECT_FALSE(reg.HasCurrentKey());
+  ASSERT_TRUE(reg.OpenKey(".tvr", true));
+  EXPECT_TRUE(raw.HasKey(RootKey::ClassesRoot, ".tvr"));
+  EXPECT_FALSE(raw.HasKey(RootKey::ClassesRoot, "Other\\Key\\.tvr"));
+  EXPECT_EQ(raw.opens.back().root, RootKey::ClassesRoot);
+}
+
+TEST(RegistryAccessor, OpeningWithoutCreateFailsOnMissingKeyAndKeepsCurrentKey) {
+  MemoryRegistry raw;
+  raw.SetString(RootKey::LocalMachine, "SOFTWARE\\A", "v", "from A");
+  RegistryAccessor reg(raw);
+  reg.SetRoot(RootKey::LocalMachine);
+  ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\A", false));
+
+  EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\Missing", false));
+  EXPECT_FALSE(raw.HasKey(RootKey::LocalMachine, "SOFTWARE\\Missing"));
+  raw.FailOpen(RootKey::LocalMachine, "SOFTWARE\\Denied");
+  EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\Denied", true));
+
+  // Reads and writes still act on the key opened before.
+  EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\A");
+  EXPECT_EQ(reg.ReadString("v"), "from A");
+  EXPECT_TRUE(reg.WriteInteger("n", 5));
+  EXPECT_EQ(raw.DWordAt(RootKey::LocalMachine, "SOFTWARE\\A", "n"), 5u);
+}
+
+TEST(RegistryAccessor, ClosesEveryKeyItOpened) {
+  MemoryRegistry raw;
+  {
+    RegistryAccessor reg(raw);
+    reg.OpenKey("\\A", true);
+    reg.OpenKey("B", true);
+    reg.OpenKey("\\C", true);
+    EXPECT_EQ(raw.OpenHandles(), 1);
+    reg.SetRoot(RootKey::ClassesRoot);
+    EXPECT_EQ(raw.OpenHandles(), 0);
+    reg.OpenKey("\\D", true);
+  }
+  EXPECT_EQ(raw.OpenHandles(), 0);
+}
+
+TEST(RegistryAccessor, NoKeyOpenReadsAndWritesFail) {
+  MemoryRegistry raw;
+  RegistryAccessor reg(raw);
+  EXPECT_FALSE(reg.ReadString("x"));
+  EXPECT_FALSE(reg.ReadInteger("x"));
+  EXPECT_FALSE(reg.WriteString("x", "y"));
+  EXPECT_FALSE(reg.WriteBool("x", true));
+  EXPECT_TRUE(raw.writes.empty());
+}
+
+TEST(RegistryAccessor, TypedReadsAcceptOnlyTheirTypes) {
+  MemoryRegistry raw;
+  const std::string k = "K";
+  raw.SetString(RootKey::LocalMachine, k, "sz", "C:\\Lists\\work.tvr");
+  raw.SetString(RootKey::LocalMachine, k, "empty", "");
+  raw.SetString(RootKey::LocalMachine, k, "zero", std::string("ab\0cd", 5));
+  raw.SetExpandString(RootKey::LocalMachine, k, "expand", "%WINDIR%\\list.tvr");
+  raw.SetDWord(RootKey::LocalMachine, k, "seven", 7);
+  raw.SetDWord(RootKey::LocalMachine, k, "nought", 0);
+  raw.SetDWord(RootKey::LocalMachine, k, "all", 0xFFFFFFFFu);
+  raw.SetBinary(RootKey::LocalMachine, k, "bin", std::string("\x01\x00\x00\x00", 4));
+  raw.SetString(RootKey::LocalMachine, k, "digits", "1");
+  RegistryAccessor reg(raw);
+  reg.SetRoot(RootKey::LocalMachine);
+  ASSERT_TRUE(reg.OpenKey("\\K", false));
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> str;
+    std::optional<int32_t> integer;
+    std::optional<bool> boolean;
+  };
+  const Case cases[] = {
+      {"sz", "C:\\Lists\\work.tvr", std::nullopt, std::nullopt},
+      {"empty", "", std::nullopt, std::nullopt},
+      {"zero", "ab", std::nullopt, std::nullopt},
+      {"expand", "%WINDIR%\\list.tvr", std::nullopt, std::nullopt},  // not expanded
+      {"seven", std::nullopt, 7, true},
+      {"nought", std::nullopt, 0, false},
+      {"all", std::nullopt, -1, true},
+      {"bin", std::nullopt, std::nullopt, std::nullopt},
+      {"digits", "1", std::nullopt, std::nullopt},
+      {"missing", "", std::nullopt, std::nullopt},  // a missing string reads as empty
+      {"SEVEN", std::nullopt, 7, true},             // names ignore letter case
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(reg.ReadString(c.name), c.str);
+    EXPECT_EQ(reg.ReadInteger(c.name), c.integer);
+    EXPECT_EQ(reg.ReadBool(c.name), c.boolean);
+  }
+}
+
+TEST(RegistryAccessor, WritesStringsAsRegSzAndNumbersAsDword) {
+  MemoryRegistry raw;
+  raw.SetDWord(RootKey::LocalMachine, "K", "s", 3);  // rewriting changes the type
+  RegistryAccessor reg(raw);
+  reg.SetRoot(RootKey::LocalMachine);
+  ASSERT_TRUE(reg.OpenKey("\\K", true));
+  EXPECT_TRUE(reg.WriteString("s", "text"));
+  EXPECT_TRUE(reg.WriteString("", "default"));
+  EXPECT_TRUE(reg.WriteInteger("i", -5));
+  EXPECT_TRUE(reg.WriteBool("t", true));
+  EXPECT_TRUE(reg.WriteBool("f", false));
+
+  EXPECT_EQ(raw.StringAt(RootKey::LocalMachine, "K", "s"), "text");
+  EXPECT_EQ(raw.StringAt(RootKey::LocalMachine, "K", ""), "default");
+  EXPECT_EQ(raw.DWordAt(RootKey::LocalMachine, "K", "i"), 0xFFFFFFFBu);
+  EXPECT_EQ(raw.DWordAt(RootKey::LocalMachine, "K", "t"), 1u);
+  EXPECT_EQ(raw.DWordAt(RootKey::LocalMachine, "K", "f"), 0u);
+
+  raw.FailWrite("i");
+  EXPECT_FALSE(reg.WriteInteger("i", 9));
+  EXPECT_EQ(raw.DWordAt(RootKey::LocalMachine, "K", "i"), 0xFFFFFFFBu);
+}
+
+}  // namespace
+}  // namespace tavrix
