@@ -1,22 +1,6 @@
 #include "app/umainfrm.h"
 
-#if __has_include("app/list_io.h")
 #include "app/list_io.h"
-#else
-// Until the list reader and writer land: their agreed interface.
-#include "core/datetime.h"
-#include "platform/files.h"
-namespace tavrix {
-struct ListIoContext {
-  forms::Interaction& ui;
-  platform::Files& files;
-  RegionalFormats formats;
-  bool setupStart = false;
-};
-bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx);
-bool SaveList(const DocumentList& list, const std::string& path, ListIoContext& ctx);
-}  // namespace tavrix
-#endif
 #include "core/doc_path.h"
 #include "dialogs/gotoweb.h"
 #include "dialogs/listprop.h"

@@ -1,0 +1,91 @@
+// Test doubles of the platform services: they record what was asked and can
+// be told to fail. (The registry and DDE doubles have files of their own.)
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/shell.h"
+#include "platform/system.h"
+
+namespace tavrix::testing {
+
+// Files in memory, named by their CP1251 paths exactly as given.
+class MemoryFiles : public platform::Files {
+ public:
+  void Put(const std::string& path, const std::string& bytes) { files[path].assign(bytes.begin(), bytes.end()); }
+  void Put(const std::string& path, const std::vector<char>& bytes) { files[path] = bytes; }
+  bool Has(const std::string& path) const { return files.count(path) != 0; }
+  std::string Text(const std::string& path) const;  // "" when missing
+
+  std::map<std::string, std::vector<char>> files;
+  std::set<std::string> failRead, failWrite, failDelete;
+  std::vector<std::string> reads, writes, deletes;  // every call, in order (failed ones too)
+
+  bool ReadAll(const std::string& path, std::vector<char>& out) override;
+  bool WriteSafely(const std::string& path, const std::vector<char>& bytes) override;
+  bool Delete(const std::string& path) override;
+  bool Exists(const std::string& path) override { return Has(path); }
+};
+
+class FakeShell : public platform::Shell {
+ public:
+  struct Call {
+    std::string verb, file, params, directory;
+    int show = -1;
+  };
+  struct ExecCall {
+    std::string commandLine;
+    int show = -1;
+  };
+  int result = 42;  // what Execute returns (> 32: success)
+  std::vector<Call> calls;
+  std::vector<ExecCall> execs;
+
+  int Execute(const std::string& verb, const std::string& file, const std::string& params,
+              const std::string& directory, int showCommand) override {
+    calls.push_back({verb, file, params, directory, showCommand});
+    return result;
+  }
+  int Exec(const std::string& commandLine, int showCommand) override {
+    execs.push_back({commandLine, showCommand});
+    return 33;
+  }
+};
+
+class FixedClock : public platform::Clock {
+ public:
+  double now = 46000.5;
+  double Now() override { return now; }
+};
+
+class FixedRegional : public platform::Regional {
+ public:
+  RegionalFormats formats;  // dd.MM.yyyy and H:mm:ss
+  RegionalFormats Formats() override { return formats; }
+};
+
+class RecordingHelp : public platform::Help {
+ public:
+  struct Request {
+    std::string file;
+    int context;
+  };
+  std::vector<Request> requests;
+  void ShowContext(const std::string& helpFile, int context) override { requests.push_back({helpFile, context}); }
+};
+
+class RecordingWeb : public platform::WebLauncher {
+ public:
+  bool result = true;
+  std::vector<std::string> opened;
+  bool Open(const std::string& url) override {
+    opened.push_back(url);
+    return result;
+  }
+};
+
+}  // namespace tavrix::testing
