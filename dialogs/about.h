@@ -11,7 +11,7 @@
 namespace tavrix {
 
 // The bitmap resource of the program's picture.
-inline constexpr int kProgramPictureResource = 100;
+inline constexpr int kProgramPictureResource = forms::bitmaps::AboutPicture;
 
 class TAboutBox : public forms::Form {
  public:
