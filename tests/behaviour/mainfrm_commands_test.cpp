@@ -1,0 +1,282 @@
+// The list-file commands of the main window (open, new, save, save as, exit),
+// the unsaved-changes question and the enabling of the commands.
+#include <gtest/gtest.h>
+
+#include "app/list_io.h"
+#include "app/umainfrm.h"
+#include "core/list_file.h"
+#include "tests/doubles/program_fixture.h"
+
+namespace tavrix::testing {
+namespace {
+
+constexpr char kOther[] = "D:\\Lists\\other.tvr";
+constexpr char kQuestion[] = "В текущем списке имеются изменения.\n\rСохранить их?";
+
+// Every command's enabled state, for comparing whole tables at once.
+std::map<std::string, bool> EnabledStates(TMainFrm& m) {
+  std::map<std::string, bool> s;
+  for (forms::Control* c : m.ToolBar.Children())
+    if (c->GetKind() == forms::Kind::SpeedButton) s[c->Name()] = c->Enabled();
+  for (const auto& menu : m.MainMenu.Items())
+    for (const auto& item : menu->Items())
+      if (!item->IsSeparator()) s[item->Name()] = item->Enabled();
+  return s;
+}
+
+std::map<std::string, bool> AllEnabledButSave() {
+  std::map<std::string, bool> s;
+  for (const char* n : {"BtnOpenList", "BtnNewList", "BtnExit", "DisBtnChange", "DisBtnErase", "DisBtnNewItem",
+                        "DisBtnFind", "DisBtnWord", "DisBtnPrint", "ScrollBtn", "MOpenList", "MNewList",
+                        "NListProp", "N4", "MWord", "MPrint", "MExit", "MChange", "MRemove", "MAdd", "MFind",
+                        "MProgProp", "MAbout", "MHelp", "WWW1"})
+    s[n] = true;
+  s["DisBtnSaveList"] = false;
+  s["MSaveList"] = false;
+  return s;
+}
+
+struct MainFrmCommands : ::testing::Test {
+  LoadedProgram p;
+  TMainFrm& m() { return p.Main(); }
+  ScriptedInteraction& ui() { return p.ui; }
+  // Changes record 2 with the editor and Change, which marks the list modified.
+  void Modify() {
+    m().Table.UserClick(2);
+    m().NameEd.SetText("Изменено");
+    m().MChange->Click();
+    ASSERT_TRUE(m().List.Modified);
+  }
+  void OtherList() { p.PutList(kOther, {{"Чужой", "x.doc", ""}}); }
+  std::vector<DocumentRecord> SavedRecords(const std::string& path) {
+    DocumentList l;
+    l.ClearList();
+    ListIoContext ctx{ui(), p.files, p.regional.formats};
+    EXPECT_TRUE(LoadList(l, path, ctx));
+    std::vector<DocumentRecord> r;
+    for (int i = 1; i < l.RowCount(); ++i) r.push_back(l.Record(i));
+    return r;
+  }
+};
+
+TEST_F(MainFrmCommands, AfterOpenEveryCommandButSaveIsEnabled) {
+  EXPECT_EQ(EnabledStates(m()), AllEnabledButSave());
+  // Also when the current row has no location, and also after a second open.
+  OtherList();
+  p.PutList(kOther, {{"Без пути", "", ""}});
+  ui().ExpectOpen(kOther);
+  m().BtnOpenList.Click();
+  EXPECT_EQ(m().List.ListFileName, kOther);
+  EXPECT_EQ(EnabledStates(m()), AllEnabledButSave());
+  EXPECT_FALSE(m().List.Modified);
+}
+
+TEST_F(MainFrmCommands, SaveCommandsFollowModified) {
+  Modify();
+  EXPECT_TRUE(m().DisBtnSaveList.Enabled());
+  EXPECT_TRUE(m().MSaveList->Enabled());
+  m().MSaveList->Click();
+  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().DisBtnSaveList.Enabled());
+  EXPECT_FALSE(m().MSaveList->Enabled());
+}
+
+TEST_F(MainFrmCommands, OpenWithChangesCancelChangesNothing) {
+  Modify();
+  ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Cancel);
+  m().MOpenList->Click();
+  EXPECT_TRUE(m().List.Modified);
+  EXPECT_EQ(m().List.ListFileName, LoadedProgram::kListPath);
+  EXPECT_TRUE(p.files.writes.empty());
+}
+
+TEST_F(MainFrmCommands, OpenWithChangesClosedBoxCountsAsCancel) {
+  Modify();
+  ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::None);
+  m().MOpenList->Click();
+  EXPECT_TRUE(m().List.Modified);
+}
+
+TEST_F(MainFrmCommands, OpenWithChangesYesSavesThenOpens) {
+  Modify();
+  OtherList();
+  ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes).ExpectOpen(kOther);
+  m().MOpenList->Click();
+  ASSERT_EQ(p.files.writes, (std::vector<std::string>{LoadedProgram::kListPath}));
+  EXPECT_EQ(SavedRecords(LoadedProgram::kListPath)[1].Name, "Изменено");
+  EXPECT_EQ(m().List.ListFileName, kOther);
+  EXPECT_EQ(m().List.RecordCount(), 1);
+  EXPECT_FALSE(m().List.Modified);
+}
+
+TEST_F(MainFrmCommands, OpenWithChangesYesAndFailingSaveShowsOnlyTheWriteError) {
+  Modify();
+  p.files.failWrite.insert(LoadedProgram::kListPath);
+  ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes)
+      .ExpectMessage(WriteErrorText(LoadedProgram::kListPath), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  m().BtnOpenList.Click();
+  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().DisBtnSaveList.Enabled());
+}
+
+TEST_F(MainFrmCommands, OpenWithChangesNoLeadsToTheDialogAndCancelKeepsTheChangedList) {
+  Modify();
+  ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No)
+      .ExpectOpen(std::nullopt, [](const FileDialogSpec& s) { EXPECT_EQ(s.filters.size(), 3u); });
+  m().MOpenList->Click();
+  EXPECT_TRUE(m().List.Modified);
+  EXPECT_EQ(m().List.Cell(2, 0), "Изменено");
+  EXPECT_TRUE(p.files.writes.empty());
+}
+
+TEST_F(MainFrmCommands, FailedOpenKeepsCommandsNameAndModified) {
+  Modify();
+  ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No)
+      .ExpectOpen("D:\\missing.tvr")
+      .ExpectMessage(ReadErrorText("D:\\missing.tvr"), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  m().MOpenList->Click();
+  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().DisBtnSaveList.Enabled());
+  EXPECT_EQ(m().List.ListFileName, LoadedProgram::kListPath);
+}
+
+TEST_F(MainFrmCommands, OpenKeepsTheCurrentRowNumberWhenTheNewListHasIt) {
+  m().Table.UserClick(3);
+  p.PutList(kOther, {{"a", "a", ""}, {"b", "b", ""}, {"c", "c", ""}, {"d", "d", ""}});
+  ui().ExpectOpen(kOther);
+  m().MOpenList->Click();
+  EXPECT_EQ(m().Table.Row(), 3);
+  OtherList();  // one record
+  ui().ExpectOpen(kOther);
+  m().MOpenList->Click();
+  EXPECT_EQ(m().Table.Row(), 1);
+  EXPECT_EQ(m().NameEd.Text(), "Документ 3");  // the editor panel keeps its texts
+}
+
+TEST_F(MainFrmCommands, NewListAnsweredNoKeepsModifiedAndSaveAsksForAName) {
+  m().List.Attr.MainDir = "E:\\Docs\\";
+  Modify();
+  ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No);
+  m().BtnNewList.Click();
+  EXPECT_EQ(m().Table.RowCount(), 1);
+  EXPECT_EQ(m().List.RecordCount(), 0);
+  EXPECT_EQ(m().Table.Row(), 0);
+  EXPECT_TRUE(m().List.ListFileName.empty());
+  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().DisBtnSaveList.Enabled());
+  EXPECT_TRUE(m().DisBtnNewItem.Enabled());
+  EXPECT_TRUE(m().MAdd->Enabled());
+  EXPECT_EQ(m().List.Attr.MainDir, "E:\\Docs\\");
+
+  ui().ExpectSave("D:\\new.tvr", [](const FileDialogSpec& s) { EXPECT_FALSE(s.overwritePrompt); });
+  m().MSaveList->Click();
+  EXPECT_EQ(m().List.ListFileName, "D:\\new.tvr");
+  EXPECT_FALSE(m().List.Modified);
+  EXPECT_TRUE(SavedRecords("D:\\new.tvr").empty());
+}
+
+TEST_F(MainFrmCommands, NewListWithoutChangesAsksNothing) {
+  m().MNewList->Click();
+  EXPECT_EQ(m().Table.RowCount(), 1);
+  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().DisBtnSaveList.Enabled());
+}
+
+TEST_F(MainFrmCommands, NewListWithChangesYesWithoutNameAndCancelledDialogStops) {
+  m().MNewList->Click();
+  m().MAdd->Click();  // a list without a name, modified
+  ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes).ExpectSave(std::nullopt);
+  m().MNewList->Click();
+  EXPECT_EQ(m().List.RecordCount(), 1);
+  EXPECT_TRUE(m().List.ListFileName.empty());
+  EXPECT_TRUE(m().List.Modified);
+}
+
+TEST_F(MainFrmCommands, QuestionSaveWithFailingWriteKeepsTheChosenName) {
+  m().MNewList->Click();
+  m().MAdd->Click();
+  p.files.failWrite.insert("D:\\ro.tvr");
+  ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes)
+      .ExpectSave("D:\\ro.tvr")
+      .ExpectMessage(WriteErrorText("D:\\ro.tvr"), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  m().MNewList->Click();
+  EXPECT_EQ(m().List.RecordCount(), 1);
+  EXPECT_EQ(m().List.ListFileName, "D:\\ro.tvr");
+  EXPECT_TRUE(m().List.Modified);
+}
+
+TEST_F(MainFrmCommands, QuestionSaveDoesNotStampTheSaveTime) {
+  m().List.Attr.Changed = 100;
+  Modify();
+  ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes);
+  m().MNewList->Click();
+  EXPECT_EQ(m().List.Attr.Changed, 100);
+}
+
+TEST_F(MainFrmCommands, SaveStampsTheTimeEvenWhenTheWriteFails) {
+  Modify();
+  p.clock.now = 46100.25;
+  p.files.failWrite.insert(LoadedProgram::kListPath);
+  ui().ExpectMessage(WriteErrorText(LoadedProgram::kListPath), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  m().DisBtnSaveList.Click();
+  EXPECT_EQ(m().List.Attr.Changed, 46100.25);
+  EXPECT_TRUE(m().List.Modified);
+  p.files.failWrite.clear();
+  p.clock.now = 46100.5;
+  m().DisBtnSaveList.Click();
+  EXPECT_FALSE(m().List.Modified);
+  EXPECT_EQ(m().List.Attr.Changed, 46100.5);
+}
+
+TEST_F(MainFrmCommands, SaveWithoutNameAndCancelledDialogDoesNothing) {
+  m().MNewList->Click();
+  m().MAdd->Click();
+  const double before = m().List.Attr.Changed;
+  ui().ExpectSave(std::nullopt);
+  m().MSaveList->Click();
+  EXPECT_TRUE(m().List.ListFileName.empty());
+  EXPECT_EQ(m().List.Attr.Changed, before);
+  EXPECT_TRUE(m().List.Modified);
+}
+
+TEST_F(MainFrmCommands, SaveAsKeepsTheNameAndTheSaveTime) {
+  m().List.Attr.Changed = 200;
+  Modify();
+  ui().ExpectSave("D:\\copy.tvr", [](const FileDialogSpec& s) {
+    EXPECT_EQ(s.title, "Укажите новое имя файла");
+    EXPECT_TRUE(s.overwritePrompt);
+  });
+  m().N4->Click();
+  EXPECT_EQ(SavedRecords("D:\\copy.tvr").size(), 3u);
+  EXPECT_EQ(m().List.ListFileName, LoadedProgram::kListPath);
+  EXPECT_EQ(m().List.Attr.Changed, 200);
+  EXPECT_FALSE(m().List.Modified);
+  // The next Save writes to the previous name.
+  Modify();
+  m().MSaveList->Click();
+  EXPECT_EQ(p.files.writes.back(), LoadedProgram::kListPath);
+}
+
+TEST_F(MainFrmCommands, SaveAsCancelledOrFailingKeepsModified) {
+  Modify();
+  ui().ExpectSave(std::nullopt);
+  m().N4->Click();
+  EXPECT_TRUE(m().List.Modified);
+  p.files.failWrite.insert("D:\\ro.tvr");
+  ui().ExpectSave("D:\\ro.tvr").ExpectMessage(WriteErrorText("D:\\ro.tvr"), MsgKind::Error, Buttons::Ok,
+                                              ModalResult::Ok);
+  m().N4->Click();
+  EXPECT_TRUE(m().List.Modified);
+}
+
+TEST_F(MainFrmCommands, FindShowsTheFindDialogWithoutMakingItModal) {
+  m().DisBtnFind.Click();
+  ASSERT_NE(m().FindFrm, nullptr);
+  EXPECT_TRUE(m().FindFrm->Showing());
+  m().MFind->Click();  // again: only brought forward
+  EXPECT_TRUE(m().FindFrm->Showing());
+  EXPECT_TRUE(ui().Done());
+}
+
+}  // namespace
+}  // namespace tavrix::testing
