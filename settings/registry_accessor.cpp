@@ -72,6 +72,8 @@ bool RegistryAccessor::WriteInteger(const std::string& name, int32_t value) {
   return key_ != 0 && raw_.WriteDWord(key_, name, static_cast<uint32_t>(value));
 }
 
-bool RegistryAccessor::WriteBool(const std::string& name, bool value) { return WriteInteger(name, value ? 1 : 0); }
+bool RegistryAccessor::WriteBool(const std::string& name, bool value) {
+  return WriteInteger(name, value ? 1 : 0);
+}
 
 }  // namespace tavrix

@@ -76,7 +76,8 @@ TEST(FileType, AnyFailureEndsItSilentlyKeepingWhatWasWritten) {
       {"no rights to HKEY_CLASSES_ROOT", [](MemoryRegistry& r) { r.FailOpenAll(CR); }, 0},
       {"the first write refused", [](MemoryRegistry& r) { r.FailWriteAll(); }, 0},
       {"TVRFile cannot be opened", [](MemoryRegistry& r) { r.FailOpen(CR, "TVRFile"); }, 1},
-      {"Command cannot be opened", [](MemoryRegistry& r) { r.FailOpen(CR, "TVRFile\\shell\\Open\\Command"); }, 3},
+      {"Command cannot be opened", [](MemoryRegistry& r) { r.FailOpen(CR, "TVRFile\\shell\\Open\\Command"); },
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -84,9 +85,14 @@ TEST(FileType, AnyFailureEndsItSilentlyKeepingWhatWasWritten) {
     c.fail(raw);
     RegistryAccessor reg(raw);
     RegisterFileType(reg, kSpacedPath);
-    EXPECT_EQ(raw.writes.size(), c.written);
+    const std::vector<std::string> order = {".tvr", "TVRFile", "TVRFile\\Defaulticon",
+                                            "TVRFile\\shell\\Open\\Command"};
+    std::vector<std::string> paths;
+    for (const auto& w : raw.writes) paths.push_back(w.path);
+    EXPECT_EQ(paths, std::vector<std::string>(order.begin(), order.begin() + c.written));
     EXPECT_LE(raw.refusedWrites.size(), 1u);  // nothing tried after the failure
-    EXPECT_FALSE(raw.HasKey(CR, "TVRFile\\shell\\Open\\Command") && c.written < 4);
+    // No opening after the one that failed.
+    EXPECT_EQ(raw.opens.size(), std::min<size_t>(c.written + 1, 4));
   }
 }
 
@@ -116,8 +122,9 @@ TEST(ProgramGroup, SendsTheGroupAndItsItemsInOrder) {
     EXPECT_EQ(dde.topic, "ProgMan");
     EXPECT_EQ(dde.commands.size(), withCollection ? 5u : 4u);
     EXPECT_EQ(U8(dde.commands), U8(GroupCommands(kSpacedPath, withCollection)));
-    EXPECT_EQ(Cp1251ToUtf8(dde.commands[withCollection ? 3 : 2]),
-              Cp1251ToUtf8("[AddItem(\"C:\\Program Files\\Orvane Tavrix\\TAVRIX.hlp\",Справочная информация)]"));
+    EXPECT_EQ(
+        Cp1251ToUtf8(dde.commands[withCollection ? 3 : 2]),
+        Cp1251ToUtf8("[AddItem(\"C:\\Program Files\\Orvane Tavrix\\TAVRIX.hlp\",Справочная информация)]"));
     EXPECT_EQ(dde.disconnectCalls, 0);  // the conversation stays open for the run
   }
 }

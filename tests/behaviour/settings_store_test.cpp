@@ -1,5 +1,7 @@
 // Reading the settings at start (five groups, each ending at its first
 // failure), writing them at close, and the installed-version guard.
+#include "settings/settings_store.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,6 @@
 
 #include "core/cp1251.h"
 #include "forms/application.h"
-#include "settings/settings_store.h"
 #include "tests/doubles/memory_registry.h"
 #include "tests/doubles/scripted_interaction.h"
 
@@ -160,12 +161,16 @@ TEST(SettingsRead, GroupsEndAtTheirFirstFailure) {
          o.deffile = "default.tvr";
          o.enabledeffile = true;
        }},
-      {"enabledeffile 7 reads as true", [](MemoryRegistry& r) { r.SetDWord(LM, kProgram, "enabledeffile", 7); },
+      {"enabledeffile 7 reads as true",
+       [](MemoryRegistry& r) { r.SetDWord(LM, kProgram, "enabledeffile", 7); },
        [](Outcome& o) { o.enabledeffile = true; }},
-      {"enabledeffile as a string", [](MemoryRegistry& r) { r.SetString(LM, kProgram, "enabledeffile", "0"); },
+      {"enabledeffile as a string",
+       [](MemoryRegistry& r) { r.SetString(LM, kProgram, "enabledeffile", "0"); },
        [](Outcome& o) { o.enabledeffile = true; }},
       {"Col1 missing", [](MemoryRegistry& r) { r.Remove(LM, kProgram, "Col1"); },
-       [&](Outcome& o) { o.cols = {200, designed.cols[1], designed.cols[2]}; }},
+       [&](Outcome& o) {
+         o.cols = {200, designed.cols[1], designed.cols[2]};
+       }},
       {"FMax 1 maximizes", [](MemoryRegistry& r) { r.SetDWord(LM, kProgram, "FMax", 1); },
        [](Outcome& o) { o.state = WindowState::Maximized; }},
       {"FMax 0 makes a maximized window normal", [](MemoryRegistry&) {}, [](Outcome&) {}, true},
@@ -180,7 +185,8 @@ TEST(SettingsRead, GroupsEndAtTheirFirstFailure) {
        [&](Outcome& o) { o.ffTop = designed.ffTop; }},
       {"int as a string", [](MemoryRegistry& r) { r.SetString(LM, kProgram, "int", "50"); },
        [](Outcome& o) { o.interval = 1000; }},
-      {"int taken without a range check", [](MemoryRegistry& r) { r.SetDWord(LM, kProgram, "int", 0xFFFFFFFFu); },
+      {"int taken without a range check",
+       [](MemoryRegistry& r) { r.SetDWord(LM, kProgram, "int", 0xFFFFFFFFu); },
        [](Outcome& o) { o.interval = -1; }},
   };
   for (const Case& c : cases) {
@@ -198,8 +204,9 @@ TEST(SettingsRead, GroupsEndAtTheirFirstFailure) {
   }
 }
 
-const std::vector<std::string> kAllNames = {"",     "FMax", "FHeight", "FWidth", "FLeft", "FTop",  "deffile",
-                                            "enabledeffile", "Col0",    "Col1",   "Col2",  "FFLeft", "FFTop", "int"};
+const std::vector<std::string> kAllNames = {"",     "FMax",    "FHeight",       "FWidth", "FLeft",
+                                            "FTop", "deffile", "enabledeffile", "Col0",   "Col1",
+                                            "Col2", "FFLeft",  "FFTop",         "int"};
 
 TEST(SettingsWrite, WritesVersionThenEveryValueInOrderWithTheirTypes) {
   World w;
@@ -261,7 +268,8 @@ TEST(SettingsWrite, MaximizedWindowWritesOnlyFMaxAndKeepsTheNormalGeometry) {
   WriteSettings(w.reg, w.targets);
 
   std::vector<std::string> expected = kAllNames;
-  for (const char* geometry : {"FHeight", "FWidth", "FLeft", "FTop"}) std::erase(expected, std::string(geometry));
+  for (const char* geometry : {"FHeight", "FWidth", "FLeft", "FTop"})
+    std::erase(expected, std::string(geometry));
   ASSERT_EQ(expected.size(), kAllNames.size() - 4);
   EXPECT_EQ(w.raw.WrittenNames(), expected);
   EXPECT_EQ(w.raw.DWordAt(LM, kProgram, "FMax"), 1u);
@@ -335,11 +343,10 @@ TEST(VersionGuard, AcceptsOwnVersionsAndWarnsAboutAnyOther) {
       {"1.0 box closed", store("1.0"), ModalResult::None, "1.0", false, false, "2.6"},
       {"not a number", store("beta"), ModalResult::Yes, "beta", false, false, "2.6"},
       {"2.7 with a space", store("2.7 "), ModalResult::Yes, "2.7 ", false, false, "2.6"},
-      {"REG_EXPAND_SZ 2.7",
-       [](MemoryRegistry& r) { r.SetExpandString(LM, kVersion, "", "2.7"); }, std::nullopt, "2.7", false,
-       false, std::nullopt},
-      {"REG_DWORD version", [](MemoryRegistry& r) { r.SetDWord(LM, kVersion, "", 27); }, std::nullopt, "", true,
-       false, std::nullopt},
+      {"REG_EXPAND_SZ 2.7", [](MemoryRegistry& r) { r.SetExpandString(LM, kVersion, "", "2.7"); },
+       std::nullopt, "2.7", false, false, std::nullopt},
+      {"REG_DWORD version", [](MemoryRegistry& r) { r.SetDWord(LM, kVersion, "", 27); }, std::nullopt, "",
+       true, false, std::nullopt},
       {"3.0 Yes but 2.6 refused",
        [](MemoryRegistry& r) {
          r.SetString(LM, kVersion, "", "3.0");
@@ -352,8 +359,8 @@ TEST(VersionGuard, AcceptsOwnVersionsAndWarnsAboutAnyOther) {
          r.FailOpen(LM, kVersion);
        },
        std::nullopt, "", false, false, "3.0"},
-      {"no rights to HKEY_LOCAL_MACHINE", [](MemoryRegistry& r) { r.FailOpenAll(LM); }, std::nullopt, "", false,
-       false, std::nullopt},
+      {"no rights to HKEY_LOCAL_MACHINE", [](MemoryRegistry& r) { r.FailOpenAll(LM); }, std::nullopt, "",
+       false, false, std::nullopt},
   };
   for (const GuardCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -45,7 +45,8 @@ void MemoryRegistry::SetExpandString(RootKey root, const std::string& path, cons
                                      const std::string& value) {
   Set(root, path, name, {ValueType::ExpandString, value, 0});
 }
-void MemoryRegistry::SetDWord(RootKey root, const std::string& path, const std::string& name, uint32_t value) {
+void MemoryRegistry::SetDWord(RootKey root, const std::string& path, const std::string& name,
+                              uint32_t value) {
   Set(root, path, name, {ValueType::DWord, {}, value});
 }
 void MemoryRegistry::SetBinary(RootKey root, const std::string& path, const std::string& name,
@@ -63,7 +64,9 @@ const MemoryRegistry::Key* MemoryRegistry::FindKey(RootKey root, const std::stri
   return it == keys_.end() ? nullptr : &it->second;
 }
 
-bool MemoryRegistry::HasKey(RootKey root, const std::string& path) const { return FindKey(root, path) != nullptr; }
+bool MemoryRegistry::HasKey(RootKey root, const std::string& path) const {
+  return FindKey(root, path) != nullptr;
+}
 
 std::optional<MemoryRegistry::Value> MemoryRegistry::Get(RootKey root, const std::string& path,
                                                          const std::string& name) const {
@@ -172,11 +175,16 @@ bool MemoryRegistry::WriteDWord(intptr_t key, const std::string& name, uint32_t 
 
 const char* ToString(platform::ValueType t) {
   switch (t) {
-    case platform::ValueType::None: return "none";
-    case platform::ValueType::String: return "REG_SZ";
-    case platform::ValueType::ExpandString: return "REG_EXPAND_SZ";
-    case platform::ValueType::DWord: return "REG_DWORD";
-    case platform::ValueType::Other: return "other";
+    case platform::ValueType::None:
+      return "none";
+    case platform::ValueType::String:
+      return "REG_SZ";
+    case platform::ValueType::ExpandString:
+      return "REG_EXPAND_SZ";
+    case platform::ValueType::DWord:
+      return "REG_DWORD";
+    case platform::ValueType::Other:
+      return "other";
   }
   return "?";
 }

@@ -45,7 +45,8 @@ class MemoryRegistry : public platform::Registry {
   // full paths below the root without a leading backslash; the keys on the
   // way are made.
   void SetString(RootKey root, const std::string& path, const std::string& name, const std::string& value);
-  void SetExpandString(RootKey root, const std::string& path, const std::string& name, const std::string& value);
+  void SetExpandString(RootKey root, const std::string& path, const std::string& name,
+                       const std::string& value);
   void SetDWord(RootKey root, const std::string& path, const std::string& name, uint32_t value);
   void SetBinary(RootKey root, const std::string& path, const std::string& name, const std::string& bytes);
   void MakeKey(RootKey root, const std::string& path);

@@ -16,10 +16,10 @@ class RecordingDde : public platform::DdeClient {
   int failSendAt = 0;        // the Nth Execute (from 1) cannot be sent; 0: none
 
   // Recorded.
-  std::string service, topic;      // of the last Connect
+  std::string service, topic;  // of the last Connect
   int connectCalls = 0;
   int disconnectCalls = 0;
-  int sendAttempts = 0;            // every Execute, sent or not
+  int sendAttempts = 0;               // every Execute, sent or not
   std::vector<std::string> commands;  // the commands sent, in order
 
   bool Connect(const std::string& svc, const std::string& top) override;
