@@ -1,0 +1,145 @@
+// The Win32 shell service against the real shell: result codes of the "open"
+// and "print" verbs, and Notepad started with a document.
+#include <gtest/gtest.h>
+
+#include "platform/services.h"
+#include "tests/platform/platform_util.h"
+
+#include <tlhelp32.h>
+
+namespace tavrix::platform_test {
+namespace {
+
+struct NotepadSearch {
+  std::wstring file;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectNotepad(HWND hwnd, LPARAM lp) {
+  auto* s = reinterpret_cast<NotepadSearch*>(lp);
+  wchar_t cls[64] = {}, title[512] = {};
+  GetClassNameW(hwnd, cls, 64);
+  GetWindowTextW(hwnd, title, 512);
+  if (_wcsicmp(cls, L"Notepad") == 0 && std::wstring(title).find(s->file) != std::wstring::npos)
+    s->found.push_back(hwnd);
+  return TRUE;
+}
+
+// Top-level Notepad windows whose title names `file`.
+std::vector<HWND> NotepadWindowsFor(const std::wstring& file) {
+  NotepadSearch search{file, {}};
+  EnumWindows(CollectNotepad, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool NotepadProcessRunning(DWORD pid) {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32W pe{};
+  pe.dwSize = sizeof pe;
+  bool found = false;
+  for (BOOL more = Process32FirstW(snap, &pe); more; more = Process32NextW(snap, &pe))
+    if (pe.th32ProcessID == pid && _wcsicmp(pe.szExeFile, L"notepad.exe") == 0) found = true;
+  CloseHandle(snap);
+  return found;
+}
+
+// Waits for Notepad to show `file`, checks its process, then closes it.
+void ExpectNotepadShowsAndClose(const std::wstring& file) {
+  std::vector<HWND> windows;
+  ASSERT_TRUE(PumpUntil([&] { return !(windows = NotepadWindowsFor(file)).empty(); }, 20000))
+      << "no Notepad window names " << U8(file);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(windows[0], &pid);
+  EXPECT_TRUE(NotepadProcessRunning(pid));
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  for (HWND w : windows) PostMessageW(w, WM_CLOSE, 0, 0);
+  if (process) {
+    EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0) << "Notepad did not close";
+    CloseHandle(process);
+  }
+}
+
+bool RunningOnWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+// A file type of our own whose "open" verb starts Notepad, registered while
+// the test runs.
+class NotepadFileType {
+ public:
+  NotepadFileType() {
+    Set(ext, L"TavrixShellTest.Document");
+    Set(L"TavrixShellTest.Document\\shell\\open\\command", L"notepad.exe \"%1\"");
+  }
+  ~NotepadFileType() {
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, ext.c_str());
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"TavrixShellTest.Document");
+  }
+  const std::wstring ext = L".tvrshelltest";
+
+ private:
+  static void Set(const std::wstring& key, const std::wstring& value) {
+    HKEY k = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) ==
+        ERROR_SUCCESS) {
+      RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+      RegCloseKey(k);
+    }
+  }
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.ok()); }
+  platform::Shell& shell = *platform::Win32Services().shell;
+  ScratchFolder dir{"shell"};
+};
+
+TEST_F(ShellTest, MissingFilesAndFoldersGiveTheShellsCodes) {
+  // Windows answers a missing folder with SE_ERR_PNF (3); Wine's shell looks
+  // the file up as a whole and answers SE_ERR_FNF (2).
+  const int missingFolderCode = RunningOnWine() ? 2 : 3;
+  ASSERT_TRUE(RawWrite(dir.wide() + L"без программы.qzxtvr", "x"));
+  struct Case {
+    const char* verb;
+    std::string file;
+    int expected;
+  };
+  const Case cases[] = {
+      {"open", dir.path() + "нет такого.doc", 2},           // SE_ERR_FNF
+      {"open", dir.path() + "нет папки\\документ.doc", missingFolderCode},
+      {"print", dir.path() + "нет такого.doc", 2},
+      {"print", dir.path() + "нет папки\\документ.doc", missingFolderCode},
+      {"open", dir.path() + "без программы.qzxtvr", 31},  // SE_ERR_NOASSOC
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.verb) + " " + U8(c.file));
+    EXPECT_EQ(shell.Execute(c.verb, c.file, "", "C:\\", SW_HIDE), c.expected);
+  }
+}
+
+TEST_F(ShellTest, NotepadStartsWithAQuotedCyrillicDocument) {
+  const std::wstring name = L"тест документ.txt";
+  ASSERT_TRUE(RawWrite(dir.wide() + name, "Привет"));
+  int rc = shell.Exec("notepad.exe \"" + dir.path() + Narrow(name) + "\"", SW_RESTORE);
+  EXPECT_GT(rc, 31);
+  ExpectNotepadShowsAndClose(name);
+}
+
+TEST_F(ShellTest, ExecOfAMissingProgramFails) {
+  int rc = shell.Exec("\"" + dir.path() + "нет программы.exe\" x", SW_RESTORE);
+  EXPECT_EQ(rc, 2);  // ERROR_FILE_NOT_FOUND, as WinExec gives it
+}
+
+TEST_F(ShellTest, OpenVerbStartsTheAssociatedProgramWithACyrillicName) {
+  NotepadFileType type;
+  const std::wstring name = L"через оболочку" + type.ext;
+  ASSERT_TRUE(RawWrite(dir.wide() + name, "text"));
+  EXPECT_GT(shell.Execute("open", dir.path() + Narrow(name), "", "C:\\", SW_SHOWNORMAL), 32);
+  ExpectNotepadShowsAndClose(name);
+  // The type has no "print" verb.
+  EXPECT_EQ(shell.Execute("print", dir.path() + Narrow(name), "", "C:\\", SW_HIDE), 31);
+}
+
+}  // namespace
+}  // namespace tavrix::platform_test
