@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Tavrix needs on Debian 12.
+# Says nothing when everything is already there.
+set -euo pipefail
+
+packages=(
+  make cmake g++ git python3
+  mingw-w64
+  clang libclang-rt-14-dev
+  googletest libbenchmark-dev
+  wine wine32:i386 wine64
+  xvfb xdotool x11-utils imagemagick
+  fonts-dejavu-core fonts-liberation fonts-wine
+)
+
+installed() {
+  [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" == "install ok installed" ]]
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  installed "$p" || missing+=("$p")
+done
+need_i386=0
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  need_i386=1
+fi
+
+if [[ ${#missing[@]} -eq 0 && $need_i386 -eq 0 ]]; then
+  exit 0
+fi
+
+if [[ $(id -u) -eq 0 ]]; then
+  sudo=()
+elif command -v sudo >/dev/null; then
+  sudo=(sudo)
+else
+  echo "install-deps: missing packages (${missing[*]}) and neither root nor sudo" >&2
+  exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+if [[ $need_i386 -eq 1 ]]; then
+  echo "install-deps: adding the i386 architecture"
+  "${sudo[@]}" dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq "${missing[@]}" </dev/null

@@ -1,0 +1,238 @@
+#!/usr/bin/env bash
+# Runs every kind of test that exists and closes with one line "N passed, N failed":
+#   native    unit and behaviour tests, built with AddressSanitizer and UBSan
+#   Windows   the same tests and the platform tests, built with MinGW, under Wine
+#   e2e       the real tavrix.exe under Wine on Xvfb, driven by tools/driver (tests/e2e/)
+#   fuzz      a short libFuzzer run of the list-file reader
+# gtest cases count one each; an executable that crashes or fails to build counts as
+# a failure; each e2e scenario and the fuzz run count one. Exits non-zero on any failure.
+# Environment: FUZZ_SECONDS (default 45).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+logs=$root/build/test-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+
+started=$(date +%s)
+passed=0
+failed=0
+skipped=0
+summary=()
+
+say() { printf '%s\n' "$*"; }
+record() { summary+=("$1"); say "== $1"; }
+fail_step() {  # NAME LOG
+  failed=$((failed + 1))
+  record "$1: FAILED (log: ${2#"$root"/})"
+  if [[ -f "$2" ]]; then
+    say "---- last lines of ${2#"$root"/}"
+    tail -n 40 "$2" | tr -d '\r'
+    say "----"
+  fi
+}
+
+build() {  # KIND; 0 when it built
+  local log=$logs/build-$1.log
+  say "== building $1"
+  if scripts/build.sh "$1" "$log"; then
+    return 0
+  fi
+  fail_step "build $1" "$log"
+  return 1
+}
+
+# Counts a gtest executable's cases from its output.  LABEL LOG EXIT_CODE
+count_gtest() {
+  local label=$1 log=$2 rc=$3 ok bad skip
+  ok=$(tr -d '\r' <"$log" | grep -a -c '^\[       OK \] ')
+  bad=$(tr -d '\r' <"$log" | grep -a '^\[  FAILED  \] ' | awk '{print $4}' | grep -a '\.' | sort -u | wc -l)
+  skip=$(tr -d '\r' <"$log" | grep -a '^\[  SKIPPED \] ' | awk '{print $4}' | grep -a '\.' | sort -u | wc -l)
+  local extra=""
+  if [[ $rc -ne 0 && $bad -eq 0 ]]; then
+    bad=1  # crashed, a sanitizer report, or ended before its tests finished
+    extra=" (exit code $rc: crashed or stopped)"
+  fi
+  passed=$((passed + ok))
+  failed=$((failed + bad))
+  skipped=$((skipped + skip))
+  if [[ $bad -gt 0 ]]; then
+    record "$label: $ok passed, $bad failed$extra (log: ${log#"$root"/})"
+    tr -d '\r' <"$log" | grep -a -E '^\[  FAILED  \] .*\.|Failure$|ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:' | head -n 40
+    if [[ -n $extra ]]; then
+      say "---- last lines of ${log#"$root"/}"
+      tail -n 30 "$log" | tr -d '\r'
+      say "----"
+    fi
+  else
+    local skipped_note=""
+    [[ $skip -gt 0 ]] && skipped_note=", $skip skipped"
+    record "$label: $ok passed, 0 failed$skipped_note"
+  fi
+}
+
+# ------------------------------------------------------------------ native tests
+if build native; then
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  found=0
+  for t in tavrix_unit tavrix_behaviour; do
+    exe=build/native/$t
+    [[ -x $exe ]] || continue
+    found=1
+    log=$logs/native-$t.log
+    say "== running $t (native)"
+    (cd build/native && timeout 600 "./$t") >"$log" 2>&1
+    count_gtest "$t (native)" "$log" $?
+  done
+  [[ $found -eq 1 ]] || record "native: no test executable was built"
+fi
+
+# ------------------------------------------------------------ Windows build
+win_built=0
+if build win; then
+  win_built=1
+fi
+if [[ -f build/win/tavrix.exe ]]; then
+  if ! scripts/make-program.sh build/win build/program >"$logs/program.log" 2>&1; then
+    fail_step "program folder" "$logs/program.log"
+  fi
+else
+  rm -rf build/program
+  [[ $win_built -eq 1 ]] && record "tavrix.exe: not built (app/main.cpp missing?)"
+fi
+
+# ---------------------------------------------- Wine: one display, one server
+xvfb_pid=""
+wine_ready=0
+export WINEPREFIX=$root/build/wineprefix WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8 LC_ALL=C.UTF-8
+cleanup() {
+  if [[ $wine_ready -eq 1 ]]; then
+    timeout 60 wineserver -k >/dev/null 2>&1
+    timeout 60 wineserver -w >/dev/null 2>&1
+  fi
+  if [[ -n $xvfb_pid ]]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+}
+trap cleanup EXIT
+
+start_display() {
+  local n
+  for n in $(seq 170 269); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$logs/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 100); do
+      if [[ -e /tmp/.X11-unix/X$n ]] && DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+  done
+  return 1
+}
+
+win_tests=()
+for t in tavrix_unit tavrix_behaviour tavrix_platform_tests; do
+  [[ -f build/win/$t.exe ]] && win_tests+=("$t")
+done
+want_wine=0
+[[ ${#win_tests[@]} -gt 0 || -n "$(ls tests/e2e/*.py 2>/dev/null)" ]] && want_wine=1
+
+if [[ $want_wine -eq 1 ]]; then
+  say "== starting Xvfb and the Wine prefix"
+  if ! start_display; then
+    fail_step "Xvfb" "$logs/xvfb.log"
+  elif ! python3 tools/driver/tavrix_driver.py prepare --prefix "$WINEPREFIX" --display "$DISPLAY" \
+      >"$logs/wineprefix.log" 2>&1; then
+    fail_step "Wine prefix" "$logs/wineprefix.log"
+  else
+    wine_ready=1
+  fi
+fi
+
+# ------------------------------------------------------- Windows tests under Wine
+if [[ $wine_ready -eq 1 ]]; then
+  for t in "${win_tests[@]}"; do
+    log=$logs/wine-$t.log
+    say "== running $t.exe (Wine)"
+    (cd build/win && timeout 600 wine "./$t.exe") >"$log" 2>&1 </dev/null
+    count_gtest "$t.exe (Wine)" "$log" $?
+  done
+fi
+
+# ------------------------------------------------------------------ end to end
+if [[ -n "$(ls tests/e2e/*.py 2>/dev/null)" ]]; then
+  if [[ $wine_ready -eq 1 ]]; then
+    say "== running the end-to-end scenarios"
+    results=$logs/e2e.json
+    python3 tools/driver/run_e2e.py --program build/program --prefix "$WINEPREFIX" \
+      --out build/e2e --display "$DISPLAY" --keep-server --results "$results" 2>&1 | tee "$logs/e2e.log"
+    if [[ -f $results ]]; then
+      e2e_passed=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["passed"])' "$results")
+      e2e_failed=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["failed"])' "$results")
+      passed=$((passed + e2e_passed))
+      failed=$((failed + e2e_failed))
+      record "e2e: $e2e_passed passed, $e2e_failed failed (screenshots: build/e2e/screenshots)"
+    else
+      fail_step "e2e runner" "$logs/e2e.log"
+    fi
+  else
+    fail_step "e2e (no display or Wine prefix)" "$logs/wineprefix.log"
+  fi
+fi
+
+# ------------------------------------------------------------------------- fuzz
+if [[ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]]; then
+  if build fuzz; then
+    if [[ -x build/fuzz/tavrix_fuzz ]]; then
+      corpus=build/fuzz/corpus
+      mkdir -p "$corpus"
+      seeds=()
+      [[ -d fuzz/corpus ]] && seeds+=(fuzz/corpus)
+      [[ -f build/program/default.tvr ]] && cp build/program/default.tvr "$corpus/sample.tvr"
+      log=$logs/fuzz.log
+      secs=${FUZZ_SECONDS:-45}
+      say "== fuzzing the list-file reader for $secs s"
+      (ASAN_OPTIONS=detect_leaks=1 timeout $((secs + 120)) build/fuzz/tavrix_fuzz \
+        -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix=build/fuzz/ "$corpus" "${seeds[@]}") >"$log" 2>&1
+      rc=$?
+      if [[ $rc -eq 0 ]]; then
+        passed=$((passed + 1))
+        record "fuzz: passed ($(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in $secs s)"
+      else
+        fail_step "fuzz (exit code $rc; crash inputs in build/fuzz/)" "$log"
+      fi
+    else
+      fail_step "fuzz: no tavrix_fuzz built" "$logs/build-fuzz.log"
+    fi
+  fi
+fi
+
+# ---------------------------------------------------------------------- summary
+cleanup
+wine_ready=0
+xvfb_pid=""
+took=$(($(date +%s) - started))
+say ""
+say "== summary ($((took / 60)) min $((took % 60)) s)"
+for line in "${summary[@]}"; do say "   $line"; done
+if [[ $((passed + failed)) -eq 0 ]]; then
+  failed=1
+  say "   no test ran"
+fi
+if [[ $skipped -gt 0 ]]; then
+  say "$passed passed, $failed failed, $skipped skipped"
+else
+  say "$passed passed, $failed failed"
+fi
+[[ $failed -eq 0 ]]

@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""Runs the end-to-end scenarios of tests/e2e/ against the real tavrix.exe under Wine.
+
+Each scenario is one file tests/e2e/NN_name.py with a function run(e) that gets an
+E2E object (below): it starts the program, drives it with keys and clicks from this
+separate process, answers its boxes, takes screenshots and checks what it sees.
+A scenario passes when run() returns and fails on any exception. Screenshots are
+kept in OUT/screenshots/ (build/e2e/screenshots/), each scenario's files in OUT/work/NAME/.
+
+Usage: run_e2e.py [--program DIR] [--prefix DIR] [--out DIR] [--display :N]
+                  [--results FILE] [--keep-server] [SCENARIO ...]
+Without --display a private Xvfb is started. The prefix is made when missing; its
+wineserver is kept alive for the run and ended afterwards unless --keep-server.
+"""
+
+from __future__ import annotations
+
+import argparse
+import importlib.util
+import json
+import shutil
+import signal
+import sys
+import time
+import traceback
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from tavrix_driver import Display, DriverError, Screen, Wine, wait_exit, windows_path  # noqa: E402
+
+ROOT = Path(__file__).resolve().parents[2]
+MAIN_TITLE = r"^Orvane Tavrix 2\.7$"
+
+
+class E2E:
+    """What a scenario works with: the program folder, Wine, the screen, its own folder."""
+
+    def __init__(self, name: str, program: Path, wine: Wine, screen: Screen, work: Path):
+        self.name = name
+        self.program = program
+        self.exe = program / "tavrix.exe"
+        self.wine = wine
+        self.screen = screen
+        self.work = work
+        self.procs = []
+        self.shots = []
+
+    # The program.
+
+    def require_program(self) -> None:
+        """Fails the scenario cleanly when the build made no tavrix.exe."""
+        if not self.exe.exists():
+            raise DriverError(f"{self.exe} is missing: the Windows build made no tavrix.exe")
+
+    def start_tavrix(self, *args, cwd=None, exe=None):
+        """Starts tavrix.exe (or another copy of it) with command-line arguments."""
+        self.require_program()
+        exe = Path(exe) if exe else self.exe
+        proc = self.wine.start([exe, *args], cwd=cwd or self.work, log=self.work / "wine.log")
+        self.procs.append(proc)
+        return proc
+
+    def wait_main_window(self, proc, timeout: float = 60) -> int:
+        return self.screen.wait_window(MAIN_TITLE, timeout=timeout, proc=proc)
+
+    def wait_exit(self, proc, timeout: float = 30) -> int:
+        return wait_exit(proc, timeout)
+
+    def copy_program(self, dest) -> Path:
+        """A copy of the whole program folder, for scenarios that change it or need
+        it at another path (for example one with spaces)."""
+        self.require_program()
+        dest = Path(dest)
+        if dest.exists():
+            shutil.rmtree(dest)
+        shutil.copytree(self.program, dest)
+        return dest
+
+    def copy_sample_list(self, name: str = "default.tvr") -> Path:
+        """A copy of the sample list in the scenario's folder."""
+        self.require_program()
+        dest = self.work / name
+        shutil.copyfile(self.program / "default.tvr", dest)
+        return dest
+
+    def wine_path(self, path) -> str:
+        """The Windows name of a Unix path (Z:\\...), as the program gets it."""
+        return windows_path(path)
+
+    @staticmethod
+    def pause(seconds: float) -> None:
+        time.sleep(seconds)
+
+    # The registry.
+
+    def reset_registry(self) -> None:
+        """Removes everything the program keeps in the registry: the next start is a first start."""
+        self.wine.reg_delete(r"HKEY_LOCAL_MACHINE\SOFTWARE\Orvane",
+                             r"HKEY_CLASSES_ROOT\.tvr", r"HKEY_CLASSES_ROOT\TVRFile")
+
+    def seed_installed(self, **program_values) -> None:
+        """Makes the next start an ordinary one (no first-start questions): the installed
+        version "2.7" and the Program key, with the given values (int -> REG_DWORD,
+        str -> REG_SZ, bool -> REG_DWORD 0/1)."""
+        lines = ["Windows Registry Editor Version 5.00", "",
+                 r"[-HKEY_LOCAL_MACHINE\SOFTWARE\Orvane]", "",
+                 r"[HKEY_LOCAL_MACHINE\SOFTWARE\Orvane\Tavrix\Version]", '@="2.7"', "",
+                 r"[HKEY_LOCAL_MACHINE\SOFTWARE\Orvane\Tavrix\Program]"]
+        for k, v in program_values.items():
+            if isinstance(v, (bool, int)):
+                lines.append(f'"{k}"=dword:{int(v) & 0xFFFFFFFF:08x}')
+            else:
+                s = str(v).replace("\\", "\\\\").replace('"', '\\"')
+                lines.append(f'"{k}"="{s}"')
+        self.wine.reg_import("\n".join(lines) + "\n")
+
+    def program_values(self):
+        """The values of HKLM\\SOFTWARE\\Orvane\\Tavrix\\Program, or None when the key is missing."""
+        return self.wine.reg_query(r"HKLM\SOFTWARE\Orvane\Tavrix\Program")
+
+    def installed_version(self):
+        v = self.wine.reg_query(r"HKLM\SOFTWARE\Orvane\Tavrix\Version")
+        return None if v is None else v.get("", (None, None))[1]
+
+    # Screenshots and checks.
+
+    def shot(self, label: str, window: int | None = None) -> Path:
+        """Keeps a screenshot as screenshots/<scenario>-<label>.png."""
+        path = self.screen.screenshot(f"{self.name}-{label}", window)
+        self.shots.append(path)
+        return path
+
+    def check(self, condition, message: str) -> None:
+        if not condition:
+            raise AssertionError(message)
+
+    def check_window_painted(self, window: int, label: str) -> Path:
+        """Screenshot of one window, checked to show more than a blank or black area."""
+        path = self.shot(label, window)
+        w, h, colours, sd = self.screen.image_stats(path)
+        self.check(w >= 200 and h >= 150, f"window too small: {w}x{h} ({path})")
+        self.check(colours >= 8 and sd > 0.02,
+                   f"window looks blank: {colours} colours, deviation {sd:.3f} ({path})")
+        self.check(self.screen.colour_share(path, "#000000") < 0.5,
+                   f"window is mostly black: not painted ({path})")
+        return path
+
+    # Clean-up after a scenario.
+
+    def close(self) -> None:
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        self.wine.kill_user_processes()
+
+
+def discover(names):
+    scenarios = sorted(p for p in (ROOT / "tests" / "e2e").glob("*.py") if not p.name.startswith("_"))
+    if names:
+        scenarios = [p for p in scenarios if any(n in p.stem for n in names)]
+    return scenarios
+
+
+def load(path: Path):
+    spec = importlib.util.spec_from_file_location(f"e2e_{path.stem}", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class ScenarioTimeout(Exception):
+    pass
+
+
+def _on_alarm(signum, frame):
+    raise ScenarioTimeout("scenario took too long")
+
+
+def main() -> int:
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--program", default=str(ROOT / "build" / "program"))
+    ap.add_argument("--prefix", default=str(ROOT / "build" / "wineprefix"))
+    ap.add_argument("--out", default=str(ROOT / "build" / "e2e"))
+    ap.add_argument("--display", default=None)
+    ap.add_argument("--results", default=None)
+    ap.add_argument("--keep-server", action="store_true",
+                    help="leave the prefix's wineserver running (the caller ends it)")
+    ap.add_argument("scenarios", nargs="*")
+    opts = ap.parse_args()
+
+    out = Path(opts.out)
+    shots = out / "screenshots"
+    if shots.exists():
+        shutil.rmtree(shots)
+    shots.mkdir(parents=True)
+    program = Path(opts.program).resolve()
+
+    results = []
+    display = Display(opts.display)
+    wine = None
+    try:
+        display.start()
+        wine = Wine(opts.prefix, display.name)
+        wine.ensure_prefix()
+        wine.start_server()
+        screen = Screen(display.name, shots)
+        signal.signal(signal.SIGALRM, _on_alarm)
+        for path in discover(opts.scenarios):
+            name = path.stem
+            work = out / "work" / name
+            if work.exists():
+                shutil.rmtree(work)
+            work.mkdir(parents=True)
+            started = time.monotonic()
+            e = None
+            try:
+                module = load(path)
+                e = E2E(name, program, wine, screen, work)
+                signal.alarm(int(getattr(module, "TIMEOUT", 240)))
+                module.run(e)
+                ok, message = True, ""
+            except Exception as exc:  # a scenario's failure of any kind
+                ok = False
+                message = f"{type(exc).__name__}: {exc}"
+                (work / "failure.txt").write_text(traceback.format_exc())
+                try:
+                    screen.screenshot(f"{name}-failure")
+                except Exception:
+                    pass
+            finally:
+                signal.alarm(0)
+                if e is not None:
+                    e.close()
+            seconds = time.monotonic() - started
+            results.append({"name": name, "ok": ok, "message": message, "seconds": round(seconds, 1)})
+            print(f"e2e: {'PASS' if ok else 'FAIL'} {name} ({seconds:.1f} s){'  ' + message if message else ''}",
+                  flush=True)
+    except Exception as exc:
+        results.append({"name": "e2e-setup", "ok": False, "message": f"{type(exc).__name__}: {exc}",
+                        "seconds": 0})
+        print(f"e2e: FAIL setup  {type(exc).__name__}: {exc}", flush=True)
+    finally:
+        if wine is not None and not opts.keep_server:
+            wine.stop_server()
+        display.stop()
+
+    passed = sum(r["ok"] for r in results)
+    failed = len(results) - passed
+    if opts.results:
+        Path(opts.results).write_text(json.dumps(
+            {"passed": passed, "failed": failed, "scenarios": results}, ensure_ascii=False, indent=1))
+    print(f"e2e: {passed} passed, {failed} failed; screenshots in {shots}")
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,398 @@
+"""Drives Windows programs under Wine on an X display, as a user would.
+
+The pieces:
+  Display  an X display: the one given, or a private Xvfb started for the run.
+  Wine     a Wine prefix (created on first use) with one persistent wineserver;
+           starting programs, the registry (seed, query, delete).
+  Screen   windows by title (xdotool), keys, typing, clicks, screenshots
+           (ImageMagick), and checks on a screenshot.
+
+Everything here is standard library Python 3 plus the command-line tools
+xdotool, Xvfb, ImageMagick (import, identify) and Wine.
+"""
+
+from __future__ import annotations
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+
+class DriverError(AssertionError):
+    """A step of a scenario did not happen: a window never came, a process did not end."""
+
+
+def _run(cmd, env=None, timeout=60, check=False, input_bytes=None):
+    return subprocess.run(
+        cmd, env=env, timeout=timeout, check=check, input=input_bytes,
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    )
+
+
+def windows_path(path) -> str:
+    """The Windows name of a Unix path under Wine (drive Z: is the Unix root)."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+# --------------------------------------------------------------------- display
+
+
+class Display:
+    """An X display. Without a name, starts a private Xvfb on a free number."""
+
+    def __init__(self, name: str | None = None, size: str = "1280x1024x24", first: int = 90):
+        self.name = name
+        self.size = size
+        self.first = first
+        self._xvfb: subprocess.Popen | None = None
+
+    @staticmethod
+    def reachable(name: str | None) -> bool:
+        if not name or not shutil.which("xdotool"):
+            return False
+        env = dict(os.environ, DISPLAY=name)
+        try:
+            return _run(["xdotool", "getdisplaygeometry"], env=env, timeout=10).returncode == 0
+        except subprocess.TimeoutExpired:
+            return False
+
+    def start(self) -> "Display":
+        if self.name:
+            return self
+        for n in range(self.first, self.first + 100):
+            if Path(f"/tmp/.X{n}-lock").exists() or Path(f"/tmp/.X11-unix/X{n}").exists():
+                continue
+            proc = subprocess.Popen(
+                ["Xvfb", f":{n}", "-screen", "0", self.size, "-nolisten", "tcp", "-noreset"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                start_new_session=True,
+            )
+            deadline = time.monotonic() + 15
+            while time.monotonic() < deadline and proc.poll() is None:
+                if Path(f"/tmp/.X11-unix/X{n}").exists() and self.reachable(f":{n}"):
+                    self.name, self._xvfb = f":{n}", proc
+                    return self
+                time.sleep(0.1)
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        raise DriverError("could not start Xvfb")
+
+    def stop(self) -> None:
+        if self._xvfb is not None:
+            self._xvfb.terminate()
+            try:
+                self._xvfb.wait(10)
+            except subprocess.TimeoutExpired:
+                self._xvfb.kill()
+                self._xvfb.wait()
+            self._xvfb = None
+
+
+# ------------------------------------------------------------------------ wine
+
+# Keeps Wine from stopping on a crash with a dialog nobody answers.
+_PREFIX_SETTINGS = r"""Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+"""
+
+# Programs a scenario may leave behind (the program itself and what it starts).
+_USER_PROGRAMS = ("tavrix.exe", "notepad.exe", "wordpad.exe", "winebrowser.exe",
+                  "iexplore.exe", "start.exe", "regedit.exe", "reg.exe", "winedbg.exe")
+
+
+class Wine:
+    """A Wine prefix with one persistent wineserver for the run."""
+
+    def __init__(self, prefix, display: str):
+        self.prefix = Path(prefix).resolve()
+        self.display = display
+        self.env = dict(os.environ)
+        self.env.update({
+            "WINEPREFIX": str(self.prefix),
+            "WINEARCH": "win32",
+            "WINEDEBUG": "-all",
+            "WINEDLLOVERRIDES": "mscoree,mshtml=",
+            "DISPLAY": display,
+            # Wine names Unix files in the locale's encoding: keep it UTF-8.
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+        })
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    # The prefix and its server.
+
+    def ensure_prefix(self) -> None:
+        """Creates the prefix when it does not exist yet (takes some seconds)."""
+        if (self.prefix / "system.reg").exists() and (self.prefix / ".tavrix-ready").exists():
+            return
+        if self.prefix.exists():
+            shutil.rmtree(self.prefix)
+        self.prefix.parent.mkdir(parents=True, exist_ok=True)
+        r = subprocess.run(["wineboot", "-i"], env=self.env, timeout=300, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if r.returncode != 0:
+            raise DriverError(f"wineboot failed with exit code {r.returncode}")
+        self.start_server()
+        self.reg_import(_PREFIX_SETTINGS)
+        (self.prefix / ".tavrix-ready").write_text("")
+
+    def start_server(self) -> None:
+        """Keeps one wineserver alive for the prefix, so that each start is quick."""
+        # The server outlives this call: give it no pipe of ours to hold open.
+        subprocess.run(["wineserver", "-p"], env=self.env, timeout=60, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop_server(self) -> None:
+        """Ends the prefix's wineserver and whatever still runs in the prefix."""
+        try:
+            _run(["wineserver", "-k"], env=self.env, timeout=60)
+            _run(["wineserver", "-w"], env=self.env, timeout=60)
+        except subprocess.TimeoutExpired:
+            pass
+
+    # Programs.
+
+    def start(self, args, cwd=None, log=None) -> subprocess.Popen:
+        """Starts a Windows program; the process is the program itself."""
+        out = open(log, "ab") if log else subprocess.DEVNULL
+        try:
+            return subprocess.Popen(["wine", *map(str, args)], env=self.env, cwd=cwd,
+                                    stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        finally:
+            if log:
+                out.close()
+
+    def run(self, args, timeout=120, cwd=None) -> subprocess.CompletedProcess:
+        return subprocess.run(["wine", *map(str, args)], env=self.env, cwd=cwd, timeout=timeout,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              stdin=subprocess.DEVNULL)
+
+    def user_processes(self):
+        """Pids of programs started in this prefix (by name, see _USER_PROGRAMS)."""
+        found = []
+        for d in Path("/proc").iterdir():
+            if not d.name.isdigit():
+                continue
+            try:
+                environ = (d / "environ").read_bytes()
+                cmdline = (d / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
+            except OSError:
+                continue
+            if b"WINEPREFIX=" + str(self.prefix).encode() + b"\0" not in environ:
+                continue
+            m = re.search(r"([^\\/\s]+\.exe)\b", cmdline, re.IGNORECASE)
+            if m and m.group(1).lower() in _USER_PROGRAMS:
+                found.append(int(d.name))
+        return found
+
+    def kill_user_processes(self) -> None:
+        for pid in self.user_processes():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+
+    # The registry.
+
+    def reg_import(self, text: str) -> None:
+        """Imports a .reg text ("Windows Registry Editor Version 5.00" ...), Cyrillic allowed."""
+        with tempfile.NamedTemporaryFile("wb", suffix=".reg", delete=False) as f:
+            f.write(b"\xff\xfe" + text.replace("\n", "\r\n").encode("utf-16-le"))
+            name = f.name
+        try:
+            r = self.run(["regedit", "/S", windows_path(name)], timeout=60)
+            if r.returncode != 0:
+                raise DriverError("regedit import failed")
+        finally:
+            os.unlink(name)
+
+    def reg_delete(self, *keys: str) -> None:
+        """Deletes keys (and everything under them); a missing key is no error."""
+        text = "Windows Registry Editor Version 5.00\n\n" + "".join(f"[-{k}]\n\n" for k in keys)
+        self.reg_import(text)
+
+    def reg_query(self, key: str) -> dict[str, tuple[str, str]] | None:
+        """The values of one key: {name: (type, data)}, "" for the default value;
+        None when the key does not exist."""
+        r = self.run(["reg", "query", key], timeout=60)
+        if r.returncode != 0:
+            return None
+        values = {}
+        for line in r.stdout.decode("utf-8", errors="replace").splitlines():
+            m = re.match(r"^    (.*?)    (REG_[A-Z_]+)    ?(.*)$", line)
+            if m:
+                name = "" if m.group(1) == "(Default)" else m.group(1)
+                values[name] = (m.group(2), m.group(3))
+        return values
+
+
+# ---------------------------------------------------------------------- screen
+
+
+class Screen:
+    """Windows, keys, clicks and screenshots on one X display (xdotool, ImageMagick)."""
+
+    def __init__(self, display: str, shots_dir):
+        self.env = dict(os.environ, DISPLAY=display)
+        self.shots = Path(shots_dir)
+        self.shots.mkdir(parents=True, exist_ok=True)
+
+    def xdotool(self, *args, timeout=30) -> str:
+        r = _run(["xdotool", *map(str, args)], env=self.env, timeout=timeout)
+        return r.stdout.decode(errors="replace")
+
+    # Windows.
+
+    def windows(self, title: str, pid: int | None = None) -> list[int]:
+        """Visible windows whose title matches the regular expression."""
+        args = ["search", "--onlyvisible"]
+        if pid is not None:
+            args += ["--pid", pid]
+        args += ["--name", title]
+        return [int(w) for w in self.xdotool(*args).split()]
+
+    def wait_window(self, title: str, timeout: float = 30, pid: int | None = None,
+                    proc: subprocess.Popen | None = None) -> int:
+        """Waits for a visible window whose title matches; gives its id.
+        With proc, fails at once when that process ends first."""
+        deadline = time.monotonic() + timeout
+        while True:
+            found = self.windows(title, pid)
+            if found:
+                return found[-1]
+            if proc is not None and proc.poll() is not None:
+                raise DriverError(f"the program ended (exit code {proc.returncode}) "
+                                  f"before a window {title!r} came")
+            if time.monotonic() > deadline:
+                shot = self.screenshot(f"timeout-{re.sub(r'[^A-Za-z0-9]+', '_', title)}")
+                raise DriverError(f"no window {title!r} within {timeout:.0f} s "
+                                  f"(visible now: {self.visible_titles()}; screen: {shot})")
+            time.sleep(0.25)
+
+    def wait_no_window(self, title: str, timeout: float = 30) -> None:
+        deadline = time.monotonic() + timeout
+        while self.windows(title):
+            if time.monotonic() > deadline:
+                raise DriverError(f"window {title!r} still open after {timeout:.0f} s")
+            time.sleep(0.25)
+
+    def visible_titles(self) -> list[str]:
+        titles = []
+        for w in self.xdotool("search", "--onlyvisible", "--name", ".").split():
+            name = self.title(int(w))
+            if name and name != "Default IME":
+                titles.append(name)
+        return titles
+
+    def title(self, window: int) -> str:
+        return self.xdotool("getwindowname", window).rstrip("\n")
+
+    def geometry(self, window: int) -> tuple[int, int, int, int]:
+        """(left, top, width, height) on the screen."""
+        out = self.xdotool("getwindowgeometry", "--shell", window)
+        v = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
+
+    # Input.
+
+    def focus(self, window: int) -> None:
+        self.xdotool("windowfocus", "--sync", window, timeout=10)
+
+    def key(self, *keys: str, window: int | None = None, delay_ms: int = 50) -> None:
+        """Presses keys in xdotool's names: "alt+y", "Return", "Escape", "ctrl+o", "alt+F4"."""
+        if window is not None:
+            self.focus(window)
+        self.xdotool("key", "--clearmodifiers", "--delay", delay_ms, *keys)
+
+    def type(self, text: str, window: int | None = None) -> None:
+        """Types Latin text (letters, digits, punctuation) into the focused control."""
+        if window is not None:
+            self.focus(window)
+        self.xdotool("type", "--clearmodifiers", "--delay", 30, text)
+
+    def click(self, x: int, y: int, button: int = 1, double: bool = False) -> None:
+        """Clicks at screen coordinates."""
+        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("click", *(["--repeat", 2, "--delay", 80] if double else []), button)
+
+    def click_in(self, window: int, dx: int, dy: int, **kw) -> None:
+        """Clicks at a point given relative to a window's top left corner."""
+        x, y, _, _ = self.geometry(window)
+        self.click(x + dx, y + dy, **kw)
+
+    def answer(self, title: str, *keys: str, timeout: float = 30,
+               proc: subprocess.Popen | None = None, shot: str | None = None) -> int:
+        """Waits for a box by its title and answers it with keys (for example
+        answer("Confirm", "alt+y")); with shot, keeps a screenshot of it first."""
+        w = self.wait_window(title, timeout=timeout, proc=proc)
+        time.sleep(0.3)  # let it paint
+        if shot:
+            self.screenshot(shot)
+        self.key(*keys, window=w)
+        return w
+
+    # Screenshots.
+
+    def screenshot(self, name: str, window: int | None = None) -> Path:
+        """Saves the screen (or one window of it) as shots_dir/name.png."""
+        path = self.shots / (name if name.endswith(".png") else name + ".png")
+        args = ["import", "-window", "root"]
+        if window is not None:
+            x, y, w, h = self.geometry(window)
+            args += ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
+        r = _run([*args, str(path)], env=self.env, timeout=60)
+        if r.returncode != 0 or not path.exists():
+            raise DriverError("screenshot failed: " + r.stderr.decode(errors="replace"))
+        return path
+
+    @staticmethod
+    def image_stats(path) -> tuple[int, int, int, float]:
+        """(width, height, number of colours, standard deviation 0..1) of an image."""
+        r = _run(["identify", "-format", "%w %h %k %[fx:standard_deviation]", str(path)],
+                 timeout=60)
+        w, h, k, sd = r.stdout.decode().split()
+        return int(w), int(h), int(k), float(sd)
+
+    @staticmethod
+    def colour_share(path, colour: str) -> float:
+        """The share (0..1) of an image's pixels that have exactly this colour ("#000000")."""
+        r = _run(["convert", str(path), "-fill", "white", "+opaque", colour,
+                  "-fill", "black", "-opaque", colour, "-format", "%[fx:1-mean]", "info:"],
+                 timeout=60)
+        return float(r.stdout.decode().strip())
+
+
+def wait_exit(proc: subprocess.Popen, timeout: float = 30) -> int:
+    """Waits for a process to end; fails when it does not."""
+    try:
+        return proc.wait(timeout)
+    except subprocess.TimeoutExpired:
+        raise DriverError(f"process {proc.pid} still running after {timeout:.0f} s") from None
+
+
+def _main(argv=None) -> int:
+    import argparse
+
+    ap = argparse.ArgumentParser(description="Wine prefix helper for the test scripts")
+    sub = ap.add_subparsers(dest="cmd", required=True)
+    p = sub.add_parser("prepare", help="create the prefix when missing and keep its wineserver alive")
+    p.add_argument("--prefix", required=True)
+    p.add_argument("--display", required=True)
+    opts = ap.parse_args(argv)
+    if opts.cmd == "prepare":
+        wine = Wine(opts.prefix, opts.display)
+        wine.ensure_prefix()
+        wine.start_server()
+    return 0
+
+
+if __name__ == "__main__":
+    raise SystemExit(_main())
