@@ -1,0 +1,230 @@
+#include "core/list_file.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cp1251.h"
+
+namespace tavrix {
+namespace {
+
+std::vector<char> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::string Text(const std::vector<char>& b) { return {b.begin(), b.end()}; }
+
+std::vector<DocumentRecord> Rows(const DocumentList& l) {
+  std::vector<DocumentRecord> r;
+  for (int i = 1; i < l.RowCount(); ++i) r.push_back(l.Record(i));
+  return r;
+}
+
+const RegionalFormats kFormats;  // dd.MM.yyyy H:mm:ss
+
+const std::string kHeaderBox =
+    "/****************************************\r\n"
+    " * Orvane Tavrix 2.7                    *\r\n"
+    " * Список документов                    *\r\n"
+    " ****************************************/\r\n";
+
+std::string CurrentFile(std::string_view defdir, std::string_view maindir,
+                        std::string_view changed, std::string_view records) {
+  return "@TVR2\r\n" + kHeaderBox + "[RECORDSNUM]=1\r\n[DEFDIR]=" + std::string(defdir) +
+         "\r\n[MAINDIR]=" + std::string(maindir) + "\r\n[CHANGED]=" + std::string(changed) +
+         "\r\n[]=\r\n" + std::string(records);
+}
+
+// A list loaded from `bytes` as LoadList does, starting from the start values.
+DocumentList Load(std::string_view bytes, ListAttributes before = {}) {
+  DocumentList l;
+  l.Attr = before;
+  ResetAttributesForLoad(l.Attr);
+  const std::vector<char> b = Bytes(bytes);
+  const bool older = ClassifyFirstLine(FirstLine(b)) == FirstLineKind::Older;
+  ApplyParsedList(l, ParseListFile(b, older, kFormats));
+  return l;
+}
+
+TEST(ListFileWriter, WritesTheCurrentFormatByteForByte) {
+  DocumentList l;
+  l.ClearList();
+  l.AppendRecord();
+  l.StoreRecord(1, "Устав", "ustav.doc", "");
+  l.AppendRecord();  // appended and never filled in
+  l.Attr.MainDir = "D:\\Архив";
+  l.Attr.Changed = ToDayCount({2000, 3, 5, 14, 7, 9});
+  const std::string expected =
+      "@TVR2\r\n" + kHeaderBox +
+      "[RECORDSNUM]=2\r\n"
+      "[DEFDIR]=template\\\r\n"
+      "[MAINDIR]=D:\\Архив\r\n"
+      "[CHANGED]=05.03.2000 14:07:09\r\n"
+      "[]=\r\n"
+      "Устав\r\nustav.doc\r\n\r\n\r\n"
+      "\r\n\r\n\r\n\r\n";
+  EXPECT_EQ(Cp1251ToUtf8(Text(WriteListFile(l, kFormats))), Cp1251ToUtf8(expected));
+  // The comment box lines are 41, 41, 41 and 42 characters long.
+  EXPECT_EQ(kHeaderBox.size(), 41u + 41u + 41u + 42u + 8u);
+}
+
+TEST(ListFileWriter, EmptyListAndEmptyDefDirAndZeroChanged) {
+  DocumentList l;
+  l.ClearList();
+  l.Attr.DefDir = "";
+  const std::string expected = "@TVR2\r\n" + kHeaderBox +
+                               "[RECORDSNUM]=0\r\n[DEFDIR]=\r\n[MAINDIR]=\r\n"
+                               "[CHANGED]=30.12.1899\r\n[]=\r\n";
+  EXPECT_EQ(Text(WriteListFile(l, kFormats)), expected);
+  DocumentList back = Load(expected);
+  EXPECT_EQ(back.RowCount(), 1);
+  EXPECT_EQ(back.Attr.DefDir, "");
+  EXPECT_EQ(back.Attr.Changed, 0);
+}
+
+TEST(ListFileWriter, KeepsEveryFieldOnOneLine) {
+  DocumentList l;
+  l.ClearList();
+  l.AppendRecord();
+  l.StoreRecord(1, "a\rb", "c\x1a" "d", "first\r\nsecond\nthird\r");
+  l.AppendRecord();
+  l.StoreRecord(2, "next", "next.txt", "");
+  l.Attr.MainDir = "x\ry";
+  const std::string out = Text(WriteListFile(l, kFormats));
+  EXPECT_NE(out.find("[MAINDIR]=x\ny\r\n"), std::string::npos);
+  EXPECT_NE(out.find("a\nb\r\nc d\r\nfirst\nsecond\nthird\n\r\n\r\nnext\r\n"), std::string::npos);
+  DocumentList back = Load(out);
+  EXPECT_EQ(Rows(back), (std::vector<DocumentRecord>{{"a\nb", "c d", "first\nsecond\nthird\n"},
+                                                     {"next", "next.txt", ""}}));
+  EXPECT_EQ(back.Attr.MainDir, "x\ny");
+}
+
+TEST(ListFileWriter, RoundTripsRecordsAndAttributes) {
+  DocumentList l;
+  l.ClearList();
+  for (int i = 0; i < 50; ++i) {
+    l.AppendRecord();
+    l.StoreRecord(i + 1, "Документ " + std::to_string(i), i % 3 ? "doc.txt" : "",
+                  i % 2 ? "примечание\nв две строки" : "");
+  }
+  l.Attr = {"папка\\", "C:\\Основа\\", ToDayCount({2026, 12, 31, 23, 59, 58})};
+  DocumentList back = Load(Text(WriteListFile(l, kFormats)));
+  EXPECT_EQ(Rows(back), Rows(l));
+  EXPECT_EQ(back.Attr.DefDir, l.Attr.DefDir);
+  EXPECT_EQ(back.Attr.MainDir, l.Attr.MainDir);
+  EXPECT_EQ(back.Attr.Changed, l.Attr.Changed);
+}
+
+TEST(ListFileReader, FirstLineKinds) {
+  EXPECT_EQ(ClassifyFirstLine("@TVR2"), FirstLineKind::Current);
+  EXPECT_EQ(ClassifyFirstLine("xTVRx 2"), FirstLineKind::Current);
+  EXPECT_EQ(ClassifyFirstLine("@TVR3"), FirstLineKind::Newer);
+  EXPECT_EQ(ClassifyFirstLine("@tvr2"), FirstLineKind::Older);
+  EXPECT_EQ(ClassifyFirstLine(""), FirstLineKind::Older);
+  EXPECT_EQ(FirstLine(Bytes("ab\ncd\r\nef")), "ab\ncd");
+  EXPECT_EQ(FirstLine(Bytes("ab\x1a" "TVR2\r")), "ab");
+}
+
+struct ReadCase {
+  ReadCase(const char* w, std::string b, std::vector<DocumentRecord> r,
+           std::string d = "template\\", std::string m = "", double c = 0)
+      : what(w), bytes(std::move(b)), records(std::move(r)), defDir(std::move(d)),
+        mainDir(std::move(m)), changed(c) {}
+  const char* what;
+  std::string bytes;
+  std::vector<DocumentRecord> records;
+  std::string defDir;
+  std::string mainDir;
+  double changed;
+};
+
+TEST(ListFileReader, EdgeCases) {
+  const double march5 = ToDayCount({2000, 3, 5, 14, 7, 9});
+  const ReadCase cases[] = {
+      {"one record", CurrentFile("t\\", "M", "05.03.2000 14:07:09", "n\r\np\r\nc\r\n\r\n"),
+       {{"n", "p", "c"}}, "t\\", "M", march5},
+      {"no records", CurrentFile("", "", "", ""), {}, "", "", 0},
+      {"one more empty line gives an empty record",
+       CurrentFile("t\\", "", "", "n\r\np\r\nc\r\n\r\n\r\n"), {{"n", "p", "c"}, {"", "", ""}}, "t\\"},
+      {"cut off after a name", CurrentFile("", "", "", "n\r\np\r\nc\r\n\r\nlast"),
+       {{"n", "p", "c"}, {"last", "", ""}}, ""},
+      {"bare LF stays in the text", CurrentFile("", "", "", "n\r\np\r\nline\nline\r\n\r\n"),
+       {{"n", "p", "line\nline"}}, ""},
+      {"CR LF inside a comment shifts the later lines",
+       CurrentFile("", "", "", "n\r\np\r\nc1\r\nc2\r\n\r\nm\r\nq\r\n\r\n"),
+       {{"n", "p", "c1"}, {"", "m", "q"}}, ""},
+      {"bare CR ends a line too", CurrentFile("", "", "", "n\rp\rc\r\r"), {{"n", "p", "c"}}, ""},
+      {"byte 26 ends the file",
+       CurrentFile("", "", "", "n\r\np\x1aq\r\nc\r\n\r\nn2\r\np2\r\nc2\r\n\r\n"), {{"n", "p", ""}},
+       ""},
+      {"byte 26 right before a record", CurrentFile("", "", "", "n\r\np\r\nc\r\n\r\n\x1an2\r\n"),
+       {{"n", "p", "c"}}, ""},
+      {"LF lines without CR are one line", "@TVR2\n1\n2\n3\n", {}, "template\\", "", 0},
+      {"line 7 without = gives the default DefDir",
+       "@TVR2\r\n2\r\n3\r\n4\r\n5\r\n6\r\n[DEFDIR]\r\n[MAINDIR]=m\r\n[CHANGED]=\r\n[]=\r\n", {},
+       "template\\", "m", 0},
+      {"= at position 4 or before gives the default DefDir and no MainDir",
+       "@TVR2\r\n2\r\n3\r\n4\r\n5\r\n6\r\nabc=x\r\nabc=y\r\nabcd=05.03.2000\r\n[]=\r\n", {},
+       "template\\", "", ToDayCount({2000, 3, 5})},
+      {"= at position 5 counts", "@TVR2\r\n\r\n\r\n\r\n\r\n\r\nabcd=x=y\r\nabcd=\r\n\r\n\r\n", {},
+       "x=y", "", 0},
+      {"a value keeps every later =", CurrentFile("a=b", "C:\\x=y", "", ""), {}, "a=b", "C:\\x=y"},
+      {"unreadable date gives 0", CurrentFile("", "", "5 March 2000", ""), {}, "", "", 0},
+      {"header only, cut short", "@TVR2\r\n2\r\n3", {}, "template\\", "", 0},
+      {"newer version is read as current", "@TVR9\r\n\r\n\r\n\r\n\r\n\r\n[DEFDIR]=d\r\n\r\n\r\n\r\nn\r\n",
+       {{"n", "", ""}}, "d"},
+      {"older format, three lines", "Name\r\nPath\r\nComment\r\n", {{"Name", "Path", "Comment"}}},
+      {"older format, one line", "Name\r\n", {}},
+      {"older format, one line and no line end", "Name", {}},
+      {"older format, two records",
+       "N1\r\nP1\r\nC1\r\nN2\r\nP2\r\nC2\r\n", {{"N1", "P1", "C1"}, {"N2", "P2", "C2"}}},
+      {"older format cut short", "N1\r\nP1\r\nC1\r\nN2", {{"N1", "P1", "C1"}, {"N2", "", ""}}},
+      {"empty file is older and empty", "", {}},
+      {"a single byte 26", "\x1a", {}},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    DocumentList l = Load(c.bytes);
+    EXPECT_EQ(l.RowCount(), static_cast<int>(c.records.size()) + 1);
+    EXPECT_EQ(Rows(l), c.records);
+    EXPECT_EQ(l.Attr.DefDir, c.defDir);
+    EXPECT_EQ(l.Attr.MainDir, c.mainDir);
+    EXPECT_EQ(l.Attr.Changed, c.changed);
+  }
+}
+
+TEST(ListFileReader, OlderFormatWithTvrInTheFirstNameIsReadAsCurrent) {
+  const std::string bytes = "TVR report 2\r\nPath\r\nComment\r\n";
+  EXPECT_EQ(ClassifyFirstLine(FirstLine(Bytes(bytes))), FirstLineKind::Current);
+  DocumentList l = Load(bytes);
+  EXPECT_EQ(l.RowCount(), 1);
+}
+
+TEST(ListFileReader, AttributesAcrossLoads) {
+  // The reset before a load: DefDir survives only as the default value.
+  ListAttributes custom{"мои\\", "D:\\", 5.0};
+  ResetAttributesForLoad(custom);
+  EXPECT_EQ(custom.DefDir, "");
+  EXPECT_EQ(custom.MainDir, "");
+  EXPECT_EQ(custom.Changed, 5.0);
+  ListAttributes standard{"template\\", "D:\\", 5.0};
+  ResetAttributesForLoad(standard);
+  EXPECT_EQ(standard.DefDir, "template\\");
+  // The older format keeps the reset attributes and Changed; so does a
+  // current file whose line 9 has no "=" far enough in.
+  DocumentList older = Load("N\r\nP\r\nC\r\n", custom);
+  EXPECT_EQ(older.Attr.DefDir, "");
+  EXPECT_EQ(older.Attr.Changed, 5.0);
+  DocumentList noChanged =
+      Load("@TVR2\r\n\r\n\r\n\r\n\r\n\r\n[DEFDIR]=d\r\n[MAINDIR]=m\r\n[C]=\r\n[]=\r\n", custom);
+  EXPECT_EQ(noChanged.Attr.Changed, 5.0);
+  EXPECT_EQ(noChanged.Attr.MainDir, "m");
+}
+
+TEST(ListFileReader, FieldsPointIntoTheFileBytes) {
+  std::string bytes = CurrentFile("", "", "", "");
+  for (int i = 0; i < 1000; ++i) bytes += "name" + std::to_string(i) + "\r\npath\r\n\r\n\r\n";
+  ParsedList p = ParseListFile(Bytes(bytes), false, kFormats);
+  EXPECT_EQ(p.records.Count(), 1000u);
+  EXPECT_EQ(p.records.ArenaBytes(), bytes.size());
+  EXPECT_EQ(p.records.Field(999, 0), "name999");
+}
+
+}  // namespace
+}  // namespace tavrix
