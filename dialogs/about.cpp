@@ -40,7 +40,7 @@ TAboutBox::TAboutBox(forms::Application& app, platform::WebLauncher& web) : Form
   Version.Centered = true;
   Version.SetBounds({8, 104, 256, 14});
 
-  Copyright.SetText("© 2026 Orvane Software. Все права защищены.");
+  Copyright.SetText("Copyright © 2026 Orvane Software");
   Copyright.Centered = true;
   Copyright.SetBounds({8, 126, 256, 14});
   Copyright.OnDblClick = [this] { CopyrightDblClick(); };
