@@ -4,12 +4,24 @@
 #   win     MinGW-w64 i686: tavrix.exe, tvrtool.exe, the Windows test executables (build/win)
 #   fuzz    clang with libFuzzer: the list-file reader's fuzz target              (build/fuzz)
 #   bench   g++ optimised: the benchmarks                                          (build/bench)
-# Usage: scripts/build.sh KIND [LOG]   (with LOG, the build's output goes there)
+# Usage: scripts/build.sh KIND [--log FILE] [TARGET...]
+#   --log FILE    the build's output goes to FILE
+#   --keep-going  build every target that can be built, even when one fails
+#   TARGET...     only these targets
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 kind=$1
-log=${2:-}
+shift
+log=
+keep_going=()
+while [[ ${1:-} == --* ]]; do
+  case $1 in
+    --log) log=$2; shift 2 ;;
+    --keep-going) keep_going=(-- -k); shift ;;
+    *) echo "build.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
 jobs=$(nproc)
 dir=build/$kind
 
@@ -32,4 +44,5 @@ run() {
 
 [[ -n "$log" ]] && : >"$log"
 run cmake -S . -B "$dir" "${args[@]}"
-run cmake --build "$dir" -j"$jobs" "${targets[@]}"
+for t in "$@"; do targets+=(--target "$t"); done
+run cmake --build "$dir" -j"$jobs" "${targets[@]}" "${keep_going[@]}"

@@ -35,7 +35,7 @@ fail_step() {  # NAME LOG
 build() {  # KIND; 0 when it built
   local log=$logs/build-$1.log
   say "== building $1"
-  if scripts/build.sh "$1" "$log"; then
+  if scripts/build.sh "$1" --log "$log" --keep-going; then
     return 0
   fi
   fail_step "build $1" "$log"
