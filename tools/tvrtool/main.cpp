@@ -1,1 +1,43 @@
-int main() { return 2; }
+// tvrtool's entry: UTF-8 arguments in, UTF-8 text out.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/tvrtool/cli.h"
+
+namespace {
+
+int Main(const std::vector<std::string>& args, const tavrix::RegionalFormats& defaults) {
+  std::string out, err;
+  const int rc = tavrix::tvrtool::Run(args, defaults, tavrix::platform::SystemFiles(), out, err);
+  if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) {
+    std::fputs("tvrtool: cannot write the output\n", stderr);
+    return tavrix::tvrtool::kError;
+  }
+  if (std::fflush(stdout) != 0) return tavrix::tvrtool::kError;
+  if (!err.empty()) std::fputs(err.c_str(), stderr);
+  return rc;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+namespace tavrix::tvrtool {
+std::string WideToUtf8(const wchar_t* s);  // tools/tvrtool/console_win32.cpp
+void PrepareConsole();
+}  // namespace tavrix::tvrtool
+
+int wmain(int argc, wchar_t** argv) {
+  tavrix::tvrtool::PrepareConsole();
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(tavrix::tvrtool::WideToUtf8(argv[i]));
+  return Main(args, tavrix::tvrtool::DefaultFormats());
+}
+#else
+tavrix::RegionalFormats tavrix::tvrtool::DefaultFormats() { return {}; }
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return Main(args, tavrix::tvrtool::DefaultFormats());
+}
+#endif

@@ -1,0 +1,163 @@
+// tvrtool's command handling, run in memory. (The tool's logic file is built
+// into this test directly; the tool itself only adds its entry point.)
+#include "tools/tvrtool/cli.cpp"
+
+#include <gtest/gtest.h>
+
+#include "core/cp1251.h"
+#include "tests/doubles/platform_doubles.h"
+
+namespace tavrix {
+namespace {
+
+// Source literals are CP1251; the tool's command line is UTF-8.
+std::string U8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
+
+const std::string kCurrent =
+    "@TVR2\r\n/\r\n *\r\n *\r\n */\r\n[RECORDSNUM]=3\r\n[DEFDIR]=папка\\\r\n"
+    "[MAINDIR]=D:\\База\r\n[CHANGED]=05.03.2000 14:07:09\r\n[]=\r\n"
+    "Устав \"ООО\"\r\nC:\\docs\\ustav.doc\r\nстрока 1\nстрока 2\ttab\x01\r\n\r\n"
+    "Ёлка\r\nelka.TXT\r\n\r\n\r\n"
+    "Письмо\r\nletter.doc\r\nпро ёлку\r\n\r\n";
+
+class Tvrtool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files_.Put("list.tvr", kCurrent);
+    files_.Put("old.lst", "Имя\r\nПуть\r\nКомментарий\r\n");
+    files_.Put("newer.tvr", "@TVR3\r\n");
+    files_.Put("us.tvr",
+               "@TVR2\r\n\r\n\r\n\r\n\r\n\r\n[DEFDIR]=\r\n[MAINDIR]=\r\n"
+               "[CHANGED]=3/5/2000 2:07:09 PM\r\n[]=\r\n");
+  }
+  // `utf8`: the arguments are UTF-8 already (not CP1251 literals).
+  int Run(std::vector<std::string> args, bool utf8 = false) {
+    out_.clear();
+    err_.clear();
+    if (!utf8)
+      for (std::string& a : args) a = U8(a);
+    const int rc = tvrtool::Run(args, RegionalFormats{}, files_, out_, err_);
+    if (rc == tvrtool::kError) {
+      EXPECT_EQ(err_.rfind("tvrtool: ", 0), 0u) << err_;
+      EXPECT_EQ(err_.find('\n'), err_.size() - 1) << "one line: " << err_;
+      EXPECT_EQ(out_, "");
+    } else {
+      EXPECT_EQ(err_, "");
+    }
+    return rc;
+  }
+  testing::MemoryFiles files_;
+  std::string out_, err_;
+};
+
+TEST_F(Tvrtool, ShowJsonGivesAttributesAndRecordsAsUtf8) {
+  ASSERT_EQ(Run({"show", "--json", "list.tvr"}), 0);
+  EXPECT_EQ(out_, U8("{\"format\": \"current\", \"newer\": false, \"defdir\": \"папка\\\\\", "
+                     "\"maindir\": \"D:\\\\База\", \"changed\": \"2000-03-05T14:07:09\", "
+                     "\"records\": [\n"
+                     "  [\"Устав \\\"ООО\\\"\", \"C:\\\\docs\\\\ustav.doc\", "
+                     "\"строка 1\\nстрока 2\\ttab\\u0001\"],\n"
+                     "  [\"Ёлка\", \"elka.TXT\", \"\"],\n"
+                     "  [\"Письмо\", \"letter.doc\", \"про ёлку\"]\n"
+                     "]}\n"));
+  ASSERT_EQ(Run({"show", "old.lst", "--json"}), 0);
+  EXPECT_EQ(out_, U8("{\"format\": \"older\", \"newer\": false, \"defdir\": \"template\\\\\", "
+                     "\"maindir\": \"\", \"changed\": null, \"records\": [\n"
+                     "  [\"Имя\", \"Путь\", \"Комментарий\"]\n]}\n"));
+  ASSERT_EQ(Run({"show", "--json", "newer.tvr"}), 0);
+  EXPECT_EQ(out_, "{\"format\": \"current\", \"newer\": true, \"defdir\": \"template\\\\\", "
+                  "\"maindir\": \"\", \"changed\": null, \"records\": []}\n");
+}
+
+TEST_F(Tvrtool, ShowListsTheRecordsReadably) {
+  ASSERT_EQ(Run({"show", "list.tvr"}), 0);
+  EXPECT_NE(out_.find(U8("Changed: 05.03.2000 14:07:09\n")), std::string::npos) << out_;
+  EXPECT_NE(out_.find("Records: 3\n"), std::string::npos);
+  EXPECT_NE(out_.find(U8("2. Ёлка\n   Path:    elka.TXT\n")), std::string::npos) << out_;
+}
+
+TEST_F(Tvrtool, DateAndTimeFormatsFromTheCommandLine) {
+  ASSERT_EQ(Run({"show", "--json", "us.tvr"}), 0);
+  EXPECT_NE(out_.find("\"changed\": null"), std::string::npos);  // does not convert
+  ASSERT_EQ(Run({"--date-format", "M/d/yyyy", "--time-format=h:mm:ss tt", "show", "--json",
+                 "us.tvr"}),
+            0);
+  EXPECT_NE(out_.find("\"changed\": \"2000-03-05T14:07:09\""), std::string::npos) << out_;
+}
+
+TEST_F(Tvrtool, FindPrintsTheNumbersOfMatchingRecords) {
+  const struct {
+    std::vector<std::string> args;
+    int rc;
+    const char* out;
+  } cases[] = {
+      {{"find", "list.tvr", "ЁЛКА"}, 0, "2\n"},
+      {{"find", "list.tvr", "ёлк", "--in", "all"}, 0, "2\n3\n"},
+      {{"find", "list.tvr", "ёлк", "--in", "comment"}, 0, "3\n"},
+      {{"find", "list.tvr", ".txt", "--in", "path"}, 0, "2\n"},
+      {{"find", "list.tvr", "docs", "--in=path"}, 0, "1\n"},
+      {{"find", "list.tvr", "docs"}, 1, ""},  // name is the default scope
+      {{"find", "list.tvr", "елка"}, 1, ""},  // Е is not Ё
+      {{"find", "list.tvr", ""}, 1, ""},
+      {{"find", "old.lst", "имя"}, 0, "1\n"},
+      {{"find", "list.tvr", "--", "--in"}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    EXPECT_EQ(Run(args), c.rc) << U8(args[2]);
+    EXPECT_EQ(out_, c.out) << U8(args[2]);
+  }
+}
+
+TEST_F(Tvrtool, FindTextOutsideTheCodePageMatchesNothing) {
+  files_.Put("q.tvr", "@TVR2\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n?\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(Run({"find", "q.tvr", "?"}), 0);
+  EXPECT_EQ(Run({"find", "q.tvr", "\xE4\xB8\xAD"}, true), 1);  // U+4E2D
+  EXPECT_EQ(out_, "");
+}
+
+TEST_F(Tvrtool, ConvertWritesTheCurrentFormat) {
+  ASSERT_EQ(Run({"convert", "old.lst", "новый.tvr"}), 0);
+  DocumentList expected;
+  expected.ClearList();
+  expected.AppendRecord();
+  expected.StoreRecord(1, "Имя", "Путь", "Комментарий");
+  const std::vector<char> bytes = WriteListFile(expected, RegionalFormats{});
+  EXPECT_EQ(files_.Text("новый.tvr"), std::string(bytes.begin(), bytes.end()));
+  // Converting a current file changes nothing.
+  files_.Put("list.tvr", files_.Text("новый.tvr"));
+  ASSERT_EQ(Run({"convert", "list.tvr", "again.tvr"}), 0);
+  EXPECT_EQ(files_.Text("again.tvr"), files_.Text("list.tvr"));
+}
+
+TEST_F(Tvrtool, ErrorsExitWithTwoAndOneLine) {
+  files_.Put("out.tvr", "previous");
+  files_.failWrite.insert("out.tvr");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate", "list.tvr"},
+      {"show"},
+      {"show", "missing.tvr"},
+      {"show", "a", "b"},
+      {"show", "--in", "name", "list.tvr"},
+      {"find", "list.tvr", "x", "--in", "everywhere"},
+      {"find", "list.tvr", "x", "--json"},
+      {"find", "list.tvr", "x", "--in"},
+      {"convert", "list.tvr"},
+      {"convert", "missing.tvr", "out.tvr"},
+      {"convert", "list.tvr", "out.tvr"},
+      {"--colour", "show", "list.tvr"},
+  };
+  for (const auto& args : cases) {
+    EXPECT_EQ(Run(args), 2) << (args.empty() ? "" : args[0]);
+  }
+  EXPECT_EQ(files_.Text("out.tvr"), "previous");
+  // A file name with a character the code page lacks (U+4E2D).
+  EXPECT_EQ(Run({"show", "\xE4\xB8\xAD.tvr"}, true), 2);
+  EXPECT_NE(err_.find("code page"), std::string::npos);
+  EXPECT_EQ(Run({"--help"}), 0);
+  EXPECT_NE(out_.find("usage: tvrtool"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavrix

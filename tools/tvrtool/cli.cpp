@@ -1,0 +1,294 @@
+#include "tools/tvrtool/cli.h"
+
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+
+#include "core/cp1251.h"
+#include "core/document_list.h"
+#include "core/list_file.h"
+#include "core/text_search.h"
+
+namespace tavrix::tvrtool {
+
+namespace {
+
+const char kUsage[] =
+    "usage: tvrtool [--date-format F] [--time-format F] COMMAND ...\n"
+    "  show [--json] FILE                 list the records of a list file\n"
+    "  convert IN OUT                     write a list (either format) in the current format\n"
+    "  find FILE TEXT [--in name|path|comment|all]\n"
+    "                                     numbers of the records whose field holds TEXT\n"
+    "                                     (letter case ignored)\n"
+    "  --date-format, --time-format       the short date and long time pictures used for\n"
+    "                                     the list's date of change (Windows pictures)\n"
+    "exit status: 0 success, 1 nothing found, 2 error\n";
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// UTF-8 to CP1251; nullopt when the text has a character the code page lacks
+// (or is not UTF-8).
+std::optional<std::string> ToCp1251(const std::string& utf8) {
+  std::string cp = Utf8ToCp1251(utf8);
+  if (Cp1251ToUtf8(cp) != utf8) return std::nullopt;
+  return cp;
+}
+
+std::string CpPath(const std::string& utf8) {
+  std::optional<std::string> cp = ToCp1251(utf8);
+  if (!cp) throw Failure("file name not representable in code page 1251: " + utf8);
+  return *cp;
+}
+
+struct Loaded {
+  DocumentList list;
+  FirstLineKind kind = FirstLineKind::Current;
+};
+
+// Reads a list as LoadList does from the program's start values, older
+// files without asking.
+Loaded Load(platform::Files& files, const std::string& utf8Path, const RegionalFormats& f) {
+  std::vector<char> bytes;
+  if (!files.ReadAll(CpPath(utf8Path), bytes)) throw Failure("cannot read " + utf8Path);
+  Loaded l;
+  l.kind = ClassifyFirstLine(FirstLine(bytes));
+  ResetAttributesForLoad(l.list.Attr);
+  try {
+    ApplyParsedList(l.list, ParseListFile(std::move(bytes), l.kind == FirstLineKind::Older, f));
+  } catch (const std::length_error&) {
+    throw Failure("file too large: " + utf8Path);
+  }
+  return l;
+}
+
+void JsonString(std::string& out, std::string_view cp1251) {
+  out += '"';
+  for (char ch : Cp1251ToUtf8(cp1251)) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+std::string IsoDateTime(double days) {
+  const CivilDateTime c = FromDayCount(days);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", c.year, c.month, c.day, c.hour,
+                c.minute, c.second);
+  return buf;
+}
+
+void ShowJson(const Loaded& l, std::string& out) {
+  const DocumentList& list = l.list;
+  out += "{\"format\": ";
+  out += l.kind == FirstLineKind::Older ? "\"older\"" : "\"current\"";
+  out += ", \"newer\": ";
+  out += l.kind == FirstLineKind::Newer ? "true" : "false";
+  out += ", \"defdir\": ";
+  JsonString(out, list.Attr.DefDir);
+  out += ", \"maindir\": ";
+  JsonString(out, list.Attr.MainDir);
+  out += ", \"changed\": ";
+  if (list.Attr.Changed == 0)
+    out += "null";
+  else
+    out += '"' + IsoDateTime(list.Attr.Changed) + '"';
+  out += ", \"records\": [";
+  for (int r = 1; r < list.RowCount(); ++r) {
+    out += r == 1 ? "\n  [" : ",\n  [";
+    for (int c = 0; c < kColumns; ++c) {
+      if (c) out += ", ";
+      JsonString(out, list.Cell(r, c));
+    }
+    out += ']';
+  }
+  out += list.RowCount() > 1 ? "\n]}\n" : "]}\n";
+}
+
+// A field for reading: later lines of a multi-line text are indented.
+std::string Indented(std::string_view cp1251, const char* indent) {
+  std::string s = Cp1251ToUtf8(cp1251);
+  std::string out;
+  for (char c : s) {
+    out += c;
+    if (c == '\n') out += indent;
+  }
+  return out;
+}
+
+void ShowText(const Loaded& l, const RegionalFormats& f, std::string& out) {
+  const DocumentList& list = l.list;
+  out += "Format:  ";
+  out += l.kind == FirstLineKind::Older   ? "older (three lines per record)\n"
+         : l.kind == FirstLineKind::Newer ? "current, written by a newer version\n"
+                                          : "current\n";
+  out += "DefDir:  " + Cp1251ToUtf8(list.Attr.DefDir) + "\n";
+  out += "MainDir: " + Cp1251ToUtf8(list.Attr.MainDir) + "\n";
+  out += "Changed: " +
+         (list.Attr.Changed > 0 ? Cp1251ToUtf8(FormatDateTime(list.Attr.Changed, f)) : "none") +
+         "\n";
+  out += "Records: " + std::to_string(list.RecordCount()) + "\n";
+  for (int r = 1; r < list.RowCount(); ++r) {
+    const std::string number = std::to_string(r) + ". ";
+    out += number + Indented(list.Cell(r, 0), "   ") + "\n";
+    out += "   Path:    " + Indented(list.Cell(r, 1), "            ") + "\n";
+    out += "   Comment: " + Indented(list.Cell(r, 2), "            ") + "\n";
+  }
+}
+
+SearchScope ParseScope(const std::string& s) {
+  if (s == "name") return SearchScope::Name;
+  if (s == "path") return SearchScope::Path;
+  if (s == "comment") return SearchScope::Comment;
+  if (s == "all") return SearchScope::All;
+  throw UsageError("--in takes name, path, comment or all, not " + s);
+}
+
+struct Options {
+  RegionalFormats formats;
+  bool json = false;
+  std::optional<std::string> in;
+  bool help = false;
+  std::vector<std::string> positional;
+};
+
+Options ParseArgs(const std::vector<std::string>& args, const RegionalFormats& defaults) {
+  Options o;
+  o.formats = defaults;
+  bool optionsEnd = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnd || a.size() < 2 || a.compare(0, 2, "--") != 0) {
+      o.positional.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    std::string name = a, value;
+    bool hasValue = false;
+    if (const size_t eq = a.find('='); eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      hasValue = true;
+    }
+    auto takeValue = [&]() -> std::string {
+      if (hasValue) return value;
+      if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
+      return args[++i];
+    };
+    auto picture = [&]() -> std::string {
+      std::optional<std::string> cp = ToCp1251(takeValue());
+      if (!cp) throw UsageError(name + ": not representable in code page 1251");
+      return *cp;
+    };
+    if (name == "--date-format") {
+      o.formats.ShortDate = picture();
+    } else if (name == "--time-format") {
+      o.formats.LongTime = picture();
+    } else if (name == "--in") {
+      o.in = takeValue();
+    } else if (name == "--json" && !hasValue) {
+      o.json = true;
+    } else if (name == "--help" && !hasValue) {
+      o.help = true;
+    } else {
+      throw UsageError("unknown option " + name);
+    }
+  }
+  return o;
+}
+
+void Expect(const Options& o, size_t count, const char* command) {
+  if (o.positional.size() != count + 1)
+    throw UsageError(std::string(command) + ": wrong number of arguments");
+}
+
+int Execute(const Options& o, platform::Files& files, std::string& out) {
+  if (o.help) {
+    out += kUsage;
+    return kOk;
+  }
+  if (o.positional.empty()) throw UsageError("no command given");
+  const std::string& cmd = o.positional[0];
+  if (cmd != "show" && o.json) throw UsageError("--json belongs to show");
+  if (cmd != "find" && o.in) throw UsageError("--in belongs to find");
+
+  if (cmd == "show") {
+    Expect(o, 1, "show");
+    const Loaded l = Load(files, o.positional[1], o.formats);
+    if (o.json)
+      ShowJson(l, out);
+    else
+      ShowText(l, o.formats, out);
+    return kOk;
+  }
+  if (cmd == "convert") {
+    Expect(o, 2, "convert");
+    const std::string target = CpPath(o.positional[2]);
+    const Loaded l = Load(files, o.positional[1], o.formats);
+    if (!files.WriteSafely(target, WriteListFile(l.list, o.formats)))
+      throw Failure("cannot write " + o.positional[2]);
+    return kOk;
+  }
+  if (cmd == "find") {
+    Expect(o, 2, "find");
+    const SearchScope scope = o.in ? ParseScope(*o.in) : SearchScope::Name;
+    const Loaded l = Load(files, o.positional[1], o.formats);
+    // A text with a character the code page lacks occurs in no CP1251 field.
+    const std::optional<std::string> text = ToCp1251(o.positional[2]);
+    if (!text) return kNotFound;
+    const TextMatcher matcher(*text);
+    int found = 0;
+    char buf[16];
+    for (int r = FindFrom(l.list, 1, matcher, scope, SearchDirection::Down); r != 0;
+         r = FindFrom(l.list, r + 1, matcher, scope, SearchDirection::Down)) {
+      const int n = std::snprintf(buf, sizeof buf, "%d\n", r);
+      out.append(buf, static_cast<size_t>(n));
+      ++found;
+    }
+    return found ? kOk : kNotFound;
+  }
+  throw UsageError("unknown command " + cmd);
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
+        platform::Files& files, std::string& out, std::string& err) {
+  try {
+    return Execute(ParseArgs(args, defaults), files, out);
+  } catch (const UsageError& e) {
+    err = std::string("tvrtool: ") + e.what() + " (tvrtool --help for usage)\n";
+  } catch (const Failure& e) {
+    err = std::string("tvrtool: ") + e.what() + "\n";
+  } catch (const std::bad_alloc&) {
+    err = "tvrtool: out of memory\n";
+  }
+  out.clear();
+  return kError;
+}
+
+}  // namespace tavrix::tvrtool

@@ -1,0 +1,24 @@
+// tvrtool: the command-line companion on the program's list reader and writer.
+// Arguments and output are UTF-8; list texts are CP1251 inside.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/datetime.h"
+#include "platform/files.h"
+
+namespace tavrix::tvrtool {
+
+enum ExitCode { kOk = 0, kNotFound = 1, kError = 2 };
+
+// Runs one command line (UTF-8 arguments without the program name). Standard
+// output and the one-line error message are returned in `out` and `err`.
+int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
+        platform::Files& files, std::string& out, std::string& err);
+
+// The regional formats used when none are given: the user's settings on
+// Windows, dd.MM.yyyy and H:mm:ss elsewhere (defined beside the entry point).
+RegionalFormats DefaultFormats();
+
+}  // namespace tavrix::tvrtool
