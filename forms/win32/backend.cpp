@@ -1,0 +1,549 @@
+// The Win32 backend: form windows with their menus and timers, the layout of
+// aligned children, and the message loop.
+#include "forms/win32/backend.h"
+
+#include <algorithm>
+#include <map>
+
+#include "forms/win32/ui.h"
+
+namespace tavrix::forms::win32 {
+
+namespace {
+
+constexpr wchar_t kTipsProp[] = L"TavrixTips";
+constexpr UINT kFirstMenuId = 1000;
+
+struct TimerEntry {
+  Timer* timer;
+};
+std::map<UINT_PTR, TimerEntry>& TimerTable() {
+  static std::map<UINT_PTR, TimerEntry> t;
+  return t;
+}
+HWND g_timerWindow = nullptr;
+UINT_PTR g_nextTimerId = 1;
+
+LRESULT CALLBACK TimerWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_TIMER) {
+    auto it = TimerTable().find(wp);
+    if (it != TimerTable().end()) it->second.timer->Tick();
+    return 0;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
+std::wstring KeyName(int vk) {
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::wstring(1, static_cast<wchar_t>(vk));
+  if (vk >= VK_F1 && vk <= VK_F12) return L"F" + std::to_wstring(vk - VK_F1 + 1);
+  switch (vk) {
+    case VK_RETURN: return L"Enter";
+    case VK_INSERT: return L"Ins";
+    case VK_DELETE: return L"Del";
+    case VK_ESCAPE: return L"Esc";
+    case VK_BACK: return L"BkSp";
+    case VK_SPACE: return L"Space";
+    case VK_TAB: return L"Tab";
+    case VK_HOME: return L"Home";
+    case VK_END: return L"End";
+    case VK_PRIOR: return L"PgUp";
+    case VK_NEXT: return L"PgDn";
+    case VK_UP: return L"Up";
+    case VK_DOWN: return L"Down";
+    case VK_LEFT: return L"Left";
+    case VK_RIGHT: return L"Right";
+    default: return L"?";
+  }
+}
+
+}  // namespace
+
+std::wstring ShortCutText(const ShortCut& sc) {
+  if (sc.key == 0) return {};
+  std::wstring s;
+  if (sc.ctrl) s += L"Ctrl+";
+  if (sc.shift) s += L"Shift+";
+  if (sc.alt) s += L"Alt+";
+  return s + KeyName(sc.key);
+}
+
+void EnsureInit() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_COOL_CLASSES |
+                                            ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  LoadLibraryW(L"riched20.dll");
+
+  HICON icon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
+  if (!icon) icon = LoadIconW(nullptr, IDI_APPLICATION);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = FormProc;
+  wc.hInstance = Instance();
+  wc.hIcon = icon;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kFormClass;
+  RegisterClassExW(&wc);
+
+  wc.lpfnWndProc = PanelProc;
+  wc.hIcon = nullptr;
+  wc.hbrBackground = nullptr;
+  wc.lpszClassName = kPanelClass;
+  RegisterClassExW(&wc);
+
+  wc.lpfnWndProc = MessageBoxProc;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kMessageClass;
+  RegisterClassExW(&wc);
+
+  wc.lpfnWndProc = TimerWindowProc;
+  wc.hbrBackground = nullptr;
+  wc.lpszClassName = kTimerClass;
+  RegisterClassExW(&wc);
+  g_timerWindow = CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
+}
+
+// ---------------------------------------------------------------- tooltips
+
+void SetToolTip(HWND control, const std::string& text) {
+  HWND root = GetAncestor(control, GA_ROOT);
+  if (!root) return;
+  HWND tips = static_cast<HWND>(GetPropW(root, kTipsProp));
+  if (!tips) {
+    if (text.empty()) return;
+    tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, root, nullptr, Instance(),
+                           nullptr);
+    SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, 400);
+    SetPropW(root, kTipsProp, tips);
+  }
+  TTTOOLINFOW ti{};
+  ti.cbSize = sizeof(ti);
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  ti.hwnd = root;
+  ti.uId = reinterpret_cast<UINT_PTR>(control);
+  SendMessageW(tips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  if (text.empty()) return;
+  std::wstring w = Wide(text);
+  ti.lpszText = w.data();
+  SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+// ---------------------------------------------------------------- layout
+
+void LayoutAligned(Control& container, int width, int height) {
+  std::vector<Control*> tops, bottoms, clients;
+  for (Control* c : container.Children()) {
+    if (!c->Visible()) continue;
+    if (c->align == Align::Top) tops.push_back(c);
+    if (c->align == Align::Bottom) bottoms.push_back(c);
+    if (c->align == Align::Client) clients.push_back(c);
+  }
+  // Top ones stack downwards in the order of their tops; bottom ones upwards,
+  // the one placed lowest (a status bar always) at the very bottom.
+  std::stable_sort(tops.begin(), tops.end(), [](Control* a, Control* b) { return a->Bounds().top < b->Bounds().top; });
+  auto bottomKey = [](Control* c) { return std::make_pair(c->GetKind() == Kind::StatusBar, c->Bounds().top); };
+  std::stable_sort(bottoms.begin(), bottoms.end(), [&](Control* a, Control* b) { return bottomKey(a) < bottomKey(b); });
+  int top = 0, bottom = height;
+  for (Control* c : tops) {
+    const int h = c->Bounds().height;
+    c->SetBounds({0, top, width, h});
+    top += h;
+  }
+  for (auto it = bottoms.rbegin(); it != bottoms.rend(); ++it) {
+    const int h = (*it)->Bounds().height;
+    bottom -= h;
+    (*it)->SetBounds({0, bottom, width, h});
+  }
+  for (Control* c : clients) c->SetBounds({0, top, width, std::max(0, bottom - top)});
+}
+
+bool HandleChildMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, HBRUSH background) {
+  switch (msg) {
+    case WM_COMMAND:
+      if (lp) {
+        if (NativePeer* p = NativePeer::FromHwndOrParent(reinterpret_cast<HWND>(lp))) {
+          p->OnCommand(LOWORD(wp), HIWORD(wp));
+          result = 0;
+          return true;
+        }
+      }
+      return false;
+    case WM_NOTIFY: {
+      auto* nm = reinterpret_cast<NMHDR*>(lp);
+      if (NativePeer* p = NativePeer::FromHwndOrParent(nm->hwndFrom)) {
+        result = 0;
+        return p->OnNotify(nm, result);
+      }
+      return false;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (lp) {
+        if (NativePeer* p = NativePeer::FromHwndOrParent(reinterpret_cast<HWND>(lp))) {
+          p->OnScroll();
+          result = 0;
+          return true;
+        }
+      }
+      return false;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+      if (NativePeer* p = NativePeer::FromHwndOrParent(reinterpret_cast<HWND>(lp))) {
+        if (HBRUSH b = p->OnCtlColor(reinterpret_cast<HDC>(wp), background)) {
+          result = reinterpret_cast<LRESULT>(b);
+          return true;
+        }
+      }
+      return false;
+    case WM_DRAWITEM: {
+      auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+      if (di->CtlType == ODT_MENU) return false;
+      if (NativePeer* p = NativePeer::FromHwnd(di->hwndItem)) {
+        result = TRUE;
+        return p->OnDrawItem(di);
+      }
+      return false;
+    }
+    case WM_SETCURSOR:
+      if (g_busyDepth > 0) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        result = TRUE;
+        return true;
+      }
+      if (LOWORD(lp) == HTCLIENT) {
+        if (NativePeer* p = NativePeer::FromHwnd(reinterpret_cast<HWND>(wp)); p && p->OnSetCursor()) {
+          result = TRUE;
+          return true;
+        }
+      }
+      return false;
+    case WM_ERASEBKGND: {
+      RECT r;
+      GetClientRect(h, &r);
+      FillRect(reinterpret_cast<HDC>(wp), &r, background);
+      result = 1;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------- form peer
+
+class FormPeer : public NativePeer {
+ public:
+  explicit FormPeer(Form& f) : NativePeer(f), form_(f) {}
+  ~FormPeer() override {
+    for (UINT_PTR id : timerIds_) {
+      KillTimer(g_timerWindow, id);
+      TimerTable().erase(id);
+    }
+    if (hwnd_) {
+      if (HWND tips = static_cast<HWND>(GetPropW(hwnd_, kTipsProp))) DestroyWindow(tips);
+      RemovePropW(hwnd_, kTipsProp);
+      UnregisterFormWindow(hwnd_);
+    }
+    if (!modalDisabled_.empty()) EnableWindows(modalDisabled_);
+  }
+
+  void Build() {
+    style_ = WS_CLIPCHILDREN;
+    exStyle_ = WS_EX_CONTROLPARENT;
+    switch (form_.Border) {
+      case BorderStyle::Sizeable: style_ |= WS_OVERLAPPEDWINDOW; break;
+      case BorderStyle::Dialog:
+        style_ |= WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        exStyle_ |= WS_EX_DLGMODALFRAME;
+        break;
+      case BorderStyle::DialogNoIcons:
+        style_ |= WS_POPUP | WS_CAPTION;
+        exStyle_ |= WS_EX_DLGMODALFRAME;
+        break;
+    }
+    if (form_.StayOnTop) exStyle_ |= WS_EX_TOPMOST;
+    HWND owner = nullptr;
+    if (Form* main = form_.App().MainForm(); main && main != &form_) owner = WindowOfForm(*main);
+    const Rect b = form_.Bounds();
+    HWND h = CreateWindowExW(exStyle_, kFormClass, Wide(form_.Text()).c_str(), style_, b.left, b.top,
+                             b.width > 0 ? b.width : 400, b.height > 0 ? b.height : 300, owner, nullptr,
+                             Instance(), nullptr);
+    Attach(h);
+    RegisterFormWindow(h, &form_);
+    if (form_.Border != BorderStyle::Sizeable || !form_.Menu) MarkDialogWindow(h);
+    if (form_.Menu) SetMenu(h, BuildMenu(*form_.Menu, true));
+    PlaceWindow(true);
+    RealizeChildren(form_, h);
+    AddToolTips(form_);
+    for (Timer* t : form_.Timers) AttachTimer(*t);
+    if (form_.State() == WindowState::Maximized) wantMaximized_ = true;
+    RECT cr;
+    GetClientRect(h, &cr);
+    LayoutAligned(form_, cr.right, cr.bottom);
+    SyncBounds();
+
+    form_.onShowRequest = [this] { ShowRequest(); };
+    form_.onHideRequest = [this] { HideRequest(); };
+    form_.onBringToFront = [this] {
+      if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+      SetForegroundWindow(hwnd_);
+      BringWindowToTop(hwnd_);
+    };
+  }
+
+  void ClearCallbacks() {
+    form_.onShowRequest = nullptr;
+    form_.onHideRequest = nullptr;
+    form_.onBringToFront = nullptr;
+  }
+
+  void SetModalDisabled(std::vector<HWND> w) { modalDisabled_ = std::move(w); }
+
+  void Changed(Prop what) override {
+    if (!hwnd_ || syncing_) return;
+    switch (what) {
+      case Prop::Text: SetWindowTextCp(hwnd_, form_.Text()); break;
+      case Prop::Enabled: EnableWindow(hwnd_, form_.Enabled()); break;
+      case Prop::Bounds: PlaceWindow(false); SyncBounds(); break;
+      case Prop::WindowState:
+        if (IsWindowVisible(hwnd_)) {
+          ShowWindow(hwnd_, form_.State() == WindowState::Maximized   ? SW_MAXIMIZE
+                            : form_.State() == WindowState::Minimized ? SW_MINIMIZE
+                                                                      : SW_RESTORE);
+        }
+        break;
+      default: break;
+    }
+  }
+
+  LRESULT Proc(UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT r = 0;
+    switch (msg) {
+      case WM_COMMAND:
+        if (lp == 0 && HIWORD(wp) <= 1) {
+          auto it = commands_.find(LOWORD(wp));
+          if (it != commands_.end()) it->second->Click();
+          return 0;
+        }
+        break;
+      case WM_CLOSE: form_.Close(); return 0;
+      case WM_SIZE: {
+        LayoutAligned(form_, LOWORD(lp), HIWORD(lp));
+        if (!syncing_) {
+          syncing_ = true;
+          if (wp == SIZE_MAXIMIZED) form_.SetState(WindowState::Maximized);
+          if (wp == SIZE_MINIMIZED) form_.SetState(WindowState::Minimized);
+          if (wp == SIZE_RESTORED) form_.SetState(WindowState::Normal);
+          syncing_ = false;
+          if (wp != SIZE_MINIMIZED) {
+            RECT wr;
+            GetWindowRect(hwnd_, &wr);
+            syncing_ = true;
+            form_.ResizedByUser({wr.left, wr.top, wr.right - wr.left, wr.bottom - wr.top});
+            syncing_ = false;
+          }
+        }
+        return 0;
+      }
+      case WM_MOVE:
+        if (!syncing_ && !IsIconic(hwnd_)) SyncBounds();
+        return 0;
+      case WM_ACTIVATE:
+        if (LOWORD(wp) == WA_INACTIVE) {
+          HWND f = GetFocus();
+          if (f && IsChild(hwnd_, f)) lastFocus_ = f;
+        } else if (lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_)) {
+          SetFocus(lastFocus_);
+          return 0;
+        }
+        break;
+      case WM_QUERYENDSESSION:
+        // Windows is ending: the same question as closing the main window;
+        // nothing is written here.
+        if (form_.App().MainForm() == &form_ && form_.OnCloseQuery) return form_.OnCloseQuery() ? TRUE : FALSE;
+        return TRUE;
+      case WM_ENDSESSION: return 0;
+      default:
+        if (HandleChildMessage(hwnd_, msg, wp, lp, r, GetSysColorBrush(COLOR_BTNFACE))) return r;
+    }
+    return DefWindowProcW(hwnd_, msg, wp, lp);
+  }
+
+ private:
+  HMENU BuildMenu(MenuItem& m, bool bar) {
+    HMENU h = bar ? CreateMenu() : CreatePopupMenu();
+    UINT pos = 0;
+    for (auto& it : m.Items()) {
+      MenuItem* item = it.get();
+      if (item->IsSeparator()) {
+        AppendMenuW(h, MF_SEPARATOR, 0, nullptr);
+      } else if (!item->Items().empty()) {
+        AppendMenuW(h, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(BuildMenu(*item, false)),
+                    Wide(item->Caption()).c_str());
+      } else {
+        const UINT id = nextMenuId_++;
+        commands_[id] = item;
+        std::wstring caption = Wide(item->Caption());
+        if (item->GetShortCut().key) caption += L"\t" + ShortCutText(item->GetShortCut());
+        AppendMenuW(h, MF_STRING, id, caption.c_str());
+      }
+      if (!item->Enabled()) EnableMenuItem(h, pos, MF_BYPOSITION | MF_GRAYED);
+      HWND window = hwnd_;
+      item->onEnabledChanged = [h, pos, item, bar, window] {
+        EnableMenuItem(h, pos, MF_BYPOSITION | (item->Enabled() ? MF_ENABLED : MF_GRAYED));
+        if (bar) DrawMenuBar(window);
+      };
+      ++pos;
+    }
+    return h;
+  }
+
+  void AttachTimer(Timer& t) {
+    const UINT_PTR id = g_nextTimerId++;
+    TimerTable()[id] = {&t};
+    timerIds_.push_back(id);
+    Timer* tp = &t;
+    t.onIntervalChanged = [id, tp] {
+      if (tp->Interval() > 0)
+        SetTimer(g_timerWindow, id, static_cast<UINT>(tp->Interval()), nullptr);
+      else
+        KillTimer(g_timerWindow, id);
+    };
+    t.onIntervalChanged();
+  }
+
+  void AddToolTips(Control& c) {
+    for (Control* child : c.Children()) {
+      if (c.GetKind() == Kind::ToolBar) continue;  // the toolbar shows its own
+      auto* p = dynamic_cast<NativePeer*>(child->GetPeer());
+      if (p && p->Hwnd() && !child->Hint().empty()) SetToolTip(p->Hwnd(), child->Hint());
+      AddToolTips(*child);
+    }
+  }
+
+  // Size from the client size (dialogs) or the bounds; place centred or at the bounds.
+  void PlaceWindow(bool first) {
+    const Rect b = form_.Bounds();
+    int w = b.width, h = b.height;
+    if (form_.ClientWidth > 0 && form_.ClientHeight > 0) {
+      RECT r{0, 0, form_.ClientWidth, form_.ClientHeight};
+      AdjustWindowRectEx(&r, style_, form_.Menu != nullptr, exStyle_);
+      w = r.right - r.left;
+      h = r.bottom - r.top;
+    }
+    if (w <= 0) w = 400;
+    if (h <= 0) h = 300;
+    int x = b.left, y = b.top;
+    if (first && form_.CenterOnScreen) {
+      RECT work;
+      SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+      x = work.left + (work.right - work.left - w) / 2;
+      y = work.top + (work.bottom - work.top - h) / 2;
+    }
+    syncing_ = true;
+    if (IsZoomed(hwnd_)) {
+      WINDOWPLACEMENT wp{};
+      wp.length = sizeof(wp);
+      GetWindowPlacement(hwnd_, &wp);
+      wp.rcNormalPosition = {x, y, x + w, y + h};
+      SetWindowPlacement(hwnd_, &wp);
+    } else {
+      SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    syncing_ = false;
+  }
+
+  // The window's outer rectangle goes back into the form's bounds.
+  void SyncBounds() {
+    RECT wr;
+    GetWindowRect(hwnd_, &wr);
+    syncing_ = true;
+    form_.SetBounds({wr.left, wr.top, wr.right - wr.left, wr.bottom - wr.top});
+    syncing_ = false;
+  }
+
+  void ShowRequest() {
+    int cmd = SW_SHOWNORMAL;
+    if (wantMaximized_ || form_.State() == WindowState::Maximized) cmd = SW_SHOWMAXIMIZED;
+    wantMaximized_ = false;
+    ShowWindow(hwnd_, cmd);
+    SetForegroundWindow(hwnd_);
+    HWND target = nullptr;
+    if (Control* a = form_.ActiveControl())
+      if (auto* p = dynamic_cast<NativePeer*>(a->GetPeer())) target = p->Hwnd();
+    if (!target || !IsWindowEnabled(target) || !IsWindowVisible(target)) target = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    if (target) SetFocus(target);
+  }
+
+  void HideRequest() {
+    // Give the windows back before hiding, so that the owner is activated.
+    if (!modalDisabled_.empty()) {
+      EnableWindows(modalDisabled_);
+      modalDisabled_.clear();
+    }
+    ShowWindow(hwnd_, SW_HIDE);
+  }
+
+  Form& form_;
+  DWORD style_ = 0, exStyle_ = 0;
+  std::map<UINT, MenuItem*> commands_;
+  UINT nextMenuId_ = kFirstMenuId;
+  std::vector<UINT_PTR> timerIds_;
+  std::vector<HWND> modalDisabled_;
+  HWND lastFocus_ = nullptr;
+  bool syncing_ = false;
+  bool wantMaximized_ = false;
+};
+
+namespace {
+LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (auto* p = static_cast<FormPeer*>(NativePeer::FromHwnd(h))) return p->Proc(msg, wp, lp);
+  return DefWindowProcW(h, msg, wp, lp);
+}
+}  // namespace
+
+FormPeer* FormPeerOf(Form& f) { return dynamic_cast<FormPeer*>(f.GetPeer()); }
+
+void SetModalDisabled(Form& f, std::vector<HWND> windows) {
+  if (FormPeer* p = FormPeerOf(f))
+    p->SetModalDisabled(std::move(windows));
+  else
+    EnableWindows(windows);
+}
+
+// ---------------------------------------------------------------- backend
+
+Win32Backend::Win32Backend() { EnsureInit(); }
+Win32Backend::~Win32Backend() = default;
+
+void Win32Backend::Realize(Form& form) {
+  EnsureInit();
+  if (FormPeerOf(form)) return;
+  auto peer = std::make_unique<FormPeer>(form);
+  FormPeer* p = peer.get();
+  form.SetPeer(std::move(peer));
+  p->Build();
+}
+
+void Win32Backend::Destroy(Form& form) {
+  if (FormPeer* p = FormPeerOf(form)) {
+    p->ClearCallbacks();
+    form.SetPeer(nullptr);
+  }
+}
+
+void Win32Backend::Run() {
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) RouteAndDispatch(m);
+}
+
+void Win32Backend::Quit() { PostQuitMessage(0); }
+
+}  // namespace tavrix::forms::win32

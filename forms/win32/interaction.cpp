@@ -1,0 +1,267 @@
+// The Win32 interaction service: our own message dialog, the standard file
+// and print dialogs, modal forms, help and the busy cursor.
+#include <algorithm>
+
+#include "forms/win32/backend.h"
+#include "forms/win32/ui.h"
+
+#include <commdlg.h>
+
+namespace tavrix::forms::win32 {
+
+namespace {
+
+constexpr int kFirstButtonId = 100;
+
+struct BoxButton {
+  std::wstring caption;
+  ModalResult result;  // None for Help
+};
+
+struct MessageBoxState {
+  std::vector<BoxButton> buttons;
+  int defaultIndex = 0;
+  ModalResult escape = ModalResult::None;
+  std::function<void()> onHelp;
+  ModalResult result = ModalResult::None;
+  bool done = false;
+};
+
+constexpr wchar_t kStateProp[] = L"TavrixBoxState";
+
+MessageBoxState* StateOf(HWND h) { return static_cast<MessageBoxState*>(GetPropW(h, kStateProp)); }
+
+// Shows the box and runs its loop; timer ticks and other windows' messages
+// keep arriving meanwhile.
+ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& text, LPCWSTR icon,
+                          MessageBoxState& st) {
+  EnsureInit();
+  Font font;  // the dialog font, MS Sans Serif 8 or its stand-in
+  HFONT hfont = FontFor(font);
+  HWND owner = ActiveOwner();
+
+  // Measure the text.
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, hfont);
+  RECT work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT tr{0, 0, std::max(200, static_cast<int>(work.right - work.left) / 2), 0};
+  DrawTextW(dc, text.c_str(), -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+
+  const int margin = 12, iconSize = icon ? 32 : 0, gap = icon ? 12 : 0;
+  const int bw = 75, bh = 25, bgap = 8;
+  const int textW = tr.right, textH = tr.bottom;
+  const int nb = static_cast<int>(st.buttons.size());
+  const int buttonsW = nb * bw + (nb - 1) * bgap;
+  const int contentH = std::max(iconSize, textH);
+  const int clientW = std::max(margin + iconSize + gap + textW + margin, buttonsW + 2 * margin);
+  const int clientH = margin + contentH + 16 + bh + margin;
+
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  const DWORD ex = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT | (owner ? 0 : WS_EX_TOPMOST);
+  RECT wr{0, 0, clientW, clientH};
+  AdjustWindowRectEx(&wr, style, FALSE, ex);
+  const int w = wr.right - wr.left, h = wr.bottom - wr.top;
+  const int x = work.left + (work.right - work.left - w) / 2, y = work.top + (work.bottom - work.top - h) / 2;
+  HWND box = CreateWindowExW(ex, kMessageClass, caption.c_str(), style, x, y, w, h, owner, nullptr, Instance(),
+                             nullptr);
+  if (!box) return ModalResult::None;
+  SetPropW(box, kStateProp, &st);
+  MarkDialogWindow(box);
+  if (!st.onHelp) EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+
+  if (icon) {
+    HWND ic = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_ICON, margin, margin, 32, 32, box,
+                              nullptr, Instance(), nullptr);
+    SendMessageW(ic, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, icon)), 0);
+  }
+  const int textTop = margin + (contentH - textH) / 2;
+  HWND label = CreateWindowExW(0, L"Static", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                               margin + iconSize + gap, textTop, textW, textH, box, nullptr, Instance(), nullptr);
+  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(hfont), FALSE);
+  HWND defButton = nullptr;
+  int bx = (clientW - buttonsW) / 2;
+  const int by = margin + contentH + 16;
+  for (int i = 0; i < nb; ++i) {
+    DWORD bs = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == st.defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    if (i == 0) bs |= WS_GROUP;
+    HWND b = CreateWindowExW(0, L"Button", st.buttons[static_cast<size_t>(i)].caption.c_str(), bs, bx, by, bw, bh,
+                             box, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstButtonId + i)), Instance(),
+                             nullptr);
+    SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(hfont), FALSE);
+    if (i == st.defaultIndex) defButton = b;
+    bx += bw + bgap;
+  }
+
+  std::vector<HWND> disabled = DisableThreadWindows(box);
+  ShowWindow(box, SW_SHOW);
+  SetForegroundWindow(box);
+  if (defButton) SetFocus(defButton);
+  MessageBeep(icon == IDI_ERROR ? MB_ICONHAND : icon == IDI_WARNING ? MB_ICONEXCLAMATION : MB_OK);
+  RunUntil([&] { return st.done; });
+  EnableWindows(disabled);
+  if (owner && IsWindow(owner)) SetActiveWindow(owner);
+  RemovePropW(box, kStateProp);
+  DestroyWindow(box);
+  return st.result;
+}
+
+}  // namespace
+
+LRESULT CALLBACK MessageBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  MessageBoxState* st = StateOf(h);
+  if (!st) return DefWindowProcW(h, msg, wp, lp);
+  switch (msg) {
+    case DM_GETDEFID: return MAKELRESULT(kFirstButtonId + st->defaultIndex, DC_HASDEFID);
+    case WM_COMMAND: {
+      const int id = LOWORD(wp);
+      if (id == IDCANCEL) {
+        // Esc: Cancel where there is one, else No, else OK.
+        st->result = st->escape;
+        st->done = true;
+      } else if (id == IDOK) {
+        st->result = st->buttons[static_cast<size_t>(st->defaultIndex)].result;
+        st->done = true;
+      } else if (id >= kFirstButtonId && id < kFirstButtonId + static_cast<int>(st->buttons.size())) {
+        const BoxButton& b = st->buttons[static_cast<size_t>(id - kFirstButtonId)];
+        if (b.result == ModalResult::None) {
+          if (st->onHelp) st->onHelp();  // the box stays open
+        } else {
+          st->result = b.result;
+          st->done = true;
+        }
+      }
+      return 0;
+    }
+    case WM_CLOSE:
+      st->result = ModalResult::None;  // closed without choosing a button
+      st->done = true;
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    default: break;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+Win32Interaction::Win32Interaction(platform::Help& help) : help_(help) {}
+
+void Win32Interaction::Attach(forms::Application& app) { app_ = &app; }
+
+ModalResult Win32Interaction::MessageDlg(const std::string& text, MsgKind kind, Buttons buttons,
+                                         const std::function<void()>& onHelp) {
+  MessageBoxState st;
+  const BoxButton yes{L"&Yes", ModalResult::Yes}, no{L"&No", ModalResult::No},
+      cancel{L"Cancel", ModalResult::Cancel}, ok{L"OK", ModalResult::Ok}, help{L"&Help", ModalResult::None};
+  switch (buttons) {
+    case Buttons::YesNo: st.buttons = {yes, no}; st.escape = ModalResult::No; break;
+    case Buttons::YesNoCancel: st.buttons = {yes, no, cancel}; st.escape = ModalResult::Cancel; break;
+    case Buttons::Ok: st.buttons = {ok}; st.escape = ModalResult::Ok; break;
+    case Buttons::YesNoHelp: st.buttons = {yes, no, help}; st.escape = ModalResult::No; break;
+  }
+  st.defaultIndex = 0;  // OK where present, else Yes: the first button in every set
+  st.onHelp = onHelp;
+  const wchar_t* caption = L"Warning";
+  LPCWSTR icon = IDI_WARNING;
+  switch (kind) {
+    case MsgKind::Warning: break;
+    case MsgKind::Error: caption = L"Error"; icon = IDI_ERROR; break;
+    case MsgKind::Information: caption = L"Information"; icon = IDI_INFORMATION; break;
+    case MsgKind::Confirmation: caption = L"Confirm"; icon = IDI_QUESTION; break;
+  }
+  return RunMessageBox(caption, MessageText(text), icon, st);
+}
+
+void Win32Interaction::ShowMessage(const std::string& text) {
+  MessageBoxState st;
+  st.buttons = {{L"OK", ModalResult::Ok}};
+  st.escape = ModalResult::Ok;
+  RunMessageBox(Wide(app_ ? app_->Title : std::string()), MessageText(text), nullptr, st);
+}
+
+static std::optional<std::string> FileDialog(const FileDialogSpec& spec, bool save) {
+  EnsureInit();
+  std::wstring filter;
+  for (const FileFilter& f : spec.filters) {
+    filter += Wide(f.label);
+    filter += L'\0';
+    filter += Wide(f.patterns);
+    filter += L'\0';
+  }
+  filter += L'\0';
+  std::vector<wchar_t> file(32768, L'\0');
+  std::wstring initial = Wide(spec.initialFile);
+  std::copy(initial.begin(), initial.begin() + static_cast<std::ptrdiff_t>(std::min(initial.size(), file.size() - 1)),
+            file.begin());
+  std::wstring title = Wide(spec.title), ext = Wide(spec.defaultExt);
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = ActiveOwner();
+  ofn.lpstrFilter = spec.filters.empty() ? nullptr : filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
+  ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_ENABLESIZING;
+  if (spec.hideReadOnly) ofn.Flags |= OFN_HIDEREADONLY;
+  if (spec.pathMustExist) ofn.Flags |= OFN_PATHMUSTEXIST;
+  if (spec.fileMustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
+  if (spec.overwritePrompt) ofn.Flags |= OFN_OVERWRITEPROMPT;
+  const BOOL ok = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  if (!ok) return std::nullopt;
+  return Narrow(file.data());
+}
+
+std::optional<std::string> Win32Interaction::OpenFile(const FileDialogSpec& spec) { return FileDialog(spec, false); }
+std::optional<std::string> Win32Interaction::SaveFile(const FileDialogSpec& spec) { return FileDialog(spec, true); }
+
+bool Win32Interaction::PrintDialog(const std::function<void(void* printerDc)>& job) {
+  EnsureInit();
+  PRINTDLGW pd{};
+  pd.lStructSize = sizeof(pd);
+  pd.hwndOwner = ActiveOwner();
+  pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
+  pd.nCopies = 1;
+  const BOOL ok = PrintDlgW(&pd);
+  if (ok && pd.hDC && job) job(pd.hDC);
+  if (pd.hDC) DeleteDC(pd.hDC);
+  if (pd.hDevMode) GlobalFree(pd.hDevMode);
+  if (pd.hDevNames) GlobalFree(pd.hDevNames);
+  return ok != FALSE;
+}
+
+ModalResult Win32Interaction::ShowModal(Form& form) {
+  form.App().GetBackend().Realize(form);
+  form.ModalResultValue = 0;
+  form.InModalLoop = true;
+  HWND own = WindowOfForm(form);
+  // The other windows are given back when the form hides (before it does,
+  // so that its owner becomes active again).
+  SetModalDisabled(form, DisableThreadWindows(own));
+  form.Show();
+  RunUntil([&] { return !form.Showing(); });
+  form.InModalLoop = false;
+  if (form.Showing()) form.Hide();  // the run ended while it was open
+  SetModalDisabled(form, {});
+  return static_cast<ModalResult>(form.ModalResultValue);
+}
+
+void Win32Interaction::Help(int context) { help_.ShowContext(app_ ? app_->HelpFile : std::string(), context); }
+
+void Win32Interaction::Busy(const std::function<void()>& work) {
+  struct Guard {
+    HCURSOR old;
+    Guard() : old(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) { ++g_busyDepth; }
+    ~Guard() {
+      --g_busyDepth;
+      SetCursor(old);
+    }
+  } guard;
+  work();
+}
+
+}  // namespace tavrix::forms::win32

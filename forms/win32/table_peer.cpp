@@ -1,0 +1,244 @@
+// The table: a list view in owner-data report mode that asks the table's
+// model for the cells it paints, so any number of rows shows at once.
+// While the model has records, its heading row (row 0) is the list view's
+// header and item i shows row i + 1; with the heading row alone the header
+// still shows the captions and the one item shows row 0.
+#include <algorithm>
+
+#include "forms/win32/ui.h"
+
+namespace tavrix::forms::win32 {
+
+namespace {
+
+constexpr UINT kResync = WM_APP + 1;
+
+class TablePeer : public NativePeer {
+ public:
+  TablePeer(Table& t, HWND parent) : NativePeer(t), table_(t) {
+    DWORD style = ChildStyle(t) | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+    Attach(CreateChild(WC_LISTVIEWW, L"", style, WS_EX_CLIENTEDGE, t, parent));
+    SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                 LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+    // The row height comes from a one pixel wide image list.
+    rowImages_ = ImageList_Create(1, std::max(1, t.DefaultRowHeight - 1), ILC_COLOR, 1, 0);
+    SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowImages_));
+    SetWindowSubclass(hwnd_, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    for (int c = 0; c < t.ColumnCount(); ++c) {
+      LVCOLUMNW col{};
+      col.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+      col.cx = t.ColWidth(c);
+      col.pszText = const_cast<wchar_t*>(L"");
+      col.iSubItem = c;
+      SendMessageW(hwnd_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&col));
+    }
+    ShowRows();
+  }
+
+  ~TablePeer() override {
+    if (hwnd_ && IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, SubclassProc, 1);
+    if (rowImages_) {
+      if (hwnd_ && IsWindow(hwnd_)) SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+      ImageList_Destroy(rowImages_);
+    }
+  }
+
+  void Changed(Prop what) override {
+    switch (what) {
+      case Prop::Rows: ShowRows(); break;
+      case Prop::Cells:
+        ShowHeader();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        break;
+      case Prop::Row: ShowSelection(true); break;
+      case Prop::TopRow:
+        if (!fromUser_) ScrollToTop(ItemOfRow(table_.TopRow()));
+        break;
+      case Prop::ColWidths:
+        updating_ = true;
+        for (int c = 0; c < table_.ColumnCount(); ++c)
+          if (SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, c, 0) != table_.ColWidth(c))
+            SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, c, MAKELPARAM(table_.ColWidth(c), 0));
+        updating_ = false;
+        break;
+      case Prop::Text: break;
+      default: NativePeer::Changed(what);
+    }
+  }
+
+  bool OnNotify(NMHDR* nm, LRESULT& result) override {
+    switch (nm->code) {
+      case LVN_GETDISPINFOW: {
+        auto* di = reinterpret_cast<NMLVDISPINFOW*>(nm);
+        if (di->item.mask & LVIF_TEXT) Cell(di->item.iItem, di->item.iSubItem, di->item.pszText, di->item.cchTextMax);
+        if (di->item.mask & LVIF_IMAGE) di->item.iImage = -1;
+        return true;
+      }
+      case LVN_ITEMCHANGED: {
+        auto* lv = reinterpret_cast<NMLISTVIEW*>(nm);
+        if (updating_ || !(lv->uChanged & LVIF_STATE)) return true;
+        const bool nowSelected = (lv->uNewState & LVIS_SELECTED) && !(lv->uOldState & LVIS_SELECTED);
+        const bool lost = !(lv->uNewState & LVIS_SELECTED) && (lv->uOldState & LVIS_SELECTED);
+        if (nowSelected && lv->iItem >= 0) {
+          const int row = RowOfItem(lv->iItem);
+          if (GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0) {
+            mouseRow_ = row;
+            table_.UserClick(row);
+          } else {
+            table_.UserMoveTo(row);
+          }
+          PostMessageW(hwnd_, kResync, 0, 0);
+        } else if (lost) {
+          PostMessageW(hwnd_, kResync, 0, 0);
+        }
+        return true;
+      }
+      case NM_CLICK: {
+        auto* a = reinterpret_cast<NMITEMACTIVATE*>(nm);
+        if (a->iItem >= 0) {
+          const int row = RowOfItem(a->iItem);
+          if (mouseRow_ == row)
+            mouseRow_ = -1;  // the selection change has told the table already
+          else
+            table_.UserClick(row);
+        }
+        PostMessageW(hwnd_, kResync, 0, 0);
+        return true;
+      }
+      case NM_RCLICK: mouseRow_ = -1; return true;
+      case NM_DBLCLK: {
+        auto* a = reinterpret_cast<NMITEMACTIVATE*>(nm);
+        if (a->iItem >= 0) table_.DblClick();
+        return true;
+      }
+      case LVN_ODFINDITEMW: result = -1; return true;
+      case HDN_ITEMCHANGEDW:
+      case HDN_ITEMCHANGEDA:
+      case HDN_ENDTRACKW:
+      case HDN_ENDTRACKA:
+      case HDN_DIVIDERDBLCLICKW:
+      case HDN_DIVIDERDBLCLICKA:
+        if (!updating_) PostMessageW(hwnd_, kResync, 1, 0);
+        return false;
+      default: return false;
+    }
+  }
+
+  HBRUSH OnCtlColor(HDC, HBRUSH) override { return nullptr; }
+
+ private:
+  int ItemCount() const { return table_.HeadingFixed() ? table_.RowCount() - 1 : 1; }
+  int RowOfItem(int i) const { return table_.HeadingFixed() ? i + 1 : 0; }
+  int ItemOfRow(int r) const { return table_.HeadingFixed() ? std::max(0, r - 1) : 0; }
+
+  void Cell(int item, int col, wchar_t* out, int size) {
+    if (!out || size <= 0) return;
+    out[0] = 0;
+    const TableModel* m = table_.Model();
+    const int row = RowOfItem(item);
+    if (!m || row < 0 || row >= m->RowCount()) return;
+    buffer_ = Wide(m->CellText(row, col));
+    lstrcpynW(out, buffer_.c_str(), size);
+  }
+
+  void ShowHeader() {
+    const TableModel* m = table_.Model();
+    for (int c = 0; c < table_.ColumnCount(); ++c) {
+      std::wstring caption = m && m->RowCount() > 0 ? Wide(m->CellText(0, c)) : std::wstring();
+      LVCOLUMNW col{};
+      col.mask = LVCF_TEXT;
+      col.pszText = caption.data();
+      SendMessageW(hwnd_, LVM_SETCOLUMNW, c, reinterpret_cast<LPARAM>(&col));
+    }
+  }
+
+  void ShowRows() {
+    updating_ = true;
+    SendMessageW(hwnd_, LVM_SETITEMCOUNT, ItemCount(), LVSICF_NOSCROLL);
+    updating_ = false;
+    ShowHeader();
+    ShowSelection(false);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+  }
+
+  void ShowSelection(bool show) {
+    const int item = ItemOfRow(table_.Row());
+    updating_ = true;
+    const int selected = static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (selected != item || !(SendMessageW(hwnd_, LVM_GETITEMSTATE, item, LVIS_FOCUSED) & LVIS_FOCUSED)) {
+      LVITEMW it{};
+      it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      it.state = 0;
+      if (selected >= 0 && selected != item) SendMessageW(hwnd_, LVM_SETITEMSTATE, selected, reinterpret_cast<LPARAM>(&it));
+      it.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageW(hwnd_, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&it));
+      SendMessageW(hwnd_, LVM_SETSELECTIONMARK, 0, item);
+    }
+    updating_ = false;
+    if (show) SendMessageW(hwnd_, LVM_ENSUREVISIBLE, item, FALSE);
+  }
+
+  void ScrollToTop(int item) {
+    const int top = static_cast<int>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
+    if (item == top) return;
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    if (!SendMessageW(hwnd_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r))) return;
+    const int h = r.bottom - r.top;
+    if (h <= 0) return;
+    SendMessageW(hwnd_, LVM_SCROLL, 0, (item - top) * h);
+  }
+
+  // The user scrolled: the table learns its new top row.
+  void PushTopRow() {
+    const int top = static_cast<int>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
+    fromUser_ = true;
+    table_.SetTopRow(RowOfItem(top));
+    fromUser_ = false;
+  }
+
+  void PushWidths() {
+    for (int c = 0; c < table_.ColumnCount(); ++c) {
+      const int w = static_cast<int>(SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, c, 0));
+      if (w != table_.ColWidth(c)) table_.SetColWidthFromUser(c, w);
+    }
+  }
+
+  static LRESULT CALLBACK SubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    auto* self = reinterpret_cast<TablePeer*>(data);
+    switch (msg) {
+      case kResync:
+        if (wp == 1)
+          self->PushWidths();
+        else
+          self->ShowSelection(false);
+        return 0;
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN: self->mouseRow_ = -1; break;
+      case WM_NOTIFY: {
+        // The header's notifications reach the list view first.
+        auto* nm = reinterpret_cast<NMHDR*>(lp);
+        if (nm->code == HDN_ENDTRACKW || nm->code == HDN_ENDTRACKA || nm->code == HDN_ITEMCHANGEDW ||
+            nm->code == HDN_ITEMCHANGEDA || nm->code == HDN_DIVIDERDBLCLICKW || nm->code == HDN_DIVIDERDBLCLICKA)
+          if (!self->updating_) PostMessageW(h, kResync, 1, 0);
+        break;
+      }
+      default: break;
+    }
+    const LRESULT r = DefSubclassProc(h, msg, wp, lp);
+    if (msg == WM_VSCROLL || msg == WM_MOUSEWHEEL || msg == WM_KEYDOWN) self->PushTopRow();
+    return r;
+  }
+
+  Table& table_;
+  HIMAGELIST rowImages_ = nullptr;
+  std::wstring buffer_;
+  bool updating_ = false;
+  int mouseRow_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<NativePeer> MakeTablePeer(Table& t, HWND parent) { return std::make_unique<TablePeer>(t, parent); }
+
+}  // namespace tavrix::forms::win32

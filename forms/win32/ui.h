@@ -1,0 +1,144 @@
+// Internals of the Win32 forms backend shared by its source files (and by the
+// platform tests, which look at the native windows).
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/application.h"
+#include "forms/controls.h"
+
+namespace tavrix::forms::win32 {
+
+// Window classes of our own windows.
+inline constexpr wchar_t kFormClass[] = L"TavrixForm";
+inline constexpr wchar_t kPanelClass[] = L"TavrixPanel";
+inline constexpr wchar_t kMessageClass[] = L"TavrixMessage";
+inline constexpr wchar_t kTimerClass[] = L"TavrixTimers";
+
+// Resource numbers inside tavrix.exe (resources/tavrix.rc).
+inline constexpr int kToolbarStripResource = 100;
+
+// Text at the boundary: CP1251 inside, UTF-16 outside.
+std::wstring Wide(std::string_view cp1251);
+std::string Narrow(std::wstring_view utf16);
+std::string WindowText(HWND h);
+void SetWindowTextCp(HWND h, std::string_view cp1251);
+// A memo's text for the edit control (every line break becomes CR LF) and back
+// (CR LF becomes a bare LF, as the records keep it).
+std::wstring ToEditLineBreaks(std::string_view cp1251);
+std::string FromEditLineBreaks(std::string_view cp1251);
+// Message texts put their line breaks as LF CR; make every break CR LF.
+std::wstring MessageText(std::string_view cp1251);
+
+// Registers the window classes and loads the common controls (once).
+void EnsureInit();
+HINSTANCE Instance();
+// A font with Cyrillic letters for the given description (cached, never freed).
+HFONT FontFor(const Font& f);
+// The face name that stands in for "MS Sans Serif" on this system.
+const std::wstring& DialogFaceName();
+
+// The message loop. Keys go to the forms first (menu shortcuts, default and
+// cancel buttons, help); PumpOne returns false on WM_QUIT (which it reposts).
+void RouteAndDispatch(MSG& msg);
+bool PumpOne();
+// Pumps messages until done() or WM_QUIT; false when WM_QUIT came.
+bool RunUntil(const std::function<bool()>& done);
+// While a busy section runs the cursor is the wait cursor.
+extern int g_busyDepth;
+
+// Modal showing: disables every enabled top-level window of this thread
+// except `except` and gives them back.
+std::vector<HWND> DisableThreadWindows(HWND except);
+void EnableWindows(const std::vector<HWND>& windows);
+// The window a dialog should belong to: the active window of this thread.
+HWND ActiveOwner();
+
+// Native peers. Each owns its window (if it has one of its own) and is found
+// from the window through a window property.
+class NativePeer : public Peer {
+ public:
+  explicit NativePeer(Control& c) : control_(c) {}
+  ~NativePeer() override;
+  NativePeer(const NativePeer&) = delete;
+  NativePeer& operator=(const NativePeer&) = delete;
+
+  Control& GetControl() const { return control_; }
+  HWND Hwnd() const { return hwnd_; }
+  // The window that holds the native windows of this control's children.
+  virtual HWND ContainerHwnd() const { return hwnd_; }
+  void Changed(Prop what) override;
+
+  // Messages that the parent window passes on to the child's peer.
+  virtual bool OnCommand(WORD /*id*/, WORD /*code*/) { return false; }
+  virtual bool OnNotify(NMHDR* /*nm*/, LRESULT& /*result*/) { return false; }
+  virtual void OnScroll() {}
+  virtual bool OnDrawItem(DRAWITEMSTRUCT* /*di*/) { return false; }
+  virtual HBRUSH OnCtlColor(HDC dc, HBRUSH parentBrush);
+  virtual bool OnSetCursor() { return false; }
+  // The background of a container for its children.
+  virtual HBRUSH BackgroundBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
+
+  static NativePeer* FromHwnd(HWND h);
+  // Also finds the peer of a window inside a control (a radio button, a header).
+  static NativePeer* FromHwndOrParent(HWND h);
+
+ protected:
+  // Takes ownership of `h` and makes it findable.
+  void Attach(HWND h);
+  // Makes another window (not owned) lead to this peer.
+  void AttachExtra(HWND h);
+  virtual void ApplyBounds();
+  void ApplyFont();
+
+  Control& control_;
+  HWND hwnd_ = nullptr;
+  std::vector<HWND> extra_;
+  bool fromUser_ = false;  // set while the peer itself pushes state into the control
+};
+
+// Creates the peers of `c`'s children (recursively) inside `container`.
+void RealizeChildren(Control& c, HWND container);
+// Creates the peer of one control (and of its children).
+std::unique_ptr<NativePeer> MakePeer(Control& c, HWND parent);
+std::unique_ptr<NativePeer> MakeTablePeer(Table& t, HWND parent);
+// Places the children with an alignment inside a container of the given client size.
+void LayoutAligned(Control& container, int clientWidth, int clientHeight);
+// The window procedure shared by forms and panels for their children's messages.
+bool HandleChildMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, HBRUSH background);
+
+// "Ctrl+Shift+S", "Enter", "Ins", "Alt+F4".
+std::wstring ShortCutText(const ShortCut& sc);
+
+// Window procedures of our window classes.
+LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK MessageBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+// The tooltip of a control with its own window (empty text: none).
+void SetToolTip(HWND control, const std::string& text);
+// The peer of a form's window, for modal showing.
+class FormPeer;
+FormPeer* FormPeerOf(Form& f);
+// The windows that a modal showing of `f` disabled; given back when it hides.
+void SetModalDisabled(Form& f, std::vector<HWND> windows);
+
+// The form that owns a top-level window, or null.
+Form* FormOfWindow(HWND top);
+HWND WindowOfForm(const Form& f);
+void RegisterFormWindow(HWND h, Form* f);
+void UnregisterFormWindow(HWND h);
+// Dialog-like top-level windows get the dialog keys (Tab, arrows, mnemonics).
+void MarkDialogWindow(HWND h);
+
+// Common styles of a child control window.
+DWORD ChildStyle(const Control& c);
+HWND CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle, const Control& c,
+                 HWND parent);
+
+}  // namespace tavrix::forms::win32
