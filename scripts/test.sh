@@ -35,10 +35,17 @@ fail_step() {  # NAME LOG
 build() {  # KIND; 0 when it built
   local log=$logs/build-$1.log
   say "== building $1"
+  # No executable of an earlier build may stand in for one that fails to link now.
+  rm -f build/"$1"/{tavrix_unit,tavrix_behaviour,tavrix_fuzz} \
+    build/"$1"/{tavrix,tvrtool,tavrix_unit,tavrix_behaviour,tavrix_platform_tests}.exe
   if scripts/build.sh "$1" --log "$log" --keep-going; then
     return 0
   fi
-  fail_step "build $1" "$log"
+  failed=$((failed + 1))
+  record "build $1: FAILED (log: ${log#"$root"/})"
+  say "---- errors in ${log#"$root"/}"
+  grep -a -E ': (fatal )?error|undefined reference|CMake Error|Error [0-9]+$' "$log" | grep -v '^gmake' | head -n 30
+  say "----"
   return 1
 }
 
@@ -72,27 +79,23 @@ count_gtest() {
 }
 
 # ------------------------------------------------------------------ native tests
-if build native; then
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
-  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-  found=0
-  for t in tavrix_unit tavrix_behaviour; do
-    exe=build/native/$t
-    [[ -x $exe ]] || continue
-    found=1
-    log=$logs/native-$t.log
-    say "== running $t (native)"
-    (cd build/native && timeout 600 "./$t") >"$log" 2>&1
-    count_gtest "$t (native)" "$log" $?
-  done
-  [[ $found -eq 1 ]] || record "native: no test executable was built"
-fi
+build native
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+found=0
+for t in tavrix_unit tavrix_behaviour; do
+  [[ -x build/native/$t ]] || continue
+  found=1
+  log=$logs/native-$t.log
+  say "== running $t (native)"
+  (cd build/native && timeout 600 "./$t") >"$log" 2>&1
+  count_gtest "$t (native)" "$log" $?
+done
+[[ $found -eq 1 ]] || record "native: no test executable was built"
 
 # ------------------------------------------------------------ Windows build
 win_built=0
-if build win; then
-  win_built=1
-fi
+build win && win_built=1
 if [[ -f build/win/tavrix.exe ]]; then
   if ! scripts/make-program.sh build/win build/program >"$logs/program.log" 2>&1; then
     fail_step "program folder" "$logs/program.log"
