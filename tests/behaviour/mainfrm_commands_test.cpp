@@ -5,6 +5,7 @@
 #include "app/list_io.h"
 #include "app/umainfrm.h"
 #include "core/list_file.h"
+#include "dialogs/listprop.h"
 #include "tests/doubles/program_fixture.h"
 
 namespace tavrix::testing {
@@ -267,6 +268,36 @@ TEST_F(MainFrmCommands, SaveAsCancelledOrFailingKeepsModified) {
                                               ModalResult::Ok);
   m().N4->Click();
   EXPECT_TRUE(m().List.Modified);
+}
+
+TEST_F(MainFrmCommands, LoadsAndSavesRunUnderTheBusyCursor) {
+  int accesses = 0;
+  p.files.onReadOrWrite = [&](const std::string&) {
+    ++accesses;
+    EXPECT_TRUE(p.ui.busy);
+  };
+  Modify();
+  m().MSaveList->Click();
+  ui().ExpectSave("D:\\copy.tvr");
+  m().N4->Click();
+  OtherList();
+  ui().ExpectOpen(kOther);
+  m().MOpenList->Click();
+  EXPECT_EQ(accesses, 3);
+  EXPECT_FALSE(p.ui.busy);
+}
+
+TEST_F(MainFrmCommands, AcceptedListPropertiesWithANewDirectoryMarkTheListModified) {
+  ui().ExpectModal("ListPropFrm", [](forms::Form& f) {
+    auto& d = static_cast<TListPropFrm&>(f);
+    d.StdChk.SetChecked(false);
+    d.PathEd.SetText("E:\\Docs\\");
+    d.OkBtn.Click();
+  });
+  m().NListProp->Click();
+  EXPECT_EQ(m().List.Attr.MainDir, "E:\\Docs\\");
+  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().DisBtnSaveList.Enabled() && m().MSaveList->Enabled());
 }
 
 TEST_F(MainFrmCommands, FindShowsTheFindDialogWithoutMakingItModal) {

@@ -263,6 +263,22 @@ TEST_F(MainFrmFresh, ShortcutsOfDisabledItemsDoNothing) {
   EXPECT_TRUE(h.ui.Done());
 }
 
+TEST_F(MainFrmFresh, F1AsksForTheContextOfTheFocusedPart) {
+  m().CommEd.SetFocus();
+  EXPECT_TRUE(m().KeyDown({forms::keys::F1}));
+  m().Table.SetFocus();
+  EXPECT_TRUE(m().KeyDown({forms::keys::F1}));
+  m().ToolBar.SetFocus();
+  EXPECT_TRUE(m().KeyDown({forms::keys::F1}));
+  EXPECT_EQ(h.ui.helpRequests, (std::vector<int>{29, 27, 25}));
+}
+
+TEST_F(MainFrmFresh, AboutShowsTheAboutBoxModally) {
+  h.ui.ExpectModal("AboutBox", [](forms::Form& f) { f.Close(); });
+  m().MAbout->Click();
+  EXPECT_TRUE(h.ui.Done());
+}
+
 TEST_F(MainFrmFresh, HelpAndWebLinks) {
   m().MHelp->Click();
   EXPECT_EQ(h.ui.helpRequests, (std::vector<int>{1}));

@@ -9,6 +9,7 @@ std::string MemoryFiles::Text(const std::string& path) const {
 
 bool MemoryFiles::ReadAll(const std::string& path, std::vector<char>& out) {
   reads.push_back(path);
+  if (onReadOrWrite) onReadOrWrite(path);
   auto it = files.find(path);
   if (it == files.end() || failRead.count(path)) return false;
   out = it->second;
@@ -17,6 +18,7 @@ bool MemoryFiles::ReadAll(const std::string& path, std::vector<char>& out) {
 
 bool MemoryFiles::WriteSafely(const std::string& path, const std::vector<char>& bytes) {
   writes.push_back(path);
+  if (onReadOrWrite) onReadOrWrite(path);
   if (failWrite.count(path)) return false;
   files[path] = bytes;
   return true;

@@ -2,6 +2,7 @@
 // be told to fail. (The registry and DDE doubles have files of their own.)
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@ class MemoryFiles : public platform::Files {
   std::map<std::string, std::vector<char>> files;
   std::set<std::string> failRead, failWrite, failDelete;
   std::vector<std::string> reads, writes, deletes;  // every call, in order (failed ones too)
+  std::function<void(const std::string& path)> onReadOrWrite;  // runs at each read and write
 
   bool ReadAll(const std::string& path, std::vector<char>& out) override;
   bool WriteSafely(const std::string& path, const std::vector<char>& bytes) override;

@@ -21,6 +21,18 @@ namespace tavrix::testing {
 inline constexpr char kProgramPath[] = "C:\\Program Files\\Tavrix\\tavrix.exe";
 inline constexpr char kProgramDir[] = "C:\\Program Files\\Tavrix\\";
 
+// The scripted interaction, counting the busy-cursor spans and what ran in them.
+struct HarnessInteraction : ScriptedInteraction {
+  int busyCalls = 0;
+  bool busy = false;
+  void Busy(const std::function<void()>& work) override {
+    ++busyCalls;
+    busy = true;
+    work();
+    busy = false;
+  }
+};
+
 struct ProgramHarness {
   ProgramHarness();
   ~ProgramHarness();
@@ -52,7 +64,7 @@ struct ProgramHarness {
   std::vector<RecordingDde*> ddeClients;  // every DDE client made, owned by its window
 
   forms::HeadlessBackend backend;
-  ScriptedInteraction ui;
+  HarnessInteraction ui;
   forms::Application app{backend, ui};
   platform::Services services;
   std::unique_ptr<TavrixProgram> program;
