@@ -1,0 +1,140 @@
+// Load, save and search costs of lists of 10k, 100k and 1M records, each
+// beside a baseline that touches the same bytes in the simplest way.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "bench/list_gen.h"
+#include "core/text_search.h"
+
+namespace tavrix::bench {
+namespace {
+
+const std::vector<char>& FileBytes(size_t n) {
+  static std::map<size_t, std::vector<char>> cache;
+  auto it = cache.find(n);
+  if (it == cache.end()) it = cache.emplace(n, MakeListFile(n)).first;
+  return it->second;
+}
+
+const DocumentList& Loaded(size_t n) {
+  static std::map<size_t, DocumentList> cache;
+  auto it = cache.find(n);
+  if (it == cache.end()) {
+    DocumentList l;
+    ApplyParsedList(l, ParseListFile(FileBytes(n), false, RegionalFormats{}));
+    it = cache.emplace(n, std::move(l)).first;
+  }
+  return it->second;
+}
+
+void SetBytes(benchmark::State& state, size_t bytes) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+// Load: parse a whole file's bytes into a list (as LoadList after reading).
+void BM_Load(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::vector<char>& bytes = FileBytes(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<char> copy = bytes;
+    DocumentList list;
+    state.ResumeTiming();
+    ApplyParsedList(list, ParseListFile(std::move(copy), false, RegionalFormats{}));
+    benchmark::DoNotOptimize(list.RowCount());
+    state.PauseTiming();
+    { DocumentList gone = std::move(list); }
+    state.ResumeTiming();
+  }
+  SetBytes(state, bytes.size());
+}
+
+// Baseline: split the same bytes at line ends with memchr.
+void BM_BaselineLineSplit(benchmark::State& state) {
+  const std::vector<char>& bytes = FileBytes(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    size_t lines = 0, chars = 0;
+    while (p < end) {
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+      if (!cr) cr = end;
+      chars += static_cast<size_t>(cr - p);
+      ++lines;
+      p = cr + 1;
+    }
+    benchmark::DoNotOptimize(lines);
+    benchmark::DoNotOptimize(chars);
+  }
+  SetBytes(state, bytes.size());
+}
+
+// Save: the bytes of a list file.
+void BM_Save(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const DocumentList& list = Loaded(n);
+  for (auto _ : state) {
+    std::vector<char> out = WriteListFile(list, RegionalFormats{});
+    benchmark::DoNotOptimize(out.data());
+  }
+  SetBytes(state, FileBytes(n).size());
+}
+
+// Baseline: copy the same number of bytes.
+void BM_BaselineCopy(benchmark::State& state) {
+  const std::vector<char>& bytes = FileBytes(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    std::vector<char> out(bytes);
+    benchmark::DoNotOptimize(out.data());
+  }
+  SetBytes(state, bytes.size());
+}
+
+// Search: a text that occurs nowhere, in all three fields of every record.
+void BM_Search(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const DocumentList& list = Loaded(n);
+  const TextMatcher m("NOWHERE");
+  for (auto _ : state) benchmark::DoNotOptimize(FindFirst(list, m, SearchScope::All, SearchDirection::Down));
+  SetBytes(state, FileBytes(n).size());
+}
+
+// Baseline: a plain byte scan of the file for the same text.
+void BM_BaselineByteScan(benchmark::State& state) {
+  const std::vector<char>& bytes = FileBytes(static_cast<size_t>(state.range(0)));
+  const std::string_view hay(bytes.data(), bytes.size());
+  for (auto _ : state) benchmark::DoNotOptimize(hay.find("NOWHERE"));
+  SetBytes(state, bytes.size());
+}
+
+#define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Load) SIZES;
+BENCHMARK(BM_BaselineLineSplit) SIZES;
+BENCHMARK(BM_Save) SIZES;
+BENCHMARK(BM_BaselineCopy) SIZES;
+BENCHMARK(BM_Search) SIZES;
+BENCHMARK(BM_BaselineByteScan) SIZES;
+
+}  // namespace
+}  // namespace tavrix::bench
+
+// `tavrix_bench --generate FILE N` writes a sample list file of N records.
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--generate") == 0) {
+    const std::vector<char> bytes = tavrix::bench::MakeListFile(std::strtoull(argv[3], nullptr, 10));
+    std::FILE* f = std::fopen(argv[2], "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+      std::fprintf(stderr, "tavrix_bench: cannot write %s\n", argv[2]);
+      return 2;
+    }
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,35 @@
+// Deterministic sample lists for benchmarks and measurements.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/datetime.h"
+#include "core/document_list.h"
+#include "core/list_file.h"
+
+namespace tavrix::bench {
+
+// A list of `n` records of typical sizes (about 90 bytes a record on file),
+// Russian names, folder paths, every third comment empty.
+inline DocumentList MakeList(size_t n) {
+  RecordStore store;
+  store.ReserveRecords(n);
+  std::string name, path, comment;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string num = std::to_string(i);
+    name = "\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2 " + num + " Report";  // "Документ N Report"
+    path = "C:\\\xC0\xF0\xF5\xE8\xE2\\Folder " + std::to_string(i % 100) + "\\doc" + num + ".doc";
+    comment = i % 3 == 0 ? std::string()
+                         : "\xEF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5 " + num;  // "примечание N"
+    store.AddRecord(name, path, comment);
+  }
+  DocumentList list;
+  list.ReplaceRecords(std::move(store));
+  list.Attr.Changed = ToDayCount({2026, 12, 31, 6, 45, 0});
+  return list;
+}
+
+inline std::vector<char> MakeListFile(size_t n) { return WriteListFile(MakeList(n), RegionalFormats{}); }
+
+}  // namespace tavrix::bench

@@ -1,0 +1,65 @@
+// libFuzzer target for the list file reader: whatever the bytes, reading
+// never fails, and writing what was read and reading it back gives the same
+// records and directories. The date-time text is fuzzed on the way.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "core/datetime.h"
+#include "core/list_file.h"
+
+namespace {
+
+using namespace tavrix;
+
+RegionalFormats Formats(int which) {
+  RegionalFormats f;
+  switch (which) {
+    case 1: f.ShortDate = "M/d/yyyy"; f.LongTime = "h:mm:ss tt"; break;
+    case 2: f.ShortDate = "dd.MM.yyyy"; f.LongTime = "HH:mm:ss"; break;
+    case 3: f.ShortDate = "yyyy-MM-dd"; f.LongTime = "HH:mm:ss"; break;
+    default: break;
+  }
+  return f;
+}
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<char> bytes(reinterpret_cast<const char*>(data),
+                                reinterpret_cast<const char*>(data) + size);
+  const RegionalFormats f = Formats(size % 4);
+  // Made once: a new list starts with a thousand empty rows.
+  static DocumentList first, second;
+  for (bool older : {false, true}) {
+    first.Attr = ListAttributes{};
+    ResetAttributesForLoad(first.Attr);
+    ApplyParsedList(first, ParseListFile(bytes, older, f));
+
+    const std::vector<char> written = WriteListFile(first, f);
+    Check(ClassifyFirstLine(FirstLine(written)) == FirstLineKind::Current);
+    second.Attr = ListAttributes{};
+    ResetAttributesForLoad(second.Attr);
+    ApplyParsedList(second, ParseListFile(written, false, f));
+    Check(second.RowCount() == first.RowCount());
+    for (int r = 1; r < first.RowCount(); ++r)
+      for (int c = 0; c < kColumns; ++c) Check(first.Cell(r, c) == second.Cell(r, c));
+    Check(second.Attr.DefDir == first.Attr.DefDir);
+    Check(second.Attr.MainDir == first.Attr.MainDir);
+    // Changed comes back to the second as far as the text shows it.
+    Check(FormatDateTime(second.Attr.Changed, f) == FormatDateTime(first.Attr.Changed, f));
+  }
+  // The raw bytes as a date-time text: a text that converts writes back as
+  // a text that converts to the same value.
+  const std::string_view text(bytes.data(), bytes.size());
+  if (const std::optional<double> v = ParseDateTime(text, f)) {
+    const std::optional<double> again = ParseDateTime(FormatDateTime(*v, f), f);
+    Check(again.has_value() && FormatDateTime(*again, f) == FormatDateTime(*v, f));
+  }
+  return 0;
+}
