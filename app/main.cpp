@@ -1,6 +1,7 @@
 // The program entry on Windows: the Win32 services, windows and modal
 // interaction, and the command line in the program's code page.
 #include <windows.h>
+// after windows.h
 #include <shellapi.h>
 
 #include <string>

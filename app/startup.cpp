@@ -6,7 +6,8 @@
 
 namespace tavrix {
 
-TavrixProgram::TavrixProgram(forms::Application& app, platform::Services& services, std::vector<std::string> args)
+TavrixProgram::TavrixProgram(forms::Application& app, platform::Services& services,
+                             std::vector<std::string> args)
     : app_(app), services_(services), args_(std::move(args)) {}
 
 TavrixProgram::~TavrixProgram() = default;

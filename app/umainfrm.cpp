@@ -36,29 +36,40 @@ bool Command::Enabled() const { return button ? button->Enabled() : item && item
 
 std::string OpenFailureMessage(int r) {
   switch (r) {
-    case 0: return "Недостаточно ресурсов для запуска программы";
-    case 2: return "Указанный файл не найден";
-    case 3: return "Указанный путь не найден";
+    case 0:
+      return "Недостаточно ресурсов для запуска программы";
+    case 2:
+      return "Указанный файл не найден";
+    case 3:
+      return "Указанный путь не найден";
     case 5:
-    case 26: return "Windows не разрешает доступ к файлу.\n\rВозможно, файл уже открыт другой программой.";
-    case 27: return "Файл указанного типа неверно ассоциирован.";
+    case 26:
+      return "Windows не разрешает доступ к файлу.\n\rВозможно, файл уже открыт другой программой.";
+    case 27:
+      return "Файл указанного типа неверно ассоциирован.";
     case 31:
       return "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
              "Проверьте наличие программы для просмотра файлов указанного типа.";
-    default: return "Системная ошибка при загрузке файла";
+    default:
+      return "Системная ошибка при загрузке файла";
   }
 }
 
 std::string PrintFailureMessage(int r) {
   switch (r) {
-    case 0: return "Недостаточно ресурсов для запуска файла на печать";
-    case 2: return "Указанный файл не найден";
-    case 3: return "Указанный путь не найден";
-    case 26: return "Нет доступа к файлу";
+    case 0:
+      return "Недостаточно ресурсов для запуска файла на печать";
+    case 2:
+      return "Указанный файл не найден";
+    case 3:
+      return "Указанный путь не найден";
+    case 26:
+      return "Нет доступа к файлу";
     case 31:
       return "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
              "Проверьте наличие программы, печатающую файл указанного типа.";
-    default: return "Системная ошибка при загрузке файла на принтер";
+    default:
+      return "Системная ошибка при загрузке файла на принтер";
   }
 }
 
@@ -120,9 +131,8 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
       args_(std::move(args)),
       model_(List) {
   if (args_.empty()) args_.push_back(std::string());
-  programDir_ = args_[0].substr(0, args_[0].find_last_of('\\') == std::string::npos
-                                       ? 0
-                                       : args_[0].find_last_of('\\') + 1);
+  programDir_ = args_[0].substr(
+      0, args_[0].find_last_of('\\') == std::string::npos ? 0 : args_[0].find_last_of('\\') + 1);
 
   SetText("Orvane Tavrix 2.7");
   SetBounds({582, 141, 558, 397});
@@ -156,7 +166,10 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   WireEvents();
 }
 
-TMainFrm::~TMainFrm() = default;
+TMainFrm::~TMainFrm() {
+  // The Program Manager conversation ends with the window.
+  if (DdeClient && DdeClient->Connected()) DdeClient->Disconnect();
+}
 
 void TMainFrm::BuildToolBar() {
   ToolBar.ButtonHeight = 30;
@@ -275,9 +288,7 @@ void TMainFrm::BuildMenu() {
 }
 
 void TMainFrm::BuildDialogs() {
-  OpenDlg.filters = {kListFilter,
-                     {"Списки документов 1.0 и 2.0", "*.lst;*.dat"},
-                     {"Все файлы", "*.*"}};
+  OpenDlg.filters = {kListFilter, {"Списки документов 1.0 и 2.0", "*.lst;*.dat"}, {"Все файлы", "*.*"}};
   OpenDlg.defaultExt = "tvr";
   OpenDlg.hideReadOnly = true;
   OpenDlg.pathMustExist = true;

@@ -99,9 +99,9 @@ class TMainFrm : public forms::Form {
   ProgramSettings Settings;
   bool SetupStart = false;
   int ScrollRow = 1;
-  std::unique_ptr<RegistryAccessor> Reg;  // the one registry accessor of the run
-  forms::Form* FindFrm = nullptr;         // set when the find dialog is made
-  forms::Form* AboutBox = nullptr;        // set when the About box is made
+  std::unique_ptr<RegistryAccessor> Reg;        // the one registry accessor of the run
+  forms::Form* FindFrm = nullptr;               // set when the find dialog is made
+  forms::Form* AboutBox = nullptr;              // set when the About box is made
   bool QuitRequested() const { return quit_; }  // the version guard ended the start
   const std::string& ProgramPath() const { return args_[0]; }
   const std::string& ProgramDir() const { return programDir_; }

@@ -77,7 +77,8 @@ TEST_F(AutoScroll, NewListStopsAtTheNextTick) {
 TEST_F(AutoScroll, RemovingRecordsBeyondScrollRowStopsIt) {
   m().Table.UserClick(4);
   m().ScrollBtn.Click();
-  p.ui.ExpectMessage("Удалить \"Документ 4\"\n\rиз списка?", MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes)
+  p.ui.ExpectMessage("Удалить \"Документ 4\"\n\rиз списка?", MsgKind::Confirmation, Buttons::YesNo,
+                     ModalResult::Yes)
       .ExpectMessage("Оставить файл \"" + std::string(kProgramDir) + "Template\\doc4.rtf\"\n\rна диске?",
                      MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes);
   m().MRemove->Click();
@@ -103,7 +104,8 @@ TEST_F(AutoScroll, OnAListWithoutRecordsTheHeadingRowIsSelectedThenItStops) {
   m().Table.UserClick(1);
   ASSERT_TRUE(m().DisBtnWord.Enabled());
   m().List.ListFileName = "D:\\named.tvr";
-  p.ui.ExpectMessage("Удалить \"Один\"\n\rиз списка?", MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes)
+  p.ui.ExpectMessage("Удалить \"Один\"\n\rиз списка?", MsgKind::Confirmation, Buttons::YesNo,
+                     ModalResult::Yes)
       .ExpectMessage("Оставить файл \"" + std::string(kProgramDir) + "Template\\one.doc\"\n\rна диске?",
                      MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes);
   m().MRemove->Click();

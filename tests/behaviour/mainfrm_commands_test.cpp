@@ -27,10 +27,11 @@ std::map<std::string, bool> EnabledStates(TMainFrm& m) {
 
 std::map<std::string, bool> AllEnabledButSave() {
   std::map<std::string, bool> s;
-  for (const char* n : {"BtnOpenList", "BtnNewList", "BtnExit", "DisBtnChange", "DisBtnErase", "DisBtnNewItem",
-                        "DisBtnFind", "DisBtnWord", "DisBtnPrint", "ScrollBtn", "MOpenList", "MNewList",
-                        "NListProp", "N4", "MWord", "MPrint", "MExit", "MChange", "MRemove", "MAdd", "MFind",
-                        "MProgProp", "MAbout", "MHelp", "WWW1"})
+  for (const char* n : {"BtnOpenList",   "BtnNewList", "BtnExit",    "DisBtnChange", "DisBtnErase",
+                        "DisBtnNewItem", "DisBtnFind", "DisBtnWord", "DisBtnPrint",  "ScrollBtn",
+                        "MOpenList",     "MNewList",   "NListProp",  "N4",           "MWord",
+                        "MPrint",        "MExit",      "MChange",    "MRemove",      "MAdd",
+                        "MFind",         "MProgProp",  "MAbout",     "MHelp",        "WWW1"})
     s[n] = true;
   s["DisBtnSaveList"] = false;
   s["MSaveList"] = false;
@@ -186,7 +187,8 @@ TEST_F(MainFrmCommands, NewListWithoutChangesAsksNothing) {
 TEST_F(MainFrmCommands, NewListWithChangesYesWithoutNameAndCancelledDialogStops) {
   m().MNewList->Click();
   m().MAdd->Click();  // a list without a name, modified
-  ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes).ExpectSave(std::nullopt);
+  ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes)
+      .ExpectSave(std::nullopt);
   m().MNewList->Click();
   EXPECT_EQ(m().List.RecordCount(), 1);
   EXPECT_TRUE(m().List.ListFileName.empty());
@@ -264,8 +266,8 @@ TEST_F(MainFrmCommands, SaveAsCancelledOrFailingKeepsModified) {
   m().N4->Click();
   EXPECT_TRUE(m().List.Modified);
   p.files.failWrite.insert("D:\\ro.tvr");
-  ui().ExpectSave("D:\\ro.tvr").ExpectMessage(WriteErrorText("D:\\ro.tvr"), MsgKind::Error, Buttons::Ok,
-                                              ModalResult::Ok);
+  ui().ExpectSave("D:\\ro.tvr")
+      .ExpectMessage(WriteErrorText("D:\\ro.tvr"), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   m().N4->Click();
   EXPECT_TRUE(m().List.Modified);
 }

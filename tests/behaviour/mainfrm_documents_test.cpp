@@ -100,7 +100,8 @@ struct FailureCase {
 TEST_F(Documents, EachShellResultShowsItsOwnMessage) {
   const char* kGenOpen = "Системная ошибка при загрузке файла";
   const char* kGenPrint = "Системная ошибка при загрузке файла на принтер";
-  const char* kAccess = "Windows не разрешает доступ к файлу.\n\rВозможно, файл уже открыт другой программой.";
+  const char* kAccess =
+      "Windows не разрешает доступ к файлу.\n\rВозможно, файл уже открыт другой программой.";
   const FailureCase cases[] = {
       {0, "Недостаточно ресурсов для запуска программы", "Недостаточно ресурсов для запуска файла на печать"},
       {2, "Указанный файл не найден", "Указанный файл не найден"},

@@ -1,9 +1,10 @@
 // The start sequence (first start, collection start, version guard, the
 // settings key, the list loaded at start) and the close sequence.
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
 
 #include "app/list_io.h"
-#include "app/startup.h"
 #include "app/ufindfrm.h"
 #include "app/umainfrm.h"
 #include "dialogs/about.h"
@@ -27,8 +28,12 @@ const std::string kDefaultList = std::string(kProgramDir) + "default.tvr";
 struct Startup : ::testing::Test {
   ProgramHarness h;
   TMainFrm& m() { return h.Main(); }
-  void ExpectAbout() { h.ui.ExpectModal("AboutBox", [](forms::Form& f) { static_cast<TAboutBox&>(f).OKButton.Click(); }); }
-  std::optional<std::string> InstalledVersion() { return h.registry.StringAt(RootKey::LocalMachine, kVersionKey, ""); }
+  void ExpectAbout() {
+    h.ui.ExpectModal("AboutBox", [](forms::Form& f) { static_cast<TAboutBox&>(f).OKButton.Click(); });
+  }
+  std::optional<std::string> InstalledVersion() {
+    return h.registry.StringAt(RootKey::LocalMachine, kVersionKey, "");
+  }
   void StoreSettings(const std::string& deffile, bool enabled) {
     h.Installed();
     h.NoStartList();
@@ -39,7 +44,8 @@ struct Startup : ::testing::Test {
 };
 
 TEST_F(Startup, FirstStartOffersTheGroupAndShowsTheAboutBox) {
-  h.ui.ExpectMessage(kGroupQuestion, MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes).ExpectPlain(kGroupDone);
+  h.ui.ExpectMessage(kGroupQuestion, MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes)
+      .ExpectPlain(kGroupDone);
   ExpectAbout();
   ASSERT_TRUE(h.Start());
   EXPECT_TRUE(m().SetupStart);
@@ -57,6 +63,30 @@ TEST_F(Startup, FirstStartOffersTheGroupAndShowsTheAboutBox) {
   m().Hide();
   m().Show();
   EXPECT_TRUE(h.ui.Done());
+}
+
+TEST_F(Startup, TheProgramManagerConversationEndsWithTheMainWindow) {
+  struct CountedDde : RecordingDde {
+    int* disconnects = nullptr;
+    void Disconnect() override {
+      ++*disconnects;
+      RecordingDde::Disconnect();
+    }
+  };
+  int disconnects = 0;
+  h.services.makeDdeClient = [&] {
+    auto d = std::make_unique<CountedDde>();
+    d->disconnects = &disconnects;
+    return std::unique_ptr<platform::DdeClient>(std::move(d));
+  };
+  h.ui.ExpectMessage(kGroupQuestion, MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes)
+      .ExpectPlain(kGroupDone);
+  ExpectAbout();
+  ASSERT_TRUE(h.Start());
+  ASSERT_TRUE(h.Dde()->Connected());
+  EXPECT_EQ(disconnects, 0);
+  h.program.reset();
+  EXPECT_EQ(disconnects, 1);
 }
 
 TEST_F(Startup, FirstStartAnsweredNoSendsNothing) {

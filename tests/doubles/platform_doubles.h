@@ -17,14 +17,16 @@ namespace tavrix::testing {
 // Files in memory, named by their CP1251 paths exactly as given.
 class MemoryFiles : public platform::Files {
  public:
-  void Put(const std::string& path, const std::string& bytes) { files[path].assign(bytes.begin(), bytes.end()); }
+  void Put(const std::string& path, const std::string& bytes) {
+    files[path].assign(bytes.begin(), bytes.end());
+  }
   void Put(const std::string& path, const std::vector<char>& bytes) { files[path] = bytes; }
   bool Has(const std::string& path) const { return files.count(path) != 0; }
   std::string Text(const std::string& path) const;  // "" when missing
 
   std::map<std::string, std::vector<char>> files;
   std::set<std::string> failRead, failWrite, failDelete;
-  std::vector<std::string> reads, writes, deletes;  // every call, in order (failed ones too)
+  std::vector<std::string> reads, writes, deletes;             // every call, in order (failed ones too)
   std::function<void(const std::string& path)> onReadOrWrite;  // runs at each read and write
 
   bool ReadAll(const std::string& path, std::vector<char>& out) override;
@@ -77,7 +79,9 @@ class RecordingHelp : public platform::Help {
     int context;
   };
   std::vector<Request> requests;
-  void ShowContext(const std::string& helpFile, int context) override { requests.push_back({helpFile, context}); }
+  void ShowContext(const std::string& helpFile, int context) override {
+    requests.push_back({helpFile, context});
+  }
 };
 
 class RecordingWeb : public platform::WebLauncher {
