@@ -655,6 +655,12 @@ void TMainFrm::MWordClick() {
     return;
   }
   if (LowerExtension(name) == ".txt") {
+    // A double quote cannot be part of a file name; inside the quoted name it
+    // would end the quotes and hand the rest to Notepad as options.
+    if (name.find('"') != std::string::npos) {
+      App().UI().ShowMessage(OpenFailureMessage(2));
+      return;
+    }
     const std::string cmd = "notepad.exe \"" + name + "\"";
     if (cmd.size() > kShellBufferChars) {
       App().UI().ShowMessage(kTooLongName + name);

@@ -62,6 +62,14 @@ TEST_F(Documents, TextFilesGoToNotepadWithTheNameQuoted) {
   EXPECT_EQ(p.shell.calls.size(), 1u);
 }
 
+TEST_F(Documents, ATextNameWithAQuoteNeverReachesNotepad) {
+  Select("D:\\a\" /p \"b.txt");
+  p.ui.ExpectPlain("Указанный файл не найден");
+  m().MWord->Click();
+  EXPECT_TRUE(p.shell.execs.empty());
+  EXPECT_TRUE(p.shell.calls.empty());
+}
+
 TEST_F(Documents, PrintUsesThePrintVerbAlsoForTextFiles) {
   Select("D:\\a.txt");
   m().DisBtnPrint.Click();
