@@ -52,7 +52,7 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& text,
 
   const int margin = 12, iconSize = icon ? 32 : 0, gap = icon ? 12 : 0;
   const int bw = 75, bh = 25, bgap = 8;
-  const int textW = tr.right, textH = tr.bottom;
+  const int textW = tr.right + 8, textH = tr.bottom;
   const int nb = static_cast<int>(st.buttons.size());
   const int buttonsW = nb * bw + (nb - 1) * bgap;
   const int contentH = std::max(iconSize, textH);

@@ -91,29 +91,31 @@ HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
 // ---------------------------------------------------------------- fonts
 
-static int CALLBACK FoundFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) {
-  *reinterpret_cast<bool*>(p) = true;
-  return 0;
-}
-
+// Whether the font mapper gives this very face, with Cyrillic letters.
 static bool FaceHasCyrillic(const wchar_t* face) {
-  LOGFONTW lf{};
-  lf.lfCharSet = RUSSIAN_CHARSET;
-  lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
-  bool found = false;
+  HFONT f = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+  if (!f) return false;
   HDC dc = GetDC(nullptr);
-  EnumFontFamiliesExW(dc, &lf, FoundFace, reinterpret_cast<LPARAM>(&found), 0);
+  HGDIOBJ old = SelectObject(dc, f);
+  wchar_t got[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, got);
+  const bool ok = GetTextCharset(dc) == RUSSIAN_CHARSET && lstrcmpiW(got, face) == 0;
+  SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  return found;
+  DeleteObject(f);
+  return ok;
 }
 
 const std::wstring& DialogFaceName() {
   static const std::wstring face = [] {
-    // The classic dialog font, where it has Cyrillic letters (a Russian
-    // Windows, Wine); otherwise its TrueType successors.
-    for (const wchar_t* f : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma", L"Arial"})
+    // The classic dialog font where it has Cyrillic letters (a Russian
+    // Windows); otherwise its TrueType successors, and under Wine the
+    // look-alikes it brings.
+    for (const wchar_t* f : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma", L"Liberation Sans", L"Arial",
+                             L"DejaVu Sans"})
       if (FaceHasCyrillic(f)) return std::wstring(f);
-    return std::wstring();
+    return std::wstring(L"MS Sans Serif");  // the font mapper picks one with Cyrillic
   }();
   return face;
 }
@@ -122,20 +124,15 @@ HFONT FontFor(const Font& f) {
   static std::map<std::tuple<std::string, int, bool, bool, bool>, HFONT> cache;
   auto key = std::make_tuple(f.name, f.size, f.bold, f.italic, f.underline);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  std::wstring face = Wide(f.name);
-  if (f.name == "MS Sans Serif" || f.name.empty() || !FaceHasCyrillic(face.c_str())) {
-    const std::wstring& d = DialogFaceName();
-    if (f.name == "MS Sans Serif" || f.name.empty() || !d.empty()) face = d;
-  }
-  HFONT font = nullptr;
-  if (!face.empty()) {
-    HDC dc = GetDC(nullptr);
-    const int height = -MulDiv(f.size, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, dc);
-    font = CreateFontW(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline, FALSE, RUSSIAN_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       face.c_str());
-  }
+  // Other faces keep their name; asking for Cyrillic letters makes the font
+  // mapper choose a face that has them where this one is missing.
+  const std::wstring face = f.name.empty() || f.name == "MS Sans Serif" ? DialogFaceName() : Wide(f.name);
+  HDC dc = GetDC(nullptr);
+  const int height = -MulDiv(f.size > 0 ? f.size : 8, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, dc);
+  HFONT font = CreateFontW(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline, FALSE,
+                           RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, face.c_str());
   if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   cache[key] = font;
   return font;

@@ -1,0 +1,587 @@
+// The Win32 forms backend against real windows: state set from code reaches
+// the native controls, a user's input comes back into the state with its
+// event, keys go to the menu shortcuts first, and timers tick through modal
+// loops.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/cp1251.h"
+#include "forms/win32/backend.h"
+#include "forms/win32/ui.h"
+#include "tests/doubles/platform_doubles.h"
+
+namespace tavrix::forms::win32 {
+namespace {
+
+std::string U8(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }
+
+std::wstring TextOf(HWND h) {
+  wchar_t buf[4096] = {};
+  GetWindowTextW(h, buf, 4096);
+  return buf;
+}
+
+HWND WindowOf(Control& c) {
+  auto* p = dynamic_cast<NativePeer*>(c.GetPeer());
+  return p ? p->Hwnd() : nullptr;
+}
+
+// Runs the messages that are waiting (and those they cause).
+void Pump(int rounds = 3) {
+  for (int i = 0; i < rounds; ++i) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) RouteAndDispatch(m);
+  }
+}
+
+// Sets or clears the Ctrl key in this thread's key state, as a held key would.
+void HoldCtrl(bool down) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  keys[VK_LCONTROL] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+void PostKey(HWND target, int vk) {
+  PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
+  PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(vk), 1 | (1u << 30) | (1u << 31));
+}
+
+class RowsModel : public TableModel {
+ public:
+  explicit RowsModel(int rows) : rows(rows) {}
+  int rows;
+  int RowCount() const override { return rows; }
+  std::string_view CellText(int row, int col) const override {
+    if (row == 0) return col == 0 ? "Название" : col == 1 ? "Расположение" : "Примечание";
+    text_ = "Запись " + std::to_string(row) + "/" + std::to_string(col);
+    return text_;
+  }
+
+ private:
+  mutable std::string text_;
+};
+
+struct Fixture : ::testing::Test {
+  testing::RecordingHelp help;
+  Win32Backend backend;
+  Win32Interaction ui{help};
+  Application app{backend, ui};
+  void SetUp() override {
+    app.Title = "Tavrix";
+    app.HelpFile = "C:\\prog\\TAVRIX.hlp";
+    ui.Attach(app);
+  }
+};
+
+// A main window as the program lays it out: cool bar with a toolbar at the
+// top, the table in the middle, a panel and a status bar at the bottom.
+struct MainForm : Form {
+  explicit MainForm(Application& app, int rows)
+      : Form(app, "MainFrm"),
+        CoolBar1(this, "CoolBar1"),
+        Tools(&CoolBar1, "ToolBar"),
+        BtnOpen(&Tools, "BtnOpen"),
+        Bevel1(&Tools, "Bevel1"),
+        BtnWord(&Tools, "BtnWord"),
+        Grid(this, "Table", 3),
+        Status(this, "StatusBar1"),
+        Panel1(this, "Panel1"),
+        NameEd(&Panel1, "NameEd"),
+        CommEd(&Panel1, "CommEd"),
+        StdChk(&Panel1, "StdChk"),
+        Speed(&Panel1, "SpeedBar"),
+        Where(&Panel1, "WereGrp"),
+        Caption(&Panel1, "Caption"),
+        model(rows) {
+    SetText("Orvane Tavrix 2.7");
+    SetBounds({40, 30, 558, 397});
+    CoolBar1.align = Align::Top;
+    CoolBar1.SetBounds({0, 0, 550, 42});
+    Tools.SetBounds({0, 0, 550, 36});
+    BtnOpen.Glyph = glyphs::OpenList;
+    BtnOpen.SetHint("Открыть список документов (Ctrl+O)");
+    Bevel1.SetBounds({31, 0, 2, 30});
+    BtnWord.SetText("W");
+    Grid.align = Align::Client;
+    Grid.SetModel(&model);
+    Grid.SetColWidth(0, 337);
+    Status.align = Align::Bottom;
+    Status.SetBounds({0, 351, 550, 19});
+    Status.SetText("Каталог документов");
+    Panel1.align = Align::Bottom;
+    Panel1.SetBounds({0, 203, 550, 148});
+    NameEd.SetBounds({16, 18, 300, 21});
+    CommEd.SetBounds({15, 58, 300, 39});
+    StdChk.SetBounds({330, 18, 150, 17});
+    StdChk.SetText("Не загружать");
+    Speed.SetBounds({330, 40, 150, 33});
+    Speed.Max = 7;
+    Where.SetBounds({330, 75, 201, 57});
+    Where.SetText("&Где искать");
+    Where.Items = {"Название", "Имя файла", "Примечание", "Везде"};
+    Where.Columns = 2;
+    Caption.SetBounds({4, 3, 0, 0});
+    Caption.SetText("Название");
+    Menu = &menu;
+    N1 = &menu.Add("N1", "&Документ");
+    MSave = &N1->Add("MSaveList", "&Сохранить список", ShortCut{'S', true});
+    MChange = &N1->Add("MChange", "&Изменить подпись", ShortCut{keys::Return});
+    MSave->OnClick = [this] { ++saves; };
+    MChange->OnClick = [this] { ++changes; };
+  }
+  CoolBar CoolBar1;
+  ToolBar Tools;
+  SpeedButton BtnOpen;
+  Bevel Bevel1;
+  SpeedButton BtnWord;
+  Table Grid;
+  StatusBar Status;
+  Panel Panel1;
+  Edit NameEd;
+  Memo CommEd;
+  CheckBox StdChk;
+  TrackBar Speed;
+  RadioGroup Where;
+  Label Caption;
+  MainMenu menu;
+  MenuItem *N1, *MSave, *MChange;
+  RowsModel model;
+  int saves = 0, changes = 0;
+};
+
+TEST_F(Fixture, MillionRowTableShowsAtOnceWithHeadingAsHeader) {
+  MainForm f(app, 1'000'001);
+  const DWORD start = GetTickCount();
+  f.Show();
+  Pump();
+  EXPECT_LT(GetTickCount() - start, 3000u);
+  HWND lv = WindowOf(f.Grid);
+  ASSERT_TRUE(lv);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 1'000'000);
+
+  wchar_t buf[64] = {};
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT;
+  col.pszText = buf;
+  col.cchTextMax = 64;
+  SendMessageW(lv, LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&col));
+  EXPECT_EQ(Narrow(buf), "Расположение");
+  EXPECT_EQ(SendMessageW(lv, LVM_GETCOLUMNWIDTH, 0, 0), 337);
+
+  // Item i shows row i + 1.
+  LVITEMW it{};
+  it.iSubItem = 2;
+  it.pszText = buf;
+  it.cchTextMax = 64;
+  SendMessageW(lv, LVM_GETITEMTEXTW, 999'998, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(Narrow(buf), "Запись 999999/2") << U8(Narrow(buf));
+
+  // The current row from code is selected and shown.
+  f.Grid.SetRow(500'000);
+  Pump();
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 499'999);
+  const int top = static_cast<int>(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0));
+  const int page = static_cast<int>(SendMessageW(lv, LVM_GETCOUNTPERPAGE, 0, 0));
+  EXPECT_LE(top, 499'999);
+  EXPECT_GT(top + page, 499'999);
+  // The top row from code scrolls the view.
+  f.Grid.SetTopRow(1000);
+  Pump();
+  EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 999);
+}
+
+TEST_F(Fixture, HeadingRowAloneIsTheOneSelectedItemUnderTheCaptions) {
+  MainForm f(app, 5);
+  f.Show();
+  HWND lv = WindowOf(f.Grid);
+  f.model.rows = 1;
+  f.Grid.RowsChanged();
+  Pump();
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 0);
+  wchar_t buf[64] = {};
+  LVITEMW it{};
+  it.pszText = buf;
+  it.cchTextMax = 64;
+  SendMessageW(lv, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(Narrow(buf), "Название");
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT;
+  col.pszText = buf;
+  col.cchTextMax = 64;
+  SendMessageW(lv, LVM_GETCOLUMNW, 2, reinterpret_cast<LPARAM>(&col));
+  EXPECT_EQ(Narrow(buf), "Примечание");
+}
+
+TEST_F(Fixture, TableUserInputComesBackWithItsEvents) {
+  MainForm f(app, 11);
+  int rowChanges = 0, dbl = 0;
+  f.Grid.OnRowChanged = [&] { ++rowChanges; };
+  f.Grid.OnDblClick = [&] { ++dbl; };
+  f.Show();
+  HWND lv = WindowOf(f.Grid);
+  SetFocus(lv);
+  Pump();
+  EXPECT_EQ(f.Grid.Row(), 1);
+
+  // The Down key moves the current row.
+  SendMessageW(lv, WM_KEYDOWN, VK_DOWN, 1);
+  Pump();
+  EXPECT_EQ(f.Grid.Row(), 2);
+  EXPECT_EQ(rowChanges, 1);
+  SendMessageW(lv, WM_KEYDOWN, VK_END, 1);
+  Pump();
+  EXPECT_EQ(f.Grid.Row(), 10);
+  EXPECT_EQ(rowChanges, 2);
+
+  // A double click on an item.
+  RECT r{};
+  r.left = LVIR_BOUNDS;
+  SendMessageW(lv, LVM_GETITEMRECT, 9, reinterpret_cast<LPARAM>(&r));
+  const LPARAM at = MAKELPARAM(20, (r.top + r.bottom) / 2);
+  SendMessageW(lv, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessageW(lv, WM_LBUTTONUP, 0, at);
+  Pump();
+  EXPECT_EQ(dbl, 1);
+
+  // Dragging a column border: the new width goes back into the table.
+  HWND header = reinterpret_cast<HWND>(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+  HDITEMW hi{};
+  hi.mask = HDI_WIDTH;
+  hi.cxy = 200;
+  SendMessageW(header, HDM_SETITEMW, 0, reinterpret_cast<LPARAM>(&hi));
+  Pump();
+  EXPECT_EQ(f.Grid.ColWidth(0), 200);
+}
+
+TEST_F(Fixture, StateFromCodeReachesTheWindowsAndUserInputComesBack) {
+  MainForm f(app, 3);
+  f.Show();
+  Pump();
+  HWND name = WindowOf(f.NameEd), comm = WindowOf(f.CommEd), chk = WindowOf(f.StdChk);
+  HWND bar = WindowOf(f.Speed);
+
+  // From code.
+  f.NameEd.SetText("Приказ №1");
+  EXPECT_EQ(TextOf(name), Wide("Приказ №1"));
+  f.CommEd.SetText("строка 1\nстрока 2");
+  EXPECT_EQ(TextOf(comm), Wide("строка 1\r\nстрока 2"));
+  f.NameEd.SetEnabled(false);
+  EXPECT_FALSE(IsWindowEnabled(name));
+  f.StdChk.SetChecked(true);
+  EXPECT_EQ(SendMessageW(chk, BM_GETCHECK, 0, 0), BST_CHECKED);
+  f.Speed.SetPosition(5);
+  EXPECT_EQ(SendMessageW(bar, TBM_GETPOS, 0, 0), 5);
+  f.Where.SetItemIndex(3);
+  f.NameEd.SetBounds({20, 18, 250, 21});
+  RECT r;
+  GetWindowRect(name, &r);
+  EXPECT_EQ(r.right - r.left, 250);
+
+  // From the user, each with its event.
+  int changes = 0, clicks = 0, moves = 0, radio = 0;
+  f.CommEd.OnChange = [&] { ++changes; };
+  f.StdChk.OnClick = [&] { ++clicks; };
+  f.Speed.OnChange = [&] { ++moves; };
+  f.Where.OnClick = [&] { ++radio; };
+  SendMessageW(comm, EM_SETSEL, 0, -1);  // as if typed over the old text
+  SendMessageW(comm, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide("первая\r\nвторая").c_str()));
+  EXPECT_EQ(f.CommEd.Text(), "первая\nвторая") << U8(f.CommEd.Text());
+  EXPECT_EQ(changes, 1);
+  SendMessageW(chk, BM_CLICK, 0, 0);
+  EXPECT_FALSE(f.StdChk.Checked());
+  EXPECT_EQ(clicks, 1);
+  SendMessageW(bar, WM_KEYDOWN, VK_RIGHT, 1);
+  Pump();
+  EXPECT_EQ(f.Speed.Position(), 6);
+  EXPECT_EQ(moves, 1);
+  HWND second = FindWindowExW(WindowOf(f.Where), nullptr, L"Button", Wide("Имя файла").c_str());
+  ASSERT_TRUE(second);
+  SendMessageW(second, BM_CLICK, 0, 0);
+  EXPECT_EQ(f.Where.ItemIndex(), 1);
+  EXPECT_EQ(radio, 1);
+}
+
+TEST_F(Fixture, LabelsAndCaptionButtonsUseTheirFonts) {
+  MainForm f(app, 3);
+  Font bold;
+  bold.bold = true;
+  bold.size = 10;
+  f.Caption.SetFont(bold);
+  f.Caption.HandCursor = true;
+  f.Show();
+  auto logFont = [](HWND h) {
+    LOGFONTW lf{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)), sizeof(lf), &lf);
+    return lf;
+  };
+  LOGFONTW lf = logFont(WindowOf(f.Caption));
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
+  EXPECT_TRUE(lf.lfUnderline);  // a link
+  EXPECT_EQ(lf.lfCharSet, RUSSIAN_CHARSET);
+  // The label sizes itself to its text.
+  RECT r;
+  GetWindowRect(WindowOf(f.Caption), &r);
+  EXPECT_GT(r.right - r.left, 20);
+}
+
+TEST_F(Fixture, MainWindowLaysOutAlignedChildren) {
+  MainForm f(app, 3);
+  f.Show();
+  Pump();
+  RECT cr;
+  GetClientRect(WindowOf(f), &cr);
+  EXPECT_EQ(f.CoolBar1.Bounds(), (Rect{0, 0, cr.right, 42}));
+  EXPECT_EQ(f.Status.Bounds(), (Rect{0, cr.bottom - 19, cr.right, 19}));
+  EXPECT_EQ(f.Panel1.Bounds(), (Rect{0, cr.bottom - 19 - 148, cr.right, 148}));
+  EXPECT_EQ(f.Grid.Bounds(), (Rect{0, 42, cr.right, cr.bottom - 19 - 148 - 42}));
+  // A new size from code: the window follows and the layout too.
+  f.SetBounds({40, 30, 700, 500});
+  Pump();
+  RECT wr;
+  GetWindowRect(WindowOf(f), &wr);
+  EXPECT_EQ(wr.right - wr.left, 700);
+  GetClientRect(WindowOf(f), &cr);
+  EXPECT_EQ(f.Grid.Bounds().width, cr.right);
+  EXPECT_EQ(f.Bounds().width, 700);
+}
+
+TEST_F(Fixture, MenuShortcutsActWhereverTheFocusIsAndDisabledOnesSwallowTheKey) {
+  MainForm f(app, 3);
+  f.Show();
+  HWND comm = WindowOf(f.CommEd);
+  HMENU menuBar = GetMenu(WindowOf(f));
+  ASSERT_TRUE(menuBar);
+  HMENU doc = GetSubMenu(menuBar, 0);
+  wchar_t caption[128] = {};
+  GetMenuStringW(doc, 0, caption, 128, MF_BYPOSITION);
+  EXPECT_EQ(caption, Wide("&Сохранить список") + L"\tCtrl+S");
+  GetMenuStringW(doc, 1, caption, 128, MF_BYPOSITION);
+  EXPECT_EQ(caption, Wide("&Изменить подпись") + L"\tEnter");
+
+  SetFocus(comm);
+  f.CommEd.SetText("текст");
+  PostKey(comm, VK_RETURN);
+  Pump();
+  EXPECT_EQ(f.changes, 1);
+  EXPECT_EQ(f.CommEd.Text(), "текст") << U8(f.CommEd.Text());  // no new line in the memo
+
+  f.MChange->SetEnabled(false);
+  EXPECT_TRUE(GetMenuState(doc, 1, MF_BYPOSITION) & MF_GRAYED);
+  PostKey(comm, VK_RETURN);
+  Pump();
+  EXPECT_EQ(f.changes, 1);
+  EXPECT_EQ(f.CommEd.Text(), "текст") << U8(f.CommEd.Text());
+
+  // Ctrl+S in the edit field, enabled and disabled.
+  HoldCtrl(true);
+  PostKey(WindowOf(f.NameEd), 'S');
+  Pump();
+  f.MSave->SetEnabled(false);
+  PostKey(WindowOf(f.NameEd), 'S');
+  Pump();
+  HoldCtrl(false);
+  EXPECT_EQ(f.saves, 1);
+  EXPECT_TRUE(f.NameEd.Text().empty());
+
+  // A menu choice.
+  f.MSave->SetEnabled(true);
+  SendMessageW(WindowOf(f), WM_COMMAND, GetMenuItemID(doc, 0), 0);
+  EXPECT_EQ(f.saves, 2);
+}
+
+TEST_F(Fixture, ClosingAsksTheFormAndEndingTheSessionOnlyAsks) {
+  MainForm f(app, 3);
+  int asked = 0;
+  bool allow = false;
+  f.OnCloseQuery = [&] {
+    ++asked;
+    return allow;
+  };
+  f.Show();
+  HWND h = WindowOf(f);
+  PostMessageW(h, WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
+  Pump();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(IsWindowVisible(h));
+  EXPECT_EQ(SendMessageW(h, WM_QUERYENDSESSION, 0, 0), FALSE);
+  allow = true;
+  EXPECT_EQ(SendMessageW(h, WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(app.Terminated());
+  SendMessageW(h, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(h));
+  EXPECT_TRUE(app.Terminated());
+  backend.Run();  // takes the quit message that closing the main window posted
+}
+
+// The dialog a timer tick finds on the screen, and its buttons' captions.
+HWND FindBox(const wchar_t* caption) { return FindWindowW(kMessageClass, caption); }
+
+std::vector<std::wstring> ButtonCaptions(HWND box) {
+  std::vector<std::wstring> out;
+  for (HWND b = FindWindowExW(box, nullptr, L"Button", nullptr); b; b = FindWindowExW(box, b, L"Button", nullptr))
+    out.push_back(TextOf(b));
+  return out;
+}
+
+TEST_F(Fixture, TimerTicksKeepArrivingWhileAMessageBoxIsOpen) {
+  MainForm f(app, 3);
+  Timer t("Timer1");
+  f.Timers.push_back(&t);
+  f.Show();
+  int ticks = 0, helps = 0;
+  std::vector<std::wstring> captions;
+  t.OnTimer = [&] {
+    ++ticks;
+    HWND box = FindBox(L"Confirm");
+    if (ticks == 2 && box) {
+      captions = ButtonCaptions(box);
+      PostMessageW(FindWindowExW(box, nullptr, L"Button", L"&Help"), BM_CLICK, 0, 0);
+    }
+    if (ticks == 4 && box) PostMessageW(FindWindowExW(box, nullptr, L"Button", L"&No"), BM_CLICK, 0, 0);
+  };
+  t.SetInterval(15);
+  const ModalResult r = ui.MessageDlg("Первая строка\n\rвторая", MsgKind::Confirmation, Buttons::YesNoHelp,
+                                      [&] { ++helps; });
+  t.SetInterval(0);
+  EXPECT_EQ(r, ModalResult::No);
+  EXPECT_GE(ticks, 4);
+  EXPECT_EQ(helps, 1);  // and the box stayed open for the No
+  EXPECT_EQ(captions, (std::vector<std::wstring>{L"&Yes", L"&No", L"&Help"}));
+  EXPECT_FALSE(FindBox(L"Confirm"));
+  EXPECT_TRUE(IsWindowEnabled(WindowOf(f)));
+}
+
+TEST_F(Fixture, MessageBoxEscapeCloseBoxAndEnter) {
+  struct Case {
+    Buttons buttons;
+    MsgKind kind;
+    const wchar_t* caption;
+    UINT message;  // sent to the box
+    WPARAM key;
+    ModalResult expected;
+  };
+  const Case cases[] = {
+      {Buttons::YesNoCancel, MsgKind::Warning, L"Warning", WM_KEYDOWN, VK_ESCAPE, ModalResult::Cancel},
+      {Buttons::YesNo, MsgKind::Error, L"Error", WM_KEYDOWN, VK_ESCAPE, ModalResult::No},
+      {Buttons::YesNo, MsgKind::Warning, L"Warning", WM_KEYDOWN, VK_RETURN, ModalResult::Yes},
+      {Buttons::Ok, MsgKind::Information, L"Information", WM_KEYDOWN, VK_RETURN, ModalResult::Ok},
+      {Buttons::YesNoCancel, MsgKind::Warning, L"Warning", WM_CLOSE, 0, ModalResult::None},
+  };
+  Timer t("Timer1");
+  MainForm f(app, 3);
+  f.Timers.push_back(&t);
+  f.Show();
+  for (const Case& c : cases) {
+    bool sent = false;
+    t.OnTimer = [&] {
+      HWND box = FindBox(c.caption);
+      if (!box || sent) return;
+      sent = true;
+      if (c.message == WM_CLOSE)
+        PostMessageW(box, WM_CLOSE, 0, 0);
+      else
+        PostMessageW(GetFocus(), WM_KEYDOWN, c.key, 1);
+    };
+    t.SetInterval(15);
+    EXPECT_EQ(ui.MessageDlg("Текст", c.kind, c.buttons), c.expected) << static_cast<int>(c.buttons);
+    t.SetInterval(0);
+  }
+  // The plain box: the application title, one OK.
+  std::vector<std::wstring> captions;
+  t.OnTimer = [&] {
+    if (HWND box = FindBox(L"Tavrix")) {
+      captions = ButtonCaptions(box);
+      PostMessageW(box, WM_CLOSE, 0, 0);
+    }
+  };
+  t.SetInterval(15);
+  ui.ShowMessage("Готово");
+  t.SetInterval(0);
+  EXPECT_EQ(captions, (std::vector<std::wstring>{L"OK"}));
+}
+
+struct Dialog : Form {
+  explicit Dialog(Application& app) : Form(app, "ProgPropFrm"), OkBtn(this, "OkBtn"), CancelBtn(this, "CancelBtn") {
+    SetText("Свойства программы");
+    Border = BorderStyle::Dialog;
+    ClientWidth = 339;
+    ClientHeight = 154;
+    CenterOnScreen = true;
+    OkBtn.SetText("&Принять");
+    OkBtn.SetBounds({218, 128, 75, 23});
+    OkBtn.Default = true;
+    OkBtn.ModalResultValue = static_cast<int>(ModalResult::Ok);
+    CancelBtn.SetText("&Отмена");
+    CancelBtn.SetBounds({42, 128, 75, 23});
+    CancelBtn.Cancel = true;
+  }
+  Button OkBtn, CancelBtn;
+};
+
+TEST_F(Fixture, ModalFormRunsItsOwnLoopWithTimersAndGivesTheWindowsBack) {
+  MainForm f(app, 3);
+  Timer t("Timer1");
+  f.Timers.push_back(&t);
+  f.Show();
+  Dialog d(app);
+  int ticks = 0;
+  bool mainDisabled = false;
+  RECT client{};
+  t.OnTimer = [&] {
+    if (++ticks == 3) {
+      HWND dw = WindowOf(d);
+      mainDisabled = !IsWindowEnabled(WindowOf(f));
+      GetClientRect(dw, &client);
+      PostKey(GetFocus(), VK_RETURN);  // the default button
+    }
+  };
+  t.SetInterval(15);
+  EXPECT_EQ(ui.ShowModal(d), ModalResult::Ok);
+  EXPECT_TRUE(mainDisabled);
+  EXPECT_EQ(client.right, 339);
+  EXPECT_EQ(client.bottom, 154);
+  EXPECT_TRUE(IsWindowEnabled(WindowOf(f)));
+  EXPECT_FALSE(IsWindowVisible(WindowOf(d)));
+
+  // Esc presses the cancel button, which has no result: the close gives Cancel.
+  ticks = 0;
+  t.OnTimer = [&] {
+    if (++ticks == 2) PostKey(GetFocus(), VK_ESCAPE);
+  };
+  d.CancelBtn.OnClick = [&] { d.Close(); };
+  EXPECT_EQ(ui.ShowModal(d), ModalResult::Cancel);
+  t.SetInterval(0);
+}
+
+TEST_F(Fixture, HelpGoesToTheHelpFileWithTheContext) {
+  ui.Help(27);
+  ASSERT_EQ(help.requests.size(), 1u);
+  EXPECT_EQ(help.requests[0].file, "C:\\prog\\TAVRIX.hlp");
+  EXPECT_EQ(help.requests[0].context, 27);
+}
+
+// With TAVRIX_FORMS_SHOW_MS set, a sample window stays on screen that long
+// (for a screenshot of Russian text in every kind of control).
+TEST_F(Fixture, SampleWindowForAScreenshot) {
+  char ms[16] = {};
+  if (!GetEnvironmentVariableA("TAVRIX_FORMS_SHOW_MS", ms, sizeof ms)) GTEST_SKIP();
+  MainForm f(app, 1'000'001);
+  f.NameEd.SetText("Приказ о назначении");
+  f.CommEd.SetText("Примечание: ёжик в тумане\nвторая строка");
+  f.Where.SetItemIndex(0);
+  f.Grid.SetRow(3);
+  f.Show();
+  const DWORD until = GetTickCount() + static_cast<DWORD>(atoi(ms));
+  while (GetTickCount() < until) {
+    Pump();
+    Sleep(20);
+  }
+}
+
+}  // namespace
+}  // namespace tavrix::forms::win32
