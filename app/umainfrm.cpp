@@ -87,16 +87,6 @@ std::string MemoToRecord(std::string_view s) {
   return r;
 }
 
-std::string RecordToMemo(std::string_view s) {
-  std::string r;
-  r.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) r += '\r';
-    r += s[i];
-  }
-  return r;
-}
-
 TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::vector<std::string> args)
     : forms::Form(app, "MainFrm"),
       CoolBar1(this, "CoolBar1"),
@@ -560,7 +550,7 @@ void TMainFrm::TableClick() {
   CmdPrint.SetEnabled(hasPath);
   NameEd.SetText(std::string(List.Cell(row, 0)));
   PathEd.SetText(std::string(List.Cell(row, 1)));
-  CommEd.SetText(RecordToMemo(List.Cell(row, 2)));
+  CommEd.SetText(std::string(List.Cell(row, 2)));
 }
 
 bool TMainFrm::StoreEditorFields() {

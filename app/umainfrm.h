@@ -42,9 +42,9 @@ struct Command {
 // Shell result codes and texts of the document commands.
 std::string OpenFailureMessage(int shellResult);
 std::string PrintFailureMessage(int shellResult);
-// Comment texts: the record keeps bare LF line breaks, the memo shows CR LF.
+// The memo's text with every line break (CR LF, lone CR, lone LF) as the bare
+// LF that records keep; the memo's peer shows each LF as a line break.
 std::string MemoToRecord(std::string_view memoText);
-std::string RecordToMemo(std::string_view recordText);
 
 inline constexpr int kShellBufferChars = 255;  // the shell buffer holds 256 bytes with the zero
 

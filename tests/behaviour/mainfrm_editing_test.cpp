@@ -169,7 +169,7 @@ TEST_F(MainFrmEditing, CommentLineBreaksAreKeptAsLineFeeds) {
   EXPECT_EQ(back.RecordCount(), 4);
   m().Table.UserClick(2);
   m().Table.UserClick(1);
-  EXPECT_EQ(m().CommEd.Text(), "первая\r\nвторая\r\nтретья");
+  EXPECT_EQ(m().CommEd.Text(), "первая\nвторая\nтретья");
 }
 
 TEST_F(MainFrmEditing, RemoveAskedNoChangesNothing) {
