@@ -157,6 +157,8 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
 }
 
 TMainFrm::~TMainFrm() {
+  // The native window goes first, while the controls and the menu it shows still exist.
+  App().GetBackend().Destroy(*this);
   // The Program Manager conversation ends with the window.
   if (DdeClient && DdeClient->Connected()) DdeClient->Disconnect();
 }
