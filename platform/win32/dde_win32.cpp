@@ -1,7 +1,16 @@
 // A DDEML client conversation. The instance is a Unicode one, so commands go
-// out as UTF-16 text; DDEML converts them for a server that wants ANSI text.
+// out as UTF-16 text and Windows converts them for a server that wants ANSI
+// text.
+//
+// Wine's DDEML decides by the data itself whether an execute string is
+// Unicode: a UTF-16 text with any character above U+00FF (Cyrillic, say) is
+// taken for ANSI bytes and comes out garbled, so the shell's Program Manager
+// refuses the whole command. Under Wine such a command therefore goes out in
+// the ANSI code page, which the server converts back with the same code page.
 #include <windows.h>
 #include <ddeml.h>
+
+#include <vector>
 
 #include "platform/dde.h"
 #include "platform/win32/instances.h"
@@ -11,6 +20,27 @@ namespace tavrix::platform {
 namespace {
 
 using win32::Wide;
+
+bool RunningOnWine() {
+  static const bool wine =
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
+}
+
+// The bytes of an execute command, with the terminating zero.
+std::vector<BYTE> CommandBytes(const std::wstring& text) {
+  bool beyondLatin1 = false;
+  for (wchar_t c : text) beyondLatin1 = beyondLatin1 || c > 0xFF;
+  if (beyondLatin1 && RunningOnWine()) {
+    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::vector<BYTE> ansi(n > 0 ? n : 1, 0);
+    if (n > 0)
+      WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, reinterpret_cast<char*>(ansi.data()), n, nullptr, nullptr);
+    return ansi;
+  }
+  const BYTE* p = reinterpret_cast<const BYTE*>(text.c_str());
+  return std::vector<BYTE>(p, p + (text.size() + 1) * sizeof(wchar_t));
+}
 
 HDDEDATA CALLBACK ClientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
   return nullptr;  // a client has nothing to answer; completed executes are not looked at
@@ -43,11 +73,10 @@ class Win32DdeClient final : public DdeClient {
 
   bool Execute(const std::string& command) override {
     if (!conv_) return false;
-    std::wstring text = Wide(command);
-    const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));  // with its zero
+    std::vector<BYTE> data = CommandBytes(Wide(command));
     DWORD transaction = 0;
-    HDDEDATA sent = DdeClientTransaction(reinterpret_cast<LPBYTE>(text.data()), bytes, conv_, nullptr,
-                                         CF_UNICODETEXT, XTYP_EXECUTE, TIMEOUT_ASYNC, &transaction);
+    HDDEDATA sent = DdeClientTransaction(data.data(), static_cast<DWORD>(data.size()), conv_, nullptr, 0,
+                                         XTYP_EXECUTE, TIMEOUT_ASYNC, &transaction);
     return sent != nullptr;
   }
 

@@ -55,15 +55,16 @@ inline void RemoveTree(const std::wstring& dir) {
   RemoveDirectoryW(dir.c_str());
 }
 
-// A fresh folder under the temporary folder, with a Cyrillic name; removed
-// with everything in it at the end. path() ends in a backslash (CP1251).
+// A fresh folder under the temporary folder, with a Cyrillic name unless
+// `latin`; removed with everything in it at the end. path() ends in a
+// backslash (CP1251).
 class ScratchFolder {
  public:
-  explicit ScratchFolder(const std::string& tag) {
+  explicit ScratchFolder(const std::string& tag, bool latin = false) {
     wchar_t tmp[MAX_PATH + 1];
     DWORD n = GetTempPathW(MAX_PATH + 1, tmp);
     static int count = 0;
-    wide_ = std::wstring(tmp, n) + L"таврикс_" + Wide(tag) + L"_" + std::to_wstring(GetCurrentProcessId()) +
+    wide_ = std::wstring(tmp, n) + (latin ? L"tavrix_" : L"таврикс_") + Wide(tag) + L"_" + std::to_wstring(GetCurrentProcessId()) +
             L"_" + std::to_wstring(++count);
     CreateDirectoryW(wide_.c_str(), nullptr);
   }
