@@ -2,6 +2,8 @@
 // state of its commands, and how the editor panel follows the window's width.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/umainfrm.h"
 #include "core/cp1251.h"
 #include "dialogs/gotoweb.h"
@@ -251,6 +253,50 @@ TEST_F(MainFrmFresh, ResizeBelow400LeavesTheFieldsAndFrom400FollowsTheWidth) {
   // Back below 400: the fields keep what they had.
   m().ResizedByUser({0, 0, 300, 500});
   EXPECT_EQ(m().NameEd.Bounds().width, 740);
+}
+
+// The names of the enabled commands (buttons and items of the three menus).
+std::set<std::string> EnabledNames(TMainFrm& m) {
+  std::set<std::string> s;
+  for (forms::Control* c : m.ToolBar.Children())
+    if (c->GetKind() == forms::Kind::SpeedButton && c->Enabled()) s.insert(c->Name());
+  for (const auto& menu : m.MainMenu.Items())
+    for (const auto& item : menu->Items())
+      if (!item->IsSeparator() && item->Enabled()) s.insert(item->Name());
+  return s;
+}
+
+TEST_F(MainFrmFresh, EnablingFollowsEachCommandFromTheStartState) {
+  using Names = std::set<std::string>;
+  Names on = {"BtnOpenList", "BtnNewList", "BtnExit", "MOpenList", "MNewList",
+              "MExit",       "MProgProp",  "MAbout",  "MHelp",     "WWW1"};
+  EXPECT_EQ(EnabledNames(m()), on);
+
+  m().MNewList->Click();
+  on.insert({"DisBtnNewItem", "MAdd"});
+  EXPECT_EQ(EnabledNames(m()), on);
+
+  m().DisBtnNewItem.Click();
+  on.insert({"DisBtnChange", "MChange", "DisBtnErase", "MRemove", "DisBtnSaveList", "MSaveList"});
+  EXPECT_EQ(EnabledNames(m()), on);
+
+  m().NameEd.SetText("Имя");
+  m().PathEd.SetText("a.doc");
+  m().MChange->Click();
+  EXPECT_EQ(EnabledNames(m()), on);  // Change alone does not enable the document commands
+
+  m().Table.UserClick(1);
+  on.insert({"DisBtnWord", "MWord", "DisBtnPrint", "MPrint"});
+  EXPECT_EQ(EnabledNames(m()), on);
+
+  h.ui.ExpectSave("D:\\a.tvr");
+  m().MSaveList->Click();
+  on.erase("DisBtnSaveList");
+  on.erase("MSaveList");
+  EXPECT_EQ(EnabledNames(m()), on);
+  // Find, auto-scroll, Save as and List properties wait for a loaded list.
+  EXPECT_FALSE(m().DisBtnFind.Enabled() || m().ScrollBtn.Enabled() || m().N4->Enabled() ||
+               m().NListProp->Enabled());
 }
 
 TEST_F(MainFrmFresh, ShortcutsOfDisabledItemsDoNothing) {
