@@ -332,6 +332,7 @@ class FormPeer : public NativePeer {
           if (it != commands_.end()) it->second->Click();
           return 0;
         }
+        if (HandleChildMessage(hwnd_, msg, wp, lp, r, GetSysColorBrush(COLOR_BTNFACE))) return r;
         break;
       case WM_CLOSE: form_.Close(); return 0;
       case WM_SIZE: {

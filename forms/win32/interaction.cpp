@@ -236,9 +236,10 @@ bool Win32Interaction::PrintDialog(const std::function<void(void* printerDc)>& j
 
 ModalResult Win32Interaction::ShowModal(Form& form) {
   form.App().GetBackend().Realize(form);
+  HWND own = WindowOfForm(form);
+  if (!own) return ModalResult::None;  // no window could be made (no display)
   form.ModalResultValue = 0;
   form.InModalLoop = true;
-  HWND own = WindowOfForm(form);
   // The other windows are given back when the form hides (before it does,
   // so that its owner becomes active again).
   SetModalDisabled(form, DisableThreadWindows(own));

@@ -64,12 +64,16 @@ class RowsModel : public TableModel {
   mutable std::string text_;
 };
 
-struct Fixture : ::testing::Test {
+struct Win32Forms : ::testing::Test {
   testing::RecordingHelp help;
   Win32Backend backend;
   Win32Interaction ui{help};
   Application app{backend, ui};
   void SetUp() override {
+    // Windows need a display (Xvfb under Wine).
+    HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (!probe) GTEST_SKIP() << "no display to make windows on";
+    DestroyWindow(probe);
     app.Title = "Tavrix";
     app.HelpFile = "C:\\prog\\TAVRIX.hlp";
     ui.Attach(app);
@@ -152,7 +156,7 @@ struct MainForm : Form {
   int saves = 0, changes = 0;
 };
 
-TEST_F(Fixture, MillionRowTableShowsAtOnceWithHeadingAsHeader) {
+TEST_F(Win32Forms, MillionRowTableShowsAtOnceWithHeadingAsHeader) {
   MainForm f(app, 1'000'001);
   const DWORD start = GetTickCount();
   f.Show();
@@ -193,7 +197,7 @@ TEST_F(Fixture, MillionRowTableShowsAtOnceWithHeadingAsHeader) {
   EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 999);
 }
 
-TEST_F(Fixture, HeadingRowAloneIsTheOneSelectedItemUnderTheCaptions) {
+TEST_F(Win32Forms, HeadingRowAloneIsTheOneSelectedItemUnderTheCaptions) {
   MainForm f(app, 5);
   f.Show();
   HWND lv = WindowOf(f.Grid);
@@ -216,7 +220,7 @@ TEST_F(Fixture, HeadingRowAloneIsTheOneSelectedItemUnderTheCaptions) {
   EXPECT_EQ(Narrow(buf), "Примечание");
 }
 
-TEST_F(Fixture, TableUserInputComesBackWithItsEvents) {
+TEST_F(Win32Forms, TableUserInputComesBackWithItsEvents) {
   MainForm f(app, 11);
   int rowChanges = 0, dbl = 0;
   f.Grid.OnRowChanged = [&] { ++rowChanges; };
@@ -257,7 +261,7 @@ TEST_F(Fixture, TableUserInputComesBackWithItsEvents) {
   EXPECT_EQ(f.Grid.ColWidth(0), 200);
 }
 
-TEST_F(Fixture, StateFromCodeReachesTheWindowsAndUserInputComesBack) {
+TEST_F(Win32Forms, StateFromCodeReachesTheWindowsAndUserInputComesBack) {
   MainForm f(app, 3);
   f.Show();
   Pump();
@@ -303,9 +307,35 @@ TEST_F(Fixture, StateFromCodeReachesTheWindowsAndUserInputComesBack) {
   SendMessageW(second, BM_CLICK, 0, 0);
   EXPECT_EQ(f.Where.ItemIndex(), 1);
   EXPECT_EQ(radio, 1);
+
+  // The toolbar: a button per speed button or bevel, enabled from code, a
+  // click reaches the speed button, the tooltip is its hint.
+  HWND tools = WindowOf(f.Tools);
+  ASSERT_TRUE(tools);
+  EXPECT_EQ(SendMessageW(tools, TB_BUTTONCOUNT, 0, 0), 3);
+  TBBUTTON tb{};
+  SendMessageW(tools, TB_GETBUTTON, 0, reinterpret_cast<LPARAM>(&tb));
+  const int openId = tb.idCommand;
+  int opens = 0;
+  f.BtnOpen.OnClick = [&] { ++opens; };
+  f.BtnOpen.SetEnabled(false);
+  EXPECT_FALSE(SendMessageW(tools, TB_ISBUTTONENABLED, openId, 0));
+  f.BtnOpen.SetEnabled(true);
+  EXPECT_TRUE(SendMessageW(tools, TB_ISBUTTONENABLED, openId, 0));
+  SendMessageW(tools, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15));
+  SendMessageW(tools, WM_LBUTTONUP, 0, MAKELPARAM(15, 15));
+  Pump();
+  EXPECT_EQ(opens, 1);
+  NMTTDISPINFOW di{};
+  di.hdr.hwndFrom = reinterpret_cast<HWND>(SendMessageW(tools, TB_GETTOOLTIPS, 0, 0));
+  di.hdr.idFrom = static_cast<UINT_PTR>(openId);
+  di.hdr.code = TTN_GETDISPINFOW;
+  SendMessageW(WindowOf(f), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&di));
+  ASSERT_TRUE(di.lpszText);
+  EXPECT_EQ(Narrow(di.lpszText), "Открыть список документов (Ctrl+O)");
 }
 
-TEST_F(Fixture, LabelsAndCaptionButtonsUseTheirFonts) {
+TEST_F(Win32Forms, LabelsAndCaptionButtonsUseTheirFonts) {
   MainForm f(app, 3);
   Font bold;
   bold.bold = true;
@@ -328,7 +358,7 @@ TEST_F(Fixture, LabelsAndCaptionButtonsUseTheirFonts) {
   EXPECT_GT(r.right - r.left, 20);
 }
 
-TEST_F(Fixture, MainWindowLaysOutAlignedChildren) {
+TEST_F(Win32Forms, MainWindowLaysOutAlignedChildren) {
   MainForm f(app, 3);
   f.Show();
   Pump();
@@ -349,7 +379,7 @@ TEST_F(Fixture, MainWindowLaysOutAlignedChildren) {
   EXPECT_EQ(f.Bounds().width, 700);
 }
 
-TEST_F(Fixture, MenuShortcutsActWhereverTheFocusIsAndDisabledOnesSwallowTheKey) {
+TEST_F(Win32Forms, MenuShortcutsActWhereverTheFocusIsAndDisabledOnesSwallowTheKey) {
   MainForm f(app, 3);
   f.Show();
   HWND comm = WindowOf(f.CommEd);
@@ -393,7 +423,7 @@ TEST_F(Fixture, MenuShortcutsActWhereverTheFocusIsAndDisabledOnesSwallowTheKey) 
   EXPECT_EQ(f.saves, 2);
 }
 
-TEST_F(Fixture, ClosingAsksTheFormAndEndingTheSessionOnlyAsks) {
+TEST_F(Win32Forms, ClosingAsksTheFormAndEndingTheSessionOnlyAsks) {
   MainForm f(app, 3);
   int asked = 0;
   bool allow = false;
@@ -428,7 +458,7 @@ std::vector<std::wstring> ButtonCaptions(HWND box) {
   return out;
 }
 
-TEST_F(Fixture, TimerTicksKeepArrivingWhileAMessageBoxIsOpen) {
+TEST_F(Win32Forms, TimerTicksKeepArrivingWhileAMessageBoxIsOpen) {
   MainForm f(app, 3);
   Timer t("Timer1");
   f.Timers.push_back(&t);
@@ -456,7 +486,7 @@ TEST_F(Fixture, TimerTicksKeepArrivingWhileAMessageBoxIsOpen) {
   EXPECT_TRUE(IsWindowEnabled(WindowOf(f)));
 }
 
-TEST_F(Fixture, MessageBoxEscapeCloseBoxAndEnter) {
+TEST_F(Win32Forms, MessageBoxEscapeCloseBoxAndEnter) {
   struct Case {
     Buttons buttons;
     MsgKind kind;
@@ -523,7 +553,7 @@ struct Dialog : Form {
   Button OkBtn, CancelBtn;
 };
 
-TEST_F(Fixture, ModalFormRunsItsOwnLoopWithTimersAndGivesTheWindowsBack) {
+TEST_F(Win32Forms, ModalFormRunsItsOwnLoopWithTimersAndGivesTheWindowsBack) {
   MainForm f(app, 3);
   Timer t("Timer1");
   f.Timers.push_back(&t);
@@ -555,10 +585,89 @@ TEST_F(Fixture, ModalFormRunsItsOwnLoopWithTimersAndGivesTheWindowsBack) {
   };
   d.CancelBtn.OnClick = [&] { d.Close(); };
   EXPECT_EQ(ui.ShowModal(d), ModalResult::Cancel);
+
+  // A click on the button itself.
+  ticks = 0;
+  t.OnTimer = [&] {
+    if (++ticks == 2) PostMessageW(WindowOf(d.OkBtn), BM_CLICK, 0, 0);
+  };
+  EXPECT_EQ(ui.ShowModal(d), ModalResult::Ok);
   t.SetInterval(0);
 }
 
-TEST_F(Fixture, HelpGoesToTheHelpFileWithTheContext) {
+// A window without a menu (the find dialog): Enter presses its default button,
+// Esc its cancel button, and the main window's Ctrl shortcuts act from it.
+TEST_F(Win32Forms, WindowWithoutMenuLendsTheMainShortcuts) {
+  MainForm f(app, 3);
+  f.Show();
+  struct Find : Form {
+    explicit Find(Application& app) : Form(app, "FindFrm"), FindEd(this, "FindEd"), Next(this, "Next"), Close(this, "Close") {
+      Border = BorderStyle::Dialog;
+      StayOnTop = true;
+      ClientWidth = 405;
+      ClientHeight = 123;
+      FindEd.SetBounds({16, 24, 281, 21});
+      Next.SetBounds({315, 36, 85, 23});
+      Next.SetText("Найти &далее");
+      Next.Default = true;
+      Close.SetBounds({315, 66, 85, 23});
+      Close.SetText("&Закрыть");
+      Close.Cancel = true;
+    }
+    Edit FindEd;
+    Button Next, Close;
+  } d(app);
+  int next = 0, closes = 0;
+  d.Next.OnClick = [&] { ++next; };
+  d.Close.OnClick = [&] { ++closes; };
+  d.Show();
+  HWND ed = WindowOf(d.FindEd);
+  EXPECT_TRUE(GetWindowLongW(WindowOf(d), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  SetFocus(ed);
+  PostKey(ed, VK_RETURN);
+  PostKey(ed, VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(next, 1);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(f.changes, 0);  // Enter stays with the dialog
+  HoldCtrl(true);
+  PostKey(ed, 'S');
+  Pump();
+  HoldCtrl(false);
+  EXPECT_EQ(f.saves, 1);
+}
+
+TEST_F(Win32Forms, SaveDialogGivesTheChosenPathWithTheDefaultExtension) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::string dir = Narrow(temp);
+  FileDialogSpec spec;
+  spec.title = "Укажите имя файла для списка";
+  spec.filters = {{"Списки документов 2.5 и 2.6 (TVR)", "*.tvr"}};
+  spec.defaultExt = "tvr";
+  spec.initialFile = dir + "новый список";
+  spec.pathMustExist = true;
+  Timer t("Timer1");
+  MainForm f(app, 3);
+  f.Timers.push_back(&t);
+  f.Show();
+  std::wstring title;
+  t.OnTimer = [&] {
+    if (HWND dlg = FindWindowW(L"#32770", Wide(spec.title).c_str())) {
+      title = TextOf(dlg);
+      PostMessageW(dlg, WM_COMMAND, IDOK, 0);
+      t.SetInterval(0);
+    }
+  };
+  t.SetInterval(50);
+  const std::optional<std::string> chosen = ui.SaveFile(spec);
+  t.SetInterval(0);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(*chosen, dir + "новый список.tvr") << U8(*chosen);
+  EXPECT_EQ(title, Wide(spec.title));
+}
+
+TEST_F(Win32Forms, HelpGoesToTheHelpFileWithTheContext) {
   ui.Help(27);
   ASSERT_EQ(help.requests.size(), 1u);
   EXPECT_EQ(help.requests[0].file, "C:\\prog\\TAVRIX.hlp");
@@ -567,7 +676,7 @@ TEST_F(Fixture, HelpGoesToTheHelpFileWithTheContext) {
 
 // With TAVRIX_FORMS_SHOW_MS set, a sample window stays on screen that long
 // (for a screenshot of Russian text in every kind of control).
-TEST_F(Fixture, SampleWindowForAScreenshot) {
+TEST_F(Win32Forms, SampleWindowForAScreenshot) {
   char ms[16] = {};
   if (!GetEnvironmentVariableA("TAVRIX_FORMS_SHOW_MS", ms, sizeof ms)) GTEST_SKIP();
   MainForm f(app, 1'000'001);
