@@ -97,6 +97,10 @@ class Win32Files final : public Files {
     Handle h(raw);
     bool ok = WriteAllBytes(h.Get(), bytes) && FlushFileBuffers(h.Get()) != FALSE;
     ok = h.Close() && ok;
+    // The new file keeps the old one's hidden, system and archive marks.
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    if (ok && attrs != INVALID_FILE_ATTRIBUTES && (attrs & kept) != 0)
+      ok = SetFileAttributesW(temp.c_str(), attrs & kept) != FALSE;
     if (ok)
       ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
     if (!ok) DeleteFileW(temp.c_str());

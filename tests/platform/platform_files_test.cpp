@@ -43,6 +43,12 @@ TEST_F(FilesTest, SafeWriteReplacesContentAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(files.WriteSafely(dir.path() + "список.tvr", {}));
   EXPECT_EQ(RawRead(wide), "");
   EXPECT_THAT(Listing(dir.wide()), ElementsAre(L"список.tvr"));
+
+  // A hidden list stays hidden.
+  ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(files.WriteSafely(dir.path() + "список.tvr", Bytes("again")));
+  EXPECT_EQ(RawRead(wide), "again");
+  EXPECT_NE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 
 TEST_F(FilesTest, FailedSafeWritesLeaveTheOldFileByteIdentical) {
