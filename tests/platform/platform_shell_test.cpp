@@ -62,21 +62,43 @@ void ExpectNotepadShowsAndClose(const std::wstring& file) {
 
 bool RunningOnWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
-// A file type of our own whose "open" verb starts Notepad, registered while
-// the test runs.
+// Files of type `ext` open in Notepad while the test runs; the type's earlier
+// program, if it had one, is put back afterwards.
 class NotepadFileType {
  public:
-  NotepadFileType() {
-    Set(ext, L"TavrixShellTest.Document");
-    Set(L"TavrixShellTest.Document\\shell\\open\\command", L"notepad.exe \"%1\"");
+  explicit NotepadFileType(std::wstring extension = L".tvrshelltest") : ext(std::move(extension)) {
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, ext.c_str(), 0, KEY_READ, &k) == ERROR_SUCCESS) {
+      existed_ = true;
+      wchar_t buf[256] = {};
+      DWORD size = sizeof buf - sizeof(wchar_t);
+      if (RegQueryValueExW(k, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size) == ERROR_SUCCESS) {
+        hadValue_ = true;
+        oldValue_ = buf;
+      }
+      RegCloseKey(k);
+    }
+    Set(ext, kProgId);
+    Set(std::wstring(kProgId) + L"\\shell\\open\\command", L"notepad.exe \"%1\"");
   }
   ~NotepadFileType() {
-    RegDeleteTreeW(HKEY_CLASSES_ROOT, ext.c_str());
-    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"TavrixShellTest.Document");
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgId);
+    if (!existed_) {
+      RegDeleteTreeW(HKEY_CLASSES_ROOT, ext.c_str());
+    } else if (hadValue_) {
+      Set(ext, oldValue_);
+    } else {
+      HKEY k = nullptr;
+      if (RegOpenKeyExW(HKEY_CLASSES_ROOT, ext.c_str(), 0, KEY_SET_VALUE, &k) == ERROR_SUCCESS) {
+        RegDeleteValueW(k, nullptr);
+        RegCloseKey(k);
+      }
+    }
   }
-  const std::wstring ext = L".tvrshelltest";
+  const std::wstring ext;
 
  private:
+  static constexpr const wchar_t* kProgId = L"TavrixShellTest.Document";
   static void Set(const std::wstring& key, const std::wstring& value) {
     HKEY k = nullptr;
     if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) ==
@@ -86,6 +108,8 @@ class NotepadFileType {
       RegCloseKey(k);
     }
   }
+  bool existed_ = false, hadValue_ = false;
+  std::wstring oldValue_;
 };
 
 class ShellTest : public ::testing::Test {
@@ -139,6 +163,27 @@ TEST_F(ShellTest, OpenVerbStartsTheAssociatedProgramWithACyrillicName) {
   ExpectNotepadShowsAndClose(name);
   // The type has no "print" verb.
   EXPECT_EQ(shell.Execute("print", dir.path() + Narrow(name), "", "C:\\", SW_HIDE), 31);
+}
+
+// The help is a folder of HTML pages beside the help file; the page of a
+// context opens in the program that shows .htm files (Notepad here).
+TEST_F(ShellTest, HelpOpensThePageOfTheContextBesideTheHelpFile) {
+  NotepadFileType type(L".htm");
+  ASSERT_TRUE(CreateDirectoryW((dir.wide() + L"help").c_str(), nullptr));
+  ASSERT_TRUE(RawWrite(dir.wide() + L"help\\ctx50.htm", "<html>find</html>"));
+  ASSERT_TRUE(RawWrite(dir.wide() + L"help\\ctx5.htm", "<html>wrong page</html>"));
+  platform::Win32Services().help->ShowContext(dir.path() + "TAVRIX.hlp", 50);
+  ExpectNotepadShowsAndClose(L"ctx50.htm");
+}
+
+TEST_F(ShellTest, WebLauncherOpensAPageAndReportsFailure) {
+  NotepadFileType type(L".htm");
+  platform::WebLauncher& web = *platform::Win32Services().web;
+  ASSERT_TRUE(RawWrite(dir.wide() + L"ресурсы.htm", "<html></html>"));
+  EXPECT_TRUE(web.Open(dir.path() + "ресурсы.htm"));
+  ExpectNotepadShowsAndClose(L"ресурсы.htm");
+  EXPECT_FALSE(web.Open(dir.path() + "нет.htm"));
+  EXPECT_FALSE(web.Open(""));
 }
 
 }  // namespace
