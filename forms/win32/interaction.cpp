@@ -70,7 +70,6 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& text,
   if (!box) return ModalResult::None;
   SetPropW(box, kStateProp, &st);
   MarkDialogWindow(box);
-  if (!st.onHelp) EnableMenuItem(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
 
   if (icon) {
     HWND ic = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_ICON, margin, margin, 32, 32, box,

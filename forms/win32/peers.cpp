@@ -171,7 +171,7 @@ class PanelPeer : public NativePeer {
   void SizeCaption() {
     std::wstring t = Wide(control_.Text());
     SIZE s = TextSize(FontFor(control_.GetFont()), t);
-    SetWindowPos(caption_, nullptr, 8, 0, t.empty() ? 0 : s.cx + 2, s.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(caption_, nullptr, 8, 0, t.empty() ? 0 : s.cx + 4, s.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   Panel* panel_;  // null for a radio group
