@@ -81,7 +81,7 @@ class TablePeer : public NativePeer {
         const bool lost = !(lv->uNewState & LVIS_SELECTED) && (lv->uOldState & LVIS_SELECTED);
         if (nowSelected && lv->iItem >= 0) {
           const int row = RowOfItem(lv->iItem);
-          if (GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0) {
+          if (GetKeyState(VK_LBUTTON) < 0) {
             mouseRow_ = row;
             table_.UserClick(row);
           } else {
@@ -105,7 +105,6 @@ class TablePeer : public NativePeer {
         PostMessageW(hwnd_, kResync, 0, 0);
         return true;
       }
-      case NM_RCLICK: mouseRow_ = -1; return true;
       case NM_DBLCLK: {
         auto* a = reinterpret_cast<NMITEMACTIVATE*>(nm);
         if (a->iItem >= 0) table_.DblClick();
@@ -213,8 +212,12 @@ class TablePeer : public NativePeer {
         else
           self->ShowSelection(false);
         return 0;
-      case WM_LBUTTONDOWN:
-      case WM_RBUTTONDOWN: self->mouseRow_ = -1; break;
+      case WM_LBUTTONDOWN: self->mouseRow_ = -1; break;
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONDBLCLK:
+        // A right click selects nothing in a grid.
+        SetFocus(h);
+        return 0;
       case WM_NOTIFY: {
         // The header's notifications reach the list view first.
         auto* nm = reinterpret_cast<NMHDR*>(lp);

@@ -261,6 +261,44 @@ TEST_F(Win32Forms, TableUserInputComesBackWithItsEvents) {
   EXPECT_EQ(f.Grid.ColWidth(0), 200);
 }
 
+// A real mouse click (through the input queue): one event per click, the row
+// change for another row, the click for the current row.
+TEST_F(Win32Forms, MouseClickOnARowRaisesOneEvent) {
+  MainForm f(app, 11);
+  int rowChanges = 0, clicks = 0;
+  f.Grid.OnRowChanged = [&] { ++rowChanges; };
+  f.Grid.OnClick = [&] { ++clicks; };
+  f.Show();
+  Pump();
+  HWND lv = WindowOf(f.Grid);
+  auto clickItem = [&](int item) {
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    SendMessageW(lv, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
+    POINT p{40, (r.top + r.bottom) / 2};
+    ClientToScreen(lv, &p);
+    SetCursorPos(p.x, p.y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+    const DWORD until = GetTickCount() + 300;
+    while (GetTickCount() < until) {
+      Pump();
+      Sleep(10);
+    }
+  };
+  clickItem(4);
+  EXPECT_EQ(f.Grid.Row(), 5);
+  EXPECT_EQ(rowChanges, 1);
+  EXPECT_EQ(clicks, 0);
+  Sleep(GetDoubleClickTime() + 100);  // not the second half of a double click
+  clickItem(4);
+  EXPECT_EQ(rowChanges, 1);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(Win32Forms, StateFromCodeReachesTheWindowsAndUserInputComesBack) {
   MainForm f(app, 3);
   f.Show();
