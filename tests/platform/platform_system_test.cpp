@@ -21,8 +21,17 @@ TEST(ClockTest, NowIsTheLocalTimeAsADayCount) {
   EXPECT_LT(std::fabs(now - ToDayCount(b)), 5.0 / 86400) << t.year << "-" << t.month << "-" << t.day << " "
                                                           << t.hour << ":" << t.minute << ":" << t.second;
   EXPECT_GT(now, 45000.0);  // after 2023
-  // Successive readings do not go back.
-  EXPECT_GE(clock.Now(), now);
+  // The milliseconds are in the fraction, not only whole seconds.
+  SYSTEMTIME st{};
+  double reading = 0;
+  for (int i = 0; i < 2000; ++i) {
+    GetLocalTime(&st);
+    reading = clock.Now();
+    if (st.wMilliseconds >= 100 && st.wMilliseconds <= 900) break;
+    Sleep(1);
+  }
+  const double secondsOfDay = (reading - std::floor(reading)) * 86400;
+  EXPECT_GT(std::fabs(secondsOfDay - std::round(secondsOfDay)), 0.05) << secondsOfDay;
 }
 
 TEST(RegionalTest, FormatsAndNamesOfTheUsersLocale) {
