@@ -69,7 +69,13 @@ class Win32DdeClient final : public DdeClient {
     return conv_ != nullptr;
   }
 
-  bool Connected() const override { return conv_ != nullptr; }
+  // False also once the server has ended the conversation from its side.
+  bool Connected() const override {
+    if (!conv_) return false;
+    CONVINFO info{};
+    info.cb = sizeof info;
+    return DdeQueryConvInfo(conv_, QID_SYNC, &info) != 0 && (info.wStatus & ST_CONNECTED) != 0;
+  }
 
   bool Execute(const std::string& command) override {
     if (!conv_) return false;

@@ -6,6 +6,7 @@
 #include "platform/services.h"
 #include "tests/platform/platform_util.h"
 
+#include <ddeml.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -164,6 +165,74 @@ TEST_F(DdeTest, NoServerMeansNoConversationAndNothingSent) {
   EXPECT_FALSE(dde->Connected());
   EXPECT_FALSE(dde->Execute("[CreateGroup(Never)]"));
   EXPECT_FALSE(IsFolder(programs + L"\\Never"));
+}
+
+// A DDE server of our own in this process, for what Program Manager cannot
+// show: the exact text that arrives, and a server that goes away.
+class TestServer {
+ public:
+  TestServer() {
+    current_ = this;
+    DdeInitializeW(&instance_, Callback, APPCLASS_STANDARD | CBF_FAIL_ADVISES | CBF_FAIL_POKES | CBF_FAIL_REQUESTS,
+                   0);
+    service_ = DdeCreateStringHandleW(instance_, L"TavrixTestServer", CP_WINUNICODE);
+    DdeNameService(instance_, service_, nullptr, DNS_REGISTER);
+  }
+  ~TestServer() {
+    DdeNameService(instance_, nullptr, nullptr, DNS_UNREGISTER);
+    DdeFreeStringHandle(instance_, service_);
+    DdeUninitialize(instance_);
+    current_ = nullptr;
+  }
+  std::vector<std::wstring> received;
+
+ private:
+  static HDDEDATA CALLBACK Callback(UINT type, UINT, HCONV, HSZ, HSZ, HDDEDATA data, ULONG_PTR, ULONG_PTR) {
+    TestServer* self = current_;
+    if (!self) return nullptr;
+    switch (type) {
+      case XTYP_CONNECT:
+        return reinterpret_cast<HDDEDATA>(TRUE);
+      case XTYP_EXECUTE: {
+        DWORD size = DdeGetData(data, nullptr, 0, 0);
+        std::wstring text(size / sizeof(wchar_t), L'\0');
+        DdeGetData(data, reinterpret_cast<BYTE*>(text.data()), static_cast<DWORD>(text.size() * sizeof(wchar_t)), 0);
+        self->received.push_back(text);
+        return reinterpret_cast<HDDEDATA>(DDE_FACK);
+      }
+      default:
+        return nullptr;
+    }
+  }
+  static inline TestServer* current_ = nullptr;
+  DWORD instance_ = 0;
+  HSZ service_ = nullptr;
+};
+
+TEST_F(DdeTest, TheServerGetsTheCommandTextsInOrderAndItsEndIsSeen) {
+  auto owned = std::make_unique<TestServer>();
+  TestServer& server = *owned;
+  std::unique_ptr<platform::DdeClient> dde = services.makeDdeClient();
+  ASSERT_TRUE(dde->Connect("TavrixTestServer", "ProgMan"));
+  std::vector<std::string> commands = {"[CreateGroup(Orvane Tavrix)]",
+                                       "[AddItem(\"C:\\Program Files\\Orvane\\tavrix.exe\",Orvane Tavrix)]"};
+  const bool cyrillic = !RunningOnWine() || GetACP() == 1251;
+  if (cyrillic) commands.push_back("[AddItem(\"C:\\Программы\\TAVRIX.hlp\",Справочная информация)]");
+  for (const std::string& c : commands) EXPECT_TRUE(dde->Execute(c));
+  ASSERT_TRUE(PumpUntil([&] { return server.received.size() == commands.size(); }, 10000));
+  for (size_t i = 0; i < commands.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::wstring got = server.received[i];
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), L'\0');  // sent with its terminating zero
+    got.resize(got.find(L'\0'));
+    EXPECT_EQ(U8(got), U8(commands[i]));
+  }
+
+  EXPECT_TRUE(dde->Connected());
+  owned.reset();  // the server ends its conversations as it goes
+  EXPECT_TRUE(PumpUntil([&] { return !dde->Connected(); }, 5000));
+  EXPECT_FALSE(dde->Execute("[CreateGroup(Never)]"));
 }
 
 }  // namespace
