@@ -677,7 +677,7 @@ class ToolButtonPeer : public NativePeer {
 class ToolBarPeer : public NativePeer {
  public:
   ToolBarPeer(ToolBar& t, HWND parent) : NativePeer(t), toolbar_(t) {
-    DWORD style = (ChildStyle(t) & ~WS_TABSTOP) | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | TBSTYLE_TRANSPARENT |
+    DWORD style = (ChildStyle(t) & ~WS_TABSTOP) | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS |
                   CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN;
     Attach(CreateChild(TOOLBARCLASSNAMEW, L"", style, 0, t, parent));
     SendMessageW(hwnd_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
@@ -731,7 +731,30 @@ class ToolBarPeer : public NativePeer {
     return false;
   }
 
-  bool OnNotify(NMHDR* nm, LRESULT&) override {
+  bool OnNotify(NMHDR* nm, LRESULT& result) override {
+    if (nm->code == NM_CUSTOMDRAW) {
+      // The bevels between the groups: an etched line down each separator.
+      auto* cd = reinterpret_cast<NMTBCUSTOMDRAW*>(nm);
+      if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        result = CDRF_NOTIFYPOSTPAINT;
+      } else if (cd->nmcd.dwDrawStage == CDDS_POSTPAINT) {
+        const int n = static_cast<int>(SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+          TBBUTTON b{};
+          SendMessageW(hwnd_, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b));
+          if (!(b.fsStyle & BTNS_SEP) || (b.fsState & TBSTATE_HIDDEN)) continue;
+          RECT r;
+          SendMessageW(hwnd_, TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+          r.left += (r.right - r.left) / 2 - 1;
+          r.right = r.left + 2;
+          r.top += 2;
+          r.bottom -= 2;
+          DrawEdge(cd->nmcd.hdc, &r, EDGE_ETCHED, BF_LEFT);
+        }
+        result = CDRF_DODEFAULT;
+      }
+      return true;
+    }
     if (nm->code == TTN_GETDISPINFOW) {
       auto* di = reinterpret_cast<NMTTDISPINFOW*>(nm);
       for (auto& [i, c] : ids_)
