@@ -181,10 +181,10 @@ void Win32Interaction::ShowMessage(const std::string& text) {
   RunMessageBox(Wide(app_ ? app_->Title : std::string()), MessageText(text), nullptr, st);
 }
 
-static std::optional<std::string> FileDialog(const FileDialogSpec& spec, bool save) {
+static std::optional<std::string> FileDialog(const FileDialogSpec& options, bool save) {
   EnsureInit();
   std::wstring filter;
-  for (const FileFilter& f : spec.filters) {
+  for (const FileFilter& f : options.filters) {
     filter += Wide(f.label);
     filter += L'\0';
     filter += Wide(f.patterns);
@@ -192,31 +192,31 @@ static std::optional<std::string> FileDialog(const FileDialogSpec& spec, bool sa
   }
   filter += L'\0';
   std::vector<wchar_t> file(32768, L'\0');
-  std::wstring initial = Wide(spec.initialFile);
+  std::wstring initial = Wide(options.initialFile);
   std::copy(initial.begin(), initial.begin() + static_cast<std::ptrdiff_t>(std::min(initial.size(), file.size() - 1)),
             file.begin());
-  std::wstring title = Wide(spec.title), ext = Wide(spec.defaultExt);
+  std::wstring title = Wide(options.title), ext = Wide(options.defaultExt);
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);
   ofn.hwndOwner = ActiveOwner();
-  ofn.lpstrFilter = spec.filters.empty() ? nullptr : filter.c_str();
+  ofn.lpstrFilter = options.filters.empty() ? nullptr : filter.c_str();
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
   ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_ENABLESIZING;
-  if (spec.hideReadOnly) ofn.Flags |= OFN_HIDEREADONLY;
-  if (spec.pathMustExist) ofn.Flags |= OFN_PATHMUSTEXIST;
-  if (spec.fileMustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
-  if (spec.overwritePrompt) ofn.Flags |= OFN_OVERWRITEPROMPT;
+  if (options.hideReadOnly) ofn.Flags |= OFN_HIDEREADONLY;
+  if (options.pathMustExist) ofn.Flags |= OFN_PATHMUSTEXIST;
+  if (options.fileMustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
+  if (options.overwritePrompt) ofn.Flags |= OFN_OVERWRITEPROMPT;
   const BOOL ok = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
   if (!ok) return std::nullopt;
   return Narrow(file.data());
 }
 
-std::optional<std::string> Win32Interaction::OpenFile(const FileDialogSpec& spec) { return FileDialog(spec, false); }
-std::optional<std::string> Win32Interaction::SaveFile(const FileDialogSpec& spec) { return FileDialog(spec, true); }
+std::optional<std::string> Win32Interaction::OpenFile(const FileDialogSpec& options) { return FileDialog(options, false); }
+std::optional<std::string> Win32Interaction::SaveFile(const FileDialogSpec& options) { return FileDialog(options, true); }
 
 bool Win32Interaction::PrintDialog(const std::function<void(void* printerDc)>& job) {
   EnsureInit();

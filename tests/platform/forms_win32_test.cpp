@@ -679,30 +679,30 @@ TEST_F(Win32Forms, SaveDialogGivesTheChosenPathWithTheDefaultExtension) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   const std::string dir = Narrow(temp);
-  FileDialogSpec spec;
-  spec.title = "Укажите имя файла для списка";
-  spec.filters = {{"Списки документов 2.5 и 2.6 (TVR)", "*.tvr"}};
-  spec.defaultExt = "tvr";
-  spec.initialFile = dir + "новый список";
-  spec.pathMustExist = true;
+  FileDialogSpec options;
+  options.title = "Укажите имя файла для списка";
+  options.filters = {{"Списки документов 2.5 и 2.6 (TVR)", "*.tvr"}};
+  options.defaultExt = "tvr";
+  options.initialFile = dir + "новый список";
+  options.pathMustExist = true;
   Timer t("Timer1");
   MainForm f(app, 3);
   f.Timers.push_back(&t);
   f.Show();
   std::wstring title;
   t.OnTimer = [&] {
-    if (HWND dlg = FindWindowW(L"#32770", Wide(spec.title).c_str())) {
+    if (HWND dlg = FindWindowW(L"#32770", Wide(options.title).c_str())) {
       title = TextOf(dlg);
       PostMessageW(dlg, WM_COMMAND, IDOK, 0);
       t.SetInterval(0);
     }
   };
   t.SetInterval(50);
-  const std::optional<std::string> chosen = ui.SaveFile(spec);
+  const std::optional<std::string> chosen = ui.SaveFile(options);
   t.SetInterval(0);
   ASSERT_TRUE(chosen);
   EXPECT_EQ(*chosen, dir + "новый список.tvr") << U8(*chosen);
-  EXPECT_EQ(title, Wide(spec.title));
+  EXPECT_EQ(title, Wide(options.title));
 }
 
 TEST_F(Win32Forms, HelpGoesToTheHelpFileWithTheContext) {
