@@ -6,7 +6,8 @@
 // Unicode: a UTF-16 text with any character above U+00FF (Cyrillic, say) is
 // taken for ANSI bytes and comes out garbled, so the shell's Program Manager
 // refuses the whole command. Under Wine such a command therefore goes out in
-// the ANSI code page, which the server converts back with the same code page.
+// the ANSI code page, which the server converts back with the same code page
+// (letters that code page lacks arrive as question marks).
 #include <windows.h>
 #include <ddeml.h>
 
