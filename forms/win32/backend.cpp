@@ -368,7 +368,9 @@ class FormPeer : public NativePeer {
       case WM_QUERYENDSESSION:
         // Windows is ending: the same question as closing the main window;
         // nothing is written here.
-        if (form_.App().MainForm() == &form_ && form_.OnCloseQuery) return form_.OnCloseQuery() ? TRUE : FALSE;
+        if (form_.App().MainForm() != &form_) return TRUE;
+        if (form_.OnQueryEndSession) return form_.OnQueryEndSession() ? TRUE : FALSE;
+        if (form_.OnCloseQuery) return form_.OnCloseQuery() ? TRUE : FALSE;
         return TRUE;
       case WM_ENDSESSION: return 0;
       default:

@@ -479,6 +479,16 @@ TEST_F(Win32Forms, ClosingAsksTheFormAndEndingTheSessionOnlyAsks) {
   allow = true;
   EXPECT_EQ(SendMessageW(h, WM_QUERYENDSESSION, 0, 0), TRUE);
   EXPECT_EQ(asked, 3);
+  // The session hook, where there is one, answers instead.
+  int sessionAsked = 0;
+  f.OnQueryEndSession = [&] {
+    ++sessionAsked;
+    return false;
+  };
+  EXPECT_EQ(SendMessageW(h, WM_QUERYENDSESSION, 0, 0), FALSE);
+  EXPECT_EQ(sessionAsked, 1);
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(IsWindowVisible(h));
   EXPECT_FALSE(app.Terminated());
   SendMessageW(h, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindowVisible(h));
