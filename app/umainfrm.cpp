@@ -20,6 +20,9 @@ constexpr const char* kInsufficientData = "Недостаточно данных
 constexpr const char* kTooLongName = "Слишком длинное имя файла:\n\r";
 constexpr int kSwRestore = 9;
 constexpr int kSwHide = 0;
+// A document opened for the user is shown: started hidden, its program would
+// run with no window the user could see or close.
+constexpr int kSwShowNormal = 1;
 
 ShortCut Ctrl(char key, bool shift = false) { return {key, true, shift, false}; }
 
@@ -661,7 +664,7 @@ void TMainFrm::MWordClick() {
     services_.shell->Exec(cmd, kSwRestore);
     return;
   }
-  const int r = services_.shell->Execute("open", name, "", "C:\\", kSwHide);
+  const int r = services_.shell->Execute("open", name, "", "C:\\", kSwShowNormal);
   if (r <= 32) App().UI().ShowMessage(OpenFailureMessage(r));
 }
 

@@ -31,7 +31,7 @@ TEST_F(Documents, OpenHandsTheResolvedNameToTheShellsOpenVerb) {
   EXPECT_EQ(c.file, std::string(kProgramDir) + "template\\отчёт.rtf");
   EXPECT_EQ(c.params, "");
   EXPECT_EQ(c.directory, "C:\\");
-  EXPECT_EQ(c.show, 0);
+  EXPECT_EQ(c.show, 1);  // shown normally, so the user sees the document
   EXPECT_TRUE(p.shell.execs.empty());
   EXPECT_FALSE(m().List.Modified);
   EXPECT_EQ(m().Table.Row(), 1);
