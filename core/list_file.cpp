@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/byte_scan.h"
+
 namespace tavrix {
 
 namespace {
@@ -21,10 +23,10 @@ class LineReader {
   RecordStore::Span Next() {
     if (pos_ >= end_) return {static_cast<uint32_t>(end_), 0};
     const size_t start = pos_;
-    const void* cr = std::memchr(data_ + start, '\r', end_ - start);
+    const char* cr = bytescan::Find(data_ + start, data_ + end_, '\r');
     size_t stop;
-    if (cr) {
-      stop = static_cast<size_t>(static_cast<const char*>(cr) - data_);
+    if (cr != data_ + end_) {
+      stop = static_cast<size_t>(cr - data_);
       pos_ = stop + 1;
       if (pos_ < end_ && data_[pos_] == '\n') ++pos_;
     } else {
@@ -52,24 +54,12 @@ bool HeaderValue(std::string_view line, std::string& value) {
   return true;
 }
 
-size_t CountByte(const char* p, size_t n, char c) {
-  size_t count = 0;
-  const char* end = p + n;
-  while (p != nullptr && p < end) {
-    const void* hit = std::memchr(p, c, static_cast<size_t>(end - p));
-    if (!hit) break;
-    ++count;
-    p = static_cast<const char*>(hit) + 1;
-  }
-  return count;
-}
-
 void AppendRaw(std::vector<char>& out, std::string_view s) { out.insert(out.end(), s.begin(), s.end()); }
 
 // A field on one line: CR LF and a lone CR become LF, a byte 26 a blank.
 void AppendField(std::vector<char>& out, std::string_view s) {
   if (s.empty()) return;
-  if (!std::memchr(s.data(), '\r', s.size()) && !std::memchr(s.data(), kEof, s.size())) {
+  if (!bytescan::HasEither(s.data(), s.size(), '\r', kEof)) {
     AppendRaw(out, s);
     return;
   }
@@ -84,6 +74,25 @@ void AppendField(std::vector<char>& out, std::string_view s) {
       out.push_back(c);
     }
   }
+}
+
+// The same into a buffer with room for the field; returns the end written.
+char* PutField(char* out, std::string_view s) {
+  if (s.empty()) return out;
+  if (!bytescan::HasEither(s.data(), s.size(), '\r', kEof)) {
+    std::memcpy(out, s.data(), s.size());
+    return out + s.size();
+  }
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '\r') {
+      if (i + 1 < s.size() && s[i + 1] == '\n') continue;  // the LF follows
+      *out++ = '\n';
+    } else {
+      *out++ = c == kEof ? ' ' : c;
+    }
+  }
+  return out;
 }
 
 void AppendLine(std::vector<char>& out, std::string_view s) {
@@ -102,12 +111,9 @@ void AppendNotice(std::vector<char>& out, std::string_view notice) {
 
 }  // namespace
 
-std::string_view FirstLine(const std::vector<char>& bytes) {
-  const size_t n = bytes.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (bytes[i] == '\r' || bytes[i] == kEof) return {bytes.data(), i};
-  }
-  return {bytes.data(), n};
+std::string_view FirstLine(std::string_view bytes) {
+  const size_t stop = bytes.find_first_of("\r\x1a");
+  return bytes.substr(0, stop);
 }
 
 FirstLineKind ClassifyFirstLine(std::string_view line1) {
@@ -126,7 +132,7 @@ ParsedList ParseListFile(std::vector<char> bytes, bool older, const RegionalForm
 
   // The vector's buffer moves with it, so `data` stays valid.
   RecordStore store(std::move(bytes));
-  const size_t lines = CountByte(data, end, '\r') + 1;
+  const size_t lines = bytescan::Count(data, end, '\r') + 1;
   store.ReserveRecords(older ? lines / 3 + 1 : (lines > 10 ? (lines - 10) / 4 + 1 : 1));
 
   LineReader in(data, end);
@@ -173,8 +179,7 @@ std::vector<char> WriteListFile(const DocumentList& list, const RegionalFormats&
   const RecordStore& records = list.Records();
   const size_t n = records.Count();
   std::vector<char> out;
-  out.reserve(records.ArenaBytes() + n * 8 + list.Attr.DefDir.size() + list.Attr.MainDir.size() +
-              512);
+  out.reserve(512 + list.Attr.DefDir.size() + list.Attr.MainDir.size());
   AppendLine(out, "@TVR2");
   AppendLine(out, "/" + std::string(40, '*'));
   AppendNotice(out, kListNotice1);
@@ -191,15 +196,23 @@ std::vector<char> WriteListFile(const DocumentList& list, const RegionalFormats&
   AppendField(out, FormatDateTime(list.Attr.Changed, f));
   AppendLine(out, "");
   AppendLine(out, "[]=");
+  // The records: sized once (a field never grows when written), then filled.
+  size_t total = out.size() + n * 8;
+  for (size_t r = 0; r < n; ++r)
+    for (int c = 0; c < kColumns; ++c) total += records.Field(r, c).size();
+  size_t used = out.size();
+  out.resize(total);
+  char* cur = out.data() + used;
   for (size_t r = 0; r < n; ++r) {
     for (int c = 0; c < kColumns; ++c) {
-      AppendField(out, records.Field(r, c));
-      out.push_back('\r');
-      out.push_back('\n');
+      cur = PutField(cur, records.Field(r, c));
+      *cur++ = '\r';
+      *cur++ = '\n';
     }
-    out.push_back('\r');
-    out.push_back('\n');
+    *cur++ = '\r';
+    *cur++ = '\n';
   }
+  out.resize(static_cast<size_t>(cur - out.data()));
   return out;
 }
 

@@ -23,7 +23,10 @@ enum class FirstLineKind {
 };
 
 // Line 1 of a file's bytes (up to the first CR, or a byte 26, or the end).
-std::string_view FirstLine(const std::vector<char>& bytes);
+std::string_view FirstLine(std::string_view bytes);
+inline std::string_view FirstLine(const std::vector<char>& bytes) {
+  return FirstLine(std::string_view(bytes.data(), bytes.size()));
+}
 FirstLineKind ClassifyFirstLine(std::string_view line1);
 
 struct ParsedList {

@@ -1,7 +1,11 @@
 #include "core/text_search.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
+#include "core/byte_scan.h"
 #include "core/cp1251.h"
 
 namespace tavrix {
@@ -18,6 +22,21 @@ TextMatcher::TextMatcher(std::string_view needle)
         static_cast<unsigned char>(std::min<size_t>(m - 1 - i, 255));
   }
   for (int c = 0; c < 256; ++c) skip_[c] = byLower[fold_[c]];
+
+  // The raw bytes of the first and the last needle byte (at most two each:
+  // the code page pairs its letters one to one).
+  auto variants = [this](unsigned char lower, unsigned char out[2]) {
+    int k = 0;
+    for (int c = 0; c < 256; ++c) {
+      if (fold_[c] != lower) continue;
+      if (k == 2) return false;
+      out[k++] = static_cast<unsigned char>(c);
+    }
+    if (k == 1) out[1] = out[0];
+    return k > 0;
+  };
+  wordFilter_ = m >= 2 && variants(static_cast<unsigned char>(needle_[0]), first_) &&
+                variants(static_cast<unsigned char>(needle_[m - 1]), last_);
 }
 
 size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
@@ -33,13 +52,59 @@ size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
       if (fold[h[i]] == c) return i;
     return std::string_view::npos;
   }
+  size_t start = from;
+#ifdef TAVRIX_VECTOR_SCAN
+  if (wordFilter_) {
+    // Sixteen candidate positions at a time, as below.
+    const char* hc = haystack.data();
+    const bytescan::Vec16 f0 = bytescan::Splat(first_[0]), f1 = bytescan::Splat(first_[1]);
+    const bytescan::Vec16 l0 = bytescan::Splat(last_[0]), l1 = bytescan::Splat(last_[1]);
+    for (; start + (m - 1) + 16 <= n; start += 16) {
+      const bytescan::Vec16 v1 = bytescan::Load16(hc + start);
+      const bytescan::Vec16 v2 = bytescan::Load16(hc + start + m - 1);
+      const bytescan::Vec16 hits = (bytescan::Equal(v1, f0) | bytescan::Equal(v1, f1)) &
+                                   (bytescan::Equal(v2, l0) | bytescan::Equal(v2, l1));
+      uint64_t half[2];
+      bytescan::Halves(hits, half[0], half[1]);
+      for (int k = 0; k < 2; ++k) {
+        for (uint64_t mask = half[k] & 0x8080808080808080ull; mask; mask &= mask - 1) {
+          const int bit = std::countr_zero(mask);
+          const size_t at = start + static_cast<size_t>(k * 8 + bit / 8);
+          size_t j = 1;
+          while (j + 1 < m && fold[h[at + j]] == p[j]) ++j;
+          if (j + 1 >= m) return at;
+        }
+      }
+    }
+  }
+#endif
+  if constexpr (bytescan::kWordScan) {
+    if (wordFilter_) {
+      // Eight candidate positions at a time: the first and the last needle
+      // byte, in either letter case, at their distance.
+      const char* hc = haystack.data();
+      for (; start + (m - 1) + 8 <= n; start += 8) {
+        const uint64_t v1 = bytescan::Load(hc + start);
+        const uint64_t v2 = bytescan::Load(hc + start + m - 1);
+        uint64_t mask = (bytescan::EqualMask(v1, first_[0]) | bytescan::EqualMask(v1, first_[1])) &
+                        (bytescan::EqualMask(v2, last_[0]) | bytescan::EqualMask(v2, last_[1]));
+        while (mask) {
+          const size_t at = start + static_cast<size_t>(std::countr_zero(mask)) / 8;
+          size_t j = 1;
+          while (j + 1 < m && fold[h[at + j]] == p[j]) ++j;
+          if (j + 1 >= m) return at;
+          mask &= mask - 1;
+        }
+      }
+    }
+  }
   const unsigned char last = p[m - 1];
-  for (size_t i = from + m - 1; i < n; i += skip_[h[i]]) {
+  for (size_t i = start + m - 1; i < n; i += skip_[h[i]]) {
     if (fold[h[i]] != last) continue;
-    const size_t start = i - (m - 1);
+    const size_t at = i - (m - 1);
     size_t j = 0;
-    while (j + 1 < m && fold[h[start + j]] == p[j]) ++j;
-    if (j + 1 == m) return start;
+    while (j + 1 < m && fold[h[at + j]] == p[j]) ++j;
+    if (j + 1 == m) return at;
   }
   return std::string_view::npos;
 }
@@ -75,6 +140,72 @@ int FindFrom(const DocumentList& list, int start, const TextMatcher& m, SearchSc
 int FindFirst(const DocumentList& list, const TextMatcher& m, SearchScope scope,
               SearchDirection dir) {
   return FindFrom(list, dir == SearchDirection::Down ? 1 : list.RowCount() - 1, m, scope, dir);
+}
+
+std::vector<int> FindInListFile(std::string_view bytes, bool older, const TextMatcher& m,
+                                SearchScope scope) {
+  std::vector<int> rows;
+  // No field holds a CR: the reader ends lines there.
+  if (m.Empty() || m.LowerNeedle().find('\r') != std::string::npos) return rows;
+  const char* data = bytes.data();
+  const size_t header = older ? 0 : 10;  // lines before the first record
+  const size_t perRecord = older ? 3 : 4;
+  if (older) {
+    // The first line is the first record's name only when more bytes follow.
+    const size_t cr = bytes.find_first_of("\r\x1a");
+    if (cr == std::string_view::npos || data[cr] != '\r') return rows;
+    size_t next = cr + 1;
+    if (next < bytes.size() && data[next] == '\n') ++next;
+    if (next >= bytes.size() || data[next] == 26) return rows;
+  }
+
+  // The bytes are looked at in blocks that stay in the processor's cache
+  // while the byte 26 test, the search and the line count pass over them.
+  constexpr size_t kBlock = 64 * 1024;
+  const size_t len = m.LowerNeedle().size();
+  size_t end = bytes.size();  // becomes the first byte 26 once met
+  size_t pos = 0;             // where the search goes on
+  size_t counted = 0;         // the line ends before `counted` are in `line`
+  size_t line = 0;
+  for (size_t block = 0; block < end && pos < end; block += kBlock) {
+    size_t blockEnd = std::min(block + kBlock, end);
+    if (const void* eof = std::memchr(data + block, 26, blockEnd - block)) {
+      end = blockEnd = static_cast<size_t>(static_cast<const char*>(eof) - data);
+    }
+    // Matches that start in this block (they may reach into the next one).
+    const std::string_view hay(data, std::min(blockEnd + len - 1, end));
+    while (pos < blockEnd) {
+      const size_t hit = m.Find(hay, pos);
+      if (hit == std::string_view::npos || hit >= blockEnd) {
+        pos = std::max(pos, blockEnd);
+        break;
+      }
+      line += bytescan::Count(data + counted, hit - counted, '\r');
+      counted = hit;
+      pos = hit + 1;
+      if (hit > 0 && data[hit] == '\n' && data[hit - 1] == '\r') continue;  // a line end's LF
+      if (line < header) continue;
+      const size_t field = (line - header) % perRecord;
+      if (field >= 3 || !(scope == SearchScope::All || static_cast<size_t>(scope) == field))
+        continue;
+      rows.push_back(static_cast<int>((line - header) / perRecord + 1));
+      // Go on at the next record's first line (the end may still be ahead:
+      // stop at a byte 26 on the way).
+      size_t at = hit;
+      for (size_t k = field; k < perRecord; ++k) {
+        while (at < end && data[at] != '\r' && data[at] != 26) ++at;
+        if (at >= end || data[at] == 26) return rows;
+        ++at;
+        ++line;
+      }
+      counted = pos = at;
+    }
+    if (counted < pos && pos <= blockEnd) {
+      line += bytescan::Count(data + counted, pos - counted, '\r');
+      counted = pos;
+    }
+  }
+  return rows;
 }
 
 }  // namespace tavrix

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/document_list.h"
 
@@ -23,6 +24,9 @@ class TextMatcher {
   const unsigned char* fold_;  // the CP1251 lower-case table
   // Horspool shift for each raw byte (by its lower-case form), capped at 255.
   unsigned char skip_[256] = {};
+  // The raw forms of the needle's first and last byte, for the word filter.
+  bool wordFilter_ = false;
+  unsigned char first_[2] = {}, last_[2] = {};
 };
 
 enum class SearchScope { Name = 0, Path = 1, Comment = 2, All = 3 };
@@ -34,5 +38,10 @@ int FindFirst(const DocumentList& list, const TextMatcher& m, SearchScope scope,
 // Searches rows from `start` towards the end in `dir`, no wrapping; 0 when none.
 int FindFrom(const DocumentList& list, int start, const TextMatcher& m, SearchScope scope,
              SearchDirection dir);
+// The rows (from 1, increasing) of the records of a list file's bytes with a
+// matching field: what ParseListFile followed by FindFrom downwards, again
+// and again, gives, found in one pass over the bytes without building a list.
+std::vector<int> FindInListFile(std::string_view bytes, bool older, const TextMatcher& m,
+                                SearchScope scope);
 
 }  // namespace tavrix

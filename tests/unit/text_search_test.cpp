@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp1251.h"
+#include "core/list_file.h"
 
 namespace tavrix {
 namespace {
@@ -103,6 +104,80 @@ TEST(ListSearch, ScopesAndDirections) {
   empty.ClearList();
   EXPECT_EQ(FindFirst(empty, report, S::All, D::Down), 0);
   EXPECT_EQ(FindFirst(empty, report, S::All, D::Up), 0);
+}
+
+}  // namespace
+}  // namespace tavrix
+
+namespace tavrix {
+namespace {
+
+std::vector<int> RowByRow(const DocumentList& l, const TextMatcher& m, SearchScope scope) {
+  std::vector<int> rows;
+  for (int r = FindFrom(l, 1, m, scope, SearchDirection::Down); r != 0;
+       r = FindFrom(l, r + 1, m, scope, SearchDirection::Down))
+    rows.push_back(r);
+  return rows;
+}
+
+// The one-pass search in a file's bytes finds what the reader and the row by
+// row search find, whatever the bytes: line ends of every kind, byte 26,
+// files cut short, both formats.
+TEST(ListSearch, SearchInFileBytesAgreesWithTheReader) {
+  uint32_t seed = 12345;
+  auto rnd = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  const std::string alphabet = std::string("abAB\xC0\xE0\n\r\r\n") + '\x1a';
+  const std::vector<std::string> needles = {"a", "ab", "Ab", "ba", "\xE0", "a\na", "bb",
+                                            "abab", "\n", "\na", "a\r", "aaaaaaaaaaaaaaaa"};
+  for (int round = 0; round < 1006; ++round) {
+    std::string file = round % 2 ? "" : "@TVR2\r\n";
+    // Most files are small; a few are large enough to cross the search's blocks.
+    const uint32_t size = round < 1000 ? rnd(120) : 70000 + rnd(60000);
+    const bool with26 = round < 1000 && round % 5 == 0;
+    for (uint32_t i = 0, n = size; i < n; ++i)
+      file += alphabet[rnd(static_cast<uint32_t>(alphabet.size() - (with26 ? 0 : 1)))];
+    if (round == 1005) file[66000 + rnd(1000)] = '\x1a';  // the end, blocks after the first
+    const std::vector<char> bytes(file.begin(), file.end());
+    for (bool older : {false, true}) {
+      DocumentList l;
+      ApplyParsedList(l, ParseListFile(bytes, older, {}));
+      for (const std::string& needle : needles) {
+        const TextMatcher m(needle);
+        for (SearchScope s :
+             {SearchScope::Name, SearchScope::Path, SearchScope::Comment, SearchScope::All}) {
+          ASSERT_EQ(FindInListFile(file, older, m, s), RowByRow(l, m, s))
+              << round << " " << older << " " << static_cast<int>(s) << " [" << needle << "] in ["
+              << file << "]";
+        }
+      }
+    }
+  }
+}
+
+// A single match placed across each position of the search's 64 KiB blocks.
+TEST(ListSearch, SearchInFileBytesFindsMatchesAcrossBlocks) {
+  const std::string needle = "Needle";
+  for (size_t boundary : {size_t{65536}, size_t{131072}}) {
+    for (size_t shift = 0; shift <= needle.size(); ++shift) {
+      std::string file = "@TVR2\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+      int row = 0;
+      while (file.size() + 40 < boundary - shift) {
+        file += std::string(20, 'x') + "\r\np\r\nc\r\n\r\n";
+        ++row;
+      }
+      file += std::string(boundary - shift - file.size(), 'y');  // the name of the next record
+      file += needle + "\r\np\r\nc\r\n\r\n";
+      for (int i = 0; i < 100; ++i) file += "z\r\np\r\nc\r\n\r\n";
+      const std::vector<int> expected{row + 1};
+      EXPECT_EQ(FindInListFile(file, false, TextMatcher("needle"), SearchScope::Name), expected)
+          << boundary << " " << shift;
+      EXPECT_EQ(FindInListFile(file, false, TextMatcher("needle"), SearchScope::Path),
+                std::vector<int>{});
+    }
+  }
 }
 
 }  // namespace
