@@ -417,6 +417,7 @@ class TrackBarPeer : public NativePeer {
   TrackBarPeer(TrackBar& t, HWND parent) : NativePeer(t), track_(t) {
     Attach(CreateChild(TRACKBAR_CLASSW, L"", ChildStyle(t) | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM, 0, t, parent));
     SendMessageW(hwnd_, TBM_SETRANGE, FALSE, MAKELPARAM(t.Min, t.Max));
+    SendMessageW(hwnd_, TBM_SETTICFREQ, 1, 0);  // a tick at every position
     SendMessageW(hwnd_, TBM_SETPOS, TRUE, t.Position());
   }
   void Changed(Prop what) override {
