@@ -109,7 +109,8 @@ fi
 xvfb_pid=""
 wine_ready=0
 export WINEPREFIX=$root/build/wineprefix WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8 LC_ALL=C.UTF-8
+# winemenubuilder would copy program groups into the desktop menus of the host.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" LANG=C.UTF-8 LC_ALL=C.UTF-8
 cleanup() {
   if [[ $wine_ready -eq 1 ]]; then
     timeout 60 wineserver -k >/dev/null 2>&1

@@ -66,6 +66,47 @@ class E2E:
     def wait_exit(self, proc, timeout: float = 30) -> int:
         return wait_exit(proc, timeout)
 
+    def pass_first_start(self, proc, create_group: bool = False, timeout: float = 60) -> int:
+        """Goes through a first start as a user: answers the program-group question
+        ("Confirm": Alt+Y or Alt+N), the box that reports the group (when Yes), and
+        closes the About box; keeps a screenshot of each. Gives the main window."""
+        self.screen.answer(r"^Confirm$", "alt+y" if create_group else "alt+n", timeout=timeout,
+                           proc=proc, shot=f"{self.name}-group-question")
+        if create_group:
+            # Success is a plain box with the program's title; failure an "Error" box.
+            self.screen.answer(r"^(Orvane Tavrix|Error|Information)$", "Return", timeout=timeout,
+                               proc=proc, shot=f"{self.name}-group-result")
+            self.close_group_window(proc)
+        self.screen.answer(r"^About\.\.\.$", "Return", timeout=timeout, proc=proc,
+                           shot=f"{self.name}-about")
+        self.screen.wait_no_window(r"^About\.\.\.$", timeout=20)
+        return self.wait_main_window(proc)
+
+    def close_group_window(self, proc, wait: float = 2.0) -> bool:
+        """Wine's shell shows a newly made program group in a folder window of its own
+        (titled like the group); tries to close it so that it does not cover the
+        program. Best effort: gives whether no such window is left."""
+        def foreign():
+            ours = set(self.screen.windows(r".", pid=proc.pid))
+            return [w for w in self.screen.windows(r"^Orvane Tavrix$") if w not in ours]
+
+        deadline = time.monotonic() + wait
+        while not foreign() and time.monotonic() < deadline:
+            time.sleep(0.25)
+        for _ in range(3):
+            left = foreign()
+            if not left:
+                break
+            for w in left:
+                # Activate it with a click on the empty part of its file list, then close.
+                x, y, width, height = self.screen.geometry(w)
+                self.screen.click(x + width * 3 // 4, y + height * 3 // 4)
+                self.pause(0.4)
+                self.screen.key("alt+F4", window=w)
+            self.pause(1.0)
+        self.screen.park_mouse()
+        return not foreign()
+
     def copy_program(self, dest) -> Path:
         """A copy of the whole program folder, for scenarios that change it or need
         it at another path (for example one with spaces)."""

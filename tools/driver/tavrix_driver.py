@@ -96,11 +96,16 @@ class Display:
 
 # ------------------------------------------------------------------------ wine
 
-# Keeps Wine from stopping on a crash with a dialog nobody answers.
+# A crash ends the program without a dialog nobody would answer; windows get the
+# frame and caption that Wine draws itself, as on Windows (there is no window
+# manager on Xvfb), so screenshots show the captions and window sizes include the frame.
 _PREFIX_SETTINGS = r"""Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
 """
 
 # Programs a scenario may leave behind (the program itself and what it starts).
@@ -119,7 +124,7 @@ class Wine:
             "WINEPREFIX": str(self.prefix),
             "WINEARCH": "win32",
             "WINEDEBUG": "-all",
-            "WINEDLLOVERRIDES": "mscoree,mshtml=",
+            "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
             "DISPLAY": display,
             # Wine names Unix files in the locale's encoding: keep it UTF-8.
             "LANG": "C.UTF-8",
@@ -131,7 +136,12 @@ class Wine:
 
     def ensure_prefix(self) -> None:
         """Creates the prefix when it does not exist yet (takes some seconds)."""
-        if (self.prefix / "system.reg").exists() and (self.prefix / ".tavrix-ready").exists():
+        stamp = self.prefix / ".tavrix-ready"
+        if (self.prefix / "system.reg").exists() and stamp.exists():
+            if stamp.read_text() != _PREFIX_SETTINGS:
+                self.start_server()
+                self.reg_import(_PREFIX_SETTINGS)
+                stamp.write_text(_PREFIX_SETTINGS)
             return
         if self.prefix.exists():
             shutil.rmtree(self.prefix)
@@ -142,7 +152,7 @@ class Wine:
             raise DriverError(f"wineboot failed with exit code {r.returncode}")
         self.start_server()
         self.reg_import(_PREFIX_SETTINGS)
-        (self.prefix / ".tavrix-ready").write_text("")
+        stamp.write_text(_PREFIX_SETTINGS)
 
     def start_server(self) -> None:
         """Keeps one wineserver alive for the prefix, so that each start is quick."""
@@ -171,9 +181,16 @@ class Wine:
                 out.close()
 
     def run(self, args, timeout=120, cwd=None) -> subprocess.CompletedProcess:
-        return subprocess.run(["wine", *map(str, args)], env=self.env, cwd=cwd, timeout=timeout,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              stdin=subprocess.DEVNULL)
+        """Runs a Windows program to its end; its output is in stdout and stderr (bytes).
+        The output goes through files, not pipes: Wine's service processes, started by
+        the first program of a server, inherit them and would hold a pipe open."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            proc = subprocess.run(["wine", *map(str, args)], env=self.env, cwd=cwd,
+                                  timeout=timeout, stdout=out, stderr=err,
+                                  stdin=subprocess.DEVNULL)
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess(proc.args, proc.returncode, out.read(), err.read())
 
     def user_processes(self):
         """Pids of programs started in this prefix (by name, see _USER_PROGRAMS)."""
@@ -255,14 +272,17 @@ class Screen:
         """Visible windows whose title matches the regular expression."""
         args = ["search", "--onlyvisible"]
         if pid is not None:
-            args += ["--pid", pid]
+            args += ["--all", "--pid", pid]  # all conditions, not any
         args += ["--name", title]
-        return [int(w) for w in self.xdotool(*args).split()]
+        found = [int(w) for w in self.xdotool(*args).split()]
+        # Wine may hand a closed window's X window on to another one and leave one of
+        # its two title properties behind: keep the windows whose title matches now.
+        return [w for w in found if re.search(title, self.title(w))]
 
     def wait_window(self, title: str, timeout: float = 30, pid: int | None = None,
                     proc: subprocess.Popen | None = None) -> int:
-        """Waits for a visible window whose title matches; gives its id.
-        With proc, fails at once when that process ends first."""
+        """Waits for a visible window whose title matches; gives its id. With pid, only
+        that process's windows count. With proc, fails at once when that process ends first."""
         deadline = time.monotonic() + timeout
         while True:
             found = self.windows(title, pid)
@@ -276,6 +296,10 @@ class Screen:
                 raise DriverError(f"no window {title!r} within {timeout:.0f} s "
                                   f"(visible now: {self.visible_titles()}; screen: {shot})")
             time.sleep(0.25)
+
+    def is_open(self, window: int, title: str, pid: int | None = None) -> bool:
+        """Whether a window is still shown with a matching title."""
+        return window in self.windows(title, pid)
 
     def wait_no_window(self, title: str, timeout: float = 30) -> None:
         deadline = time.monotonic() + timeout
@@ -306,6 +330,14 @@ class Screen:
     def focus(self, window: int) -> None:
         self.xdotool("windowfocus", "--sync", window, timeout=10)
 
+    def activate(self, window: int) -> None:
+        """Makes a window the active one with a click near its left edge, below the
+        caption, as a user would when keyboard focus alone does not reach it (a box
+        that came up while another program's window was in front)."""
+        x, y, _, h = self.geometry(window)
+        self.click(x + 8, y + h // 2)  # inside the frame, clear of the caption and buttons
+        time.sleep(0.4)
+
     def key(self, *keys: str, window: int | None = None, delay_ms: int = 50) -> None:
         """Presses keys in xdotool's names: "alt+y", "Return", "Escape", "ctrl+o", "alt+F4"."""
         if window is not None:
@@ -323,21 +355,49 @@ class Screen:
         self.xdotool("mousemove", "--sync", x, y)
         self.xdotool("click", *(["--repeat", 2, "--delay", 80] if double else []), button)
 
+    def park_mouse(self) -> None:
+        """Moves the pointer to the screen's bottom right corner, away from windows and
+        their tooltips."""
+        w, h = (int(v) for v in self.xdotool("getdisplaygeometry").split())
+        self.xdotool("mousemove", "--sync", w - 1, h - 1)
+
     def click_in(self, window: int, dx: int, dy: int, **kw) -> None:
         """Clicks at a point given relative to a window's top left corner."""
         x, y, _, _ = self.geometry(window)
         self.click(x + dx, y + dy, **kw)
 
     def answer(self, title: str, *keys: str, timeout: float = 30,
-               proc: subprocess.Popen | None = None, shot: str | None = None) -> int:
+               proc: subprocess.Popen | None = None, shot: str | None = None,
+               closes: bool = True) -> int:
         """Waits for a box by its title and answers it with keys (for example
-        answer("Confirm", "alt+y")); with shot, keeps a screenshot of it first."""
-        w = self.wait_window(title, timeout=timeout, proc=proc)
+        answer("Confirm", "alt+y")); with proc, only a box of that process counts; with
+        shot, keeps a screenshot of it first.
+
+        The box is first made active with a click (see activate): under Wine a box
+        that came up while another program's window was in front has the keyboard
+        focus but is not active, and keys do not reach it. When the answer closes
+        the box (closes), checks that it went, and tries again when it did not."""
+        pid = proc.pid if proc is not None else None
+        w = self.wait_window(title, timeout=timeout, proc=proc, pid=pid)
         time.sleep(0.3)  # let it paint
         if shot:
             self.screenshot(shot)
-        self.key(*keys, window=w)
-        return w
+        for _ in range(3):
+            if not self.is_open(w, title, pid):
+                return w  # closed by keys that reached it late
+            self.activate(w)
+            if closes and not self.is_open(w, title, pid):
+                return w
+            self.key(*keys, window=w)
+            if not closes:
+                return w
+            deadline = time.monotonic() + 3
+            while time.monotonic() < deadline:
+                if not self.is_open(w, title, pid):
+                    return w
+                time.sleep(0.2)
+        raise DriverError(f"the box {title!r} did not close on {' '.join(keys)} "
+                          f"(screen: {self.screenshot('unanswered')})")
 
     # Screenshots.
 
@@ -360,6 +420,17 @@ class Screen:
                  timeout=60)
         w, h, k, sd = r.stdout.decode().split()
         return int(w), int(h), int(k), float(sd)
+
+    @staticmethod
+    def difference(path_a, path_b, fuzz: str = "10%") -> float:
+        """The share (0..1) of pixels that differ between two images of one size."""
+        r = _run(["compare", "-metric", "AE", "-fuzz", fuzz, str(path_a), str(path_b), "null:"],
+                 timeout=60)
+        text = r.stderr.decode().strip().split()[0] if r.stderr else ""
+        if r.returncode > 1 or not text:
+            raise DriverError(f"cannot compare {path_a} and {path_b}: {r.stderr.decode(errors='replace')}")
+        w, h, _, _ = Screen.image_stats(path_a)
+        return float(text) / (w * h)
 
     @staticmethod
     def colour_share(path, colour: str) -> float:
