@@ -21,6 +21,7 @@ import sys
 import time
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from tavrix_driver import Display, DriverError, Screen, Wine, wait_exit, windows_path  # noqa: E402
 
