@@ -97,6 +97,8 @@ class PosixFiles : public Files {
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return false;
+    // A read-only file is not replaced (also not by root, who may write anything).
+    if (exists && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) return false;
 
     const std::string folder = FolderOf(target);
     const size_t slash = target.rfind('/');

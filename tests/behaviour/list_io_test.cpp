@@ -224,6 +224,17 @@ TEST_F(ListIo, FailedSaveReportsAndLeavesTheTargetAlone) {
   EXPECT_EQ(FilesInFolder(), 1u);
 }
 
+TEST_F(ListIo, ReadOnlyFileIsNotReplaced) {
+  const std::string path = Path("readonly.tvr");
+  Put(path, "previous");
+  fs::permissions(Native(path), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ui_.ExpectMessage("Ошибка записи файла \n\r" + path, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  EXPECT_FALSE(SaveList(Filled(), path, ctx_));
+  fs::permissions(Native(path), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(Get(path), "previous");
+  EXPECT_EQ(FilesInFolder(), 1u);
+}
+
 #ifndef _WIN32
 // A write that fails part-way (here: the file size limit, which holds for
 // root too) keeps the previous file's content and leaves no temporary file.
