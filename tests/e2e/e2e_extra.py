@@ -1,0 +1,561 @@
+"""Helpers for the end-to-end scenarios beyond the driver's: reading what the
+program's windows show, keys a user types in Russian, the registry views, list
+files, fake desktop programs on PATH and a PDF printer.
+
+Seeing a control's text: a screenshot shows it to the eye, and `wininspect.exe`
+(built here from the C source below with MinGW, once per output folder) reads it
+the way accessibility tools do, from a separate process: every window's class,
+text, place and state, a list view's rows, selection and cells, a toolbar's
+buttons. It never sends input and never changes a window.
+"""
+
+from __future__ import annotations
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "driver"))
+from tavrix_driver import DriverError, windows_path  # noqa: E402
+
+MAIN_TITLE = r"^Orvane Tavrix 2\.7$"
+
+_INSPECT_C = r"""
+#define UNICODE
+#define _UNICODE
+#include <windows.h>
+#include <commctrl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static int g_rows = 0;        /* list-view rows whose cells are read */
+static int g_first = 1;
+
+static void put(const char *s) { fputs(s, stdout); }
+
+static void put_json_w(const wchar_t *w) {
+    char buf[8192];
+    int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, buf, sizeof buf, NULL, NULL);
+    if (n <= 0) buf[0] = 0;
+    putchar('"');
+    for (const unsigned char *p = (const unsigned char *)buf; *p; ++p) {
+        if (*p == '"' || *p == '\\') { putchar('\\'); putchar(*p); }
+        else if (*p < 0x20) printf("\\u%04x", *p);
+        else putchar(*p);
+    }
+    putchar('"');
+}
+
+/* Memory in the window's process for messages that carry pointers. */
+typedef struct { HANDLE proc; char *base; } Remote;
+
+static int remote_open(HWND h, Remote *r, SIZE_T size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    r->proc = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!r->proc) return 0;
+    r->base = VirtualAllocEx(r->proc, NULL, size, MEM_COMMIT, PAGE_READWRITE);
+    return r->base != NULL;
+}
+
+static void remote_close(Remote *r) {
+    if (r->base) VirtualFreeEx(r->proc, r->base, 0, MEM_RELEASE);
+    if (r->proc) CloseHandle(r->proc);
+}
+
+static void list_view(HWND h) {
+    int count = (int)SendMessageW(h, LVM_GETITEMCOUNT, 0, 0);
+    int sel = (int)SendMessageW(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+    int focus = (int)SendMessageW(h, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_FOCUSED);
+    int top = (int)SendMessageW(h, LVM_GETTOPINDEX, 0, 0);
+    int per = (int)SendMessageW(h, LVM_GETCOUNTPERPAGE, 0, 0);
+    HWND header = (HWND)SendMessageW(h, LVM_GETHEADER, 0, 0);
+    int cols = header ? (int)SendMessageW(header, HDM_GETITEMCOUNT, 0, 0) : 0;
+    printf(",\"count\":%d,\"selected\":%d,\"focused\":%d,\"top\":%d,\"perpage\":%d,\"widths\":[",
+           count, sel, focus, top, per);
+    for (int c = 0; c < cols; ++c)
+        printf("%s%d", c ? "," : "", (int)SendMessageW(h, LVM_GETCOLUMNWIDTH, c, 0));
+    put("]");
+    Remote r = {0};
+    if (!remote_open(h, &r, 4096)) { remote_close(&r); return; }
+    /* the headings */
+    put(",\"headings\":[");
+    for (int c = 0; c < cols; ++c) {
+        wchar_t text[260] = {0};
+        LVCOLUMNW col = {0};
+        col.mask = LVCF_TEXT;
+        col.pszText = (wchar_t *)(r.base + 512);
+        col.cchTextMax = 260;
+        WriteProcessMemory(r.proc, r.base, &col, sizeof col, NULL);
+        WriteProcessMemory(r.proc, r.base + 512, text, sizeof text, NULL);
+        SendMessageW(h, LVM_GETCOLUMNW, c, (LPARAM)r.base);
+        ReadProcessMemory(r.proc, r.base + 512, text, sizeof text - 2, NULL);
+        if (c) put(",");
+        put_json_w(text);
+    }
+    put("],\"cells\":{");
+    int shown = 0;
+    for (int i = 0; i < count; ++i) {
+        /* rows near the top of the view and the selected row */
+        if (!((i < g_rows) || (i >= top && i < top + per + 1) || i == sel)) continue;
+        printf("%s\"%d\":[", shown++ ? "," : "", i);
+        for (int c = 0; c < cols; ++c) {
+            wchar_t text[1024];
+            LVITEMW it = {0};
+            it.iSubItem = c;
+            it.pszText = (wchar_t *)(r.base + 512);
+            it.cchTextMax = 1024;
+            memset(text, 0, sizeof text);
+            WriteProcessMemory(r.proc, r.base, &it, sizeof it, NULL);
+            SendMessageW(h, LVM_GETITEMTEXTW, i, (LPARAM)r.base);
+            ReadProcessMemory(r.proc, r.base + 512, text, 1700, NULL);
+            text[849] = 0;
+            if (c) put(",");
+            put_json_w(text);
+        }
+        put("]");
+    }
+    put("}");
+    remote_close(&r);
+}
+
+static void tool_bar(HWND h) {
+    int n = (int)SendMessageW(h, TB_BUTTONCOUNT, 0, 0);
+    Remote r = {0};
+    put(",\"buttons\":[");
+    if (remote_open(h, &r, 4096)) {
+        for (int i = 0; i < n; ++i) {
+            TBBUTTON b = {0};
+            RECT rc = {0};
+            SendMessageW(h, TB_GETBUTTON, i, (LPARAM)r.base);
+            ReadProcessMemory(r.proc, r.base, &b, sizeof b, NULL);
+            SendMessageW(h, TB_GETITEMRECT, i, (LPARAM)(r.base + 256));
+            ReadProcessMemory(r.proc, r.base + 256, &rc, sizeof rc, NULL);
+            printf("%s{\"id\":%d,\"sep\":%d,\"enabled\":%d,\"rect\":[%ld,%ld,%ld,%ld]}", i ? "," : "",
+                   b.idCommand, (b.fsStyle & BTNS_SEP) ? 1 : 0, (b.fsState & TBSTATE_ENABLED) ? 1 : 0,
+                   rc.left, rc.top, rc.right, rc.bottom);
+        }
+    }
+    put("]");
+    remote_close(&r);
+}
+
+static void one(HWND h, HWND parent, int depth);
+
+static BOOL CALLBACK child_proc(HWND h, LPARAM parent) {
+    if (GetParent(h) == (HWND)parent) one(h, (HWND)parent, 1);
+    return TRUE;
+}
+
+static void one(HWND h, HWND parent, int depth) {
+    wchar_t cls[128] = {0}, text[4096] = {0};
+    RECT rc;
+    GetClassNameW(h, cls, 128);
+    /* a text of another process's control: WM_GETTEXT goes across processes */
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(h, WM_GETTEXT, 4096, (LPARAM)text, SMTO_ABORTIFHUNG, 2000, &got);
+    GetWindowRect(h, &rc);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    printf("%s{\"hwnd\":%lu,\"parent\":%lu,\"depth\":%d,\"pid\":%lu,\"class\":", g_first ? "" : ",\n",
+           (unsigned long)(ULONG_PTR)h, (unsigned long)(ULONG_PTR)parent, depth, pid);
+    g_first = 0;
+    put_json_w(cls);
+    put(",\"text\":");
+    put_json_w(text);
+    printf(",\"id\":%ld,\"visible\":%d,\"enabled\":%d,\"focus\":%d,\"style\":%lu,\"rect\":[%ld,%ld,%ld,%ld]",
+           (long)GetWindowLongPtrW(h, GWLP_ID), IsWindowVisible(h) ? 1 : 0, IsWindowEnabled(h) ? 1 : 0,
+           0, (unsigned long)GetWindowLongW(h, GWL_STYLE), rc.left, rc.top, rc.right, rc.bottom);
+    if (!_wcsicmp(cls, L"Button")) {
+        LRESULT st = SendMessageW(h, BM_GETCHECK, 0, 0);
+        printf(",\"checked\":%d", (int)st);
+    }
+    if (!_wcsicmp(cls, L"msctls_trackbar32"))
+        printf(",\"position\":%d", (int)SendMessageW(h, TBM_GETPOS, 0, 0));
+    if (!_wcsicmp(cls, L"SysListView32")) list_view(h);
+    if (!_wcsicmp(cls, L"ToolbarWindow32")) tool_bar(h);
+    put("}");
+    EnumChildWindows(h, child_proc, (LPARAM)h);
+}
+
+static BOOL CALLBACK top_proc(HWND h, LPARAM only_pid) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (!IsWindowVisible(h)) return TRUE;
+    if (only_pid && pid != (DWORD)only_pid) return TRUE;
+    one(h, NULL, 0);
+    return TRUE;
+}
+
+int wmain(int argc, wchar_t **argv) {
+    if (argc > 1) g_rows = _wtoi(argv[1]);
+    put("[\n");
+    EnumWindows(top_proc, 0);
+    put("\n]\n");
+    fflush(stdout);
+    return 0;
+}
+"""
+
+
+class Inspector:
+    """Reads the windows on the screen from a separate process (wininspect.exe)."""
+
+    def __init__(self, e):
+        self.e = e
+        self.exe = self._build(Path(e.work).parents[1] / "tools")
+
+    @staticmethod
+    def _build(folder: Path) -> Path:
+        folder.mkdir(parents=True, exist_ok=True)
+        exe = folder / "wininspect.exe"
+        src = folder / "wininspect.c"
+        if exe.exists() and src.exists() and src.read_text() == _INSPECT_C:
+            return exe
+        src.write_text(_INSPECT_C)
+        r = subprocess.run(["i686-w64-mingw32-gcc", "-O1", "-municode", "-o", str(exe), str(src),
+                            "-lcomctl32", "-luser32"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if r.returncode != 0:
+            raise DriverError("cannot build wininspect.exe: " + r.stdout.decode(errors="replace"))
+        return exe
+
+    def windows(self, rows: int = 0) -> list[dict]:
+        """Every visible top-level window and all its children, as dicts."""
+        for attempt in range(3):
+            r = self.e.wine.run([self.exe, rows], timeout=60)
+            text = r.stdout.decode("utf-8", errors="replace")
+            try:
+                return json.loads(text)
+            except json.JSONDecodeError:
+                time.sleep(0.5)  # a window went away while it was read
+        raise DriverError("wininspect gave no readable answer: " + text[-500:])
+
+    def top(self, title: str, rows: int = 0, cls: str | None = None) -> tuple[dict, list[dict]]:
+        """The top-level window whose title (and class, when given) matches, and its descendants."""
+        all_ = self.windows(rows)
+        tops = [w for w in all_ if w["depth"] == 0 and re.search(title, w["text"])
+                and (cls is None or w["class"] == cls)]
+        if not tops:
+            raise DriverError(f"no window {title!r}: " + ", ".join(w["text"] for w in all_ if w["depth"] == 0))
+        top = tops[-1]
+        inside, ids = [], {top["hwnd"]}
+        for w in all_:
+            if w["depth"] > 0 and w["parent"] in ids:
+                ids.add(w["hwnd"])
+                inside.append(w)
+        return top, inside
+
+
+def box(inspector: Inspector, title: str, cls: str | None = None) -> dict:
+    """A message box or dialog by its title: {"window", "texts" (static texts, top to
+    bottom), "buttons" (button captions), "children"}."""
+    top, inside = inspector.top(title, cls=cls)
+    statics = sorted((w for w in inside if w["class"].lower() == "static" and w["text"]),
+                     key=lambda w: (w["rect"][1], w["rect"][0]))
+    buttons = [w["text"] for w in inside if w["class"].lower() == "button"]
+    return {"window": top, "texts": [w["text"] for w in statics], "buttons": buttons, "children": inside}
+
+
+MESSAGE_CLASS = "TavrixMessage"
+
+
+def box_says(inspector: Inspector, title: str, text: str, cls: str | None = MESSAGE_CLASS) -> dict:
+    """Checks that the program's box with this title shows exactly this text (line
+    breaks as the box shows them: CR LF and LF CR pairs are taken as one break)."""
+    b = box(inspector, title, cls)
+    shown = "\n".join(b["texts"])
+    norm = lambda s: re.sub(r"\n\r|\r\n|\r|\n", "\n", s)
+    if norm(text) not in [norm(t) for t in b["texts"]] and norm(shown) != norm(text):
+        raise AssertionError(f"box {title!r} says {b['texts']!r}, expected {text!r}")
+    return b
+
+
+def press(e, b: dict, caption: str) -> None:
+    """Clicks the button of a box (from box()) by its caption, "&" marks included."""
+    for c in b["children"]:
+        if c["class"].lower() == "button" and c["text"] == caption:
+            r = c["rect"]
+            e.screen.click((r[0] + r[2]) // 2, (r[1] + r[3]) // 2)
+            return
+    raise DriverError(f"no button {caption!r} in {b['window']['text']!r}: {b['buttons']}")
+
+
+def wait_box(e, inspector: Inspector, title: str, cls: str | None = MESSAGE_CLASS,
+             timeout: float = 30, proc=None) -> dict:
+    """Waits for the program's box (by title and window class) and gives box()."""
+    def probe():
+        if proc is not None and proc.poll() is not None:
+            raise AssertionError(f"the program ended before a box {title!r} came")
+        return box(inspector, title, cls)
+    b = wait_for(f"a box {title!r}", probe, timeout=timeout)
+    time.sleep(0.2)
+    return b
+
+
+def activate(e, rect) -> None:
+    """Makes a window the active one as a user does: a click on its caption."""
+    e.screen.click(rect[0] + 60, rect[1] + 9)
+    time.sleep(0.3)
+
+
+def close_group_folders(e, inspector: Inspector, wait: float = 0) -> int:
+    """Closes the folder windows that Wine's Program Manager opens for a new group
+    (Wine's own windows, not the program's), as a user would; gives how many.
+    With wait, first waits up to that long for one to come."""
+    def folders():
+        return [w for w in inspector.windows() if w["depth"] == 0 and w["class"] == "ExplorerWClass"]
+    found = folders()
+    deadline = time.monotonic() + wait
+    while not found and time.monotonic() < deadline:
+        time.sleep(0.5)
+        found = folders()
+    closed = 0
+    for w in found:
+        activate(e, w["rect"])
+        e.screen.key("alt+F4")
+        closed += 1
+    if closed:
+        wait_for("the group's folder window to close", lambda: not any(
+            w["depth"] == 0 and w["class"] == "ExplorerWClass" for w in inspector.windows()), timeout=15)
+    return closed
+
+
+class MainWindow:
+    """What the main window shows: the table, the editor fields, the toolbar."""
+
+    def __init__(self, inspector: Inspector, rows: int = 0):
+        self.top, self.children = inspector.top(MAIN_TITLE, rows)
+        self.table = self._one("SysListView32")
+        self.toolbar = self._one("ToolbarWindow32")
+        edits = [w for w in self.children if w["class"].lower() == "edit"]
+        # The editor fields from top to bottom: name, comment (multi-line), location.
+        edits.sort(key=lambda w: w["rect"][1])
+        self.edits = edits
+
+    def _one(self, cls):
+        found = [w for w in self.children if w["class"] == cls]
+        if not found:
+            raise DriverError(f"the main window has no {cls}")
+        return found[0]
+
+    @property
+    def fields(self) -> tuple[str, str, str]:
+        """(name, location, comment) as the editor fields show them."""
+        if len(self.edits) < 3:
+            raise DriverError(f"the editor panel shows {len(self.edits)} fields, not 3")
+        name, comm, path = self.edits[0], self.edits[1], self.edits[2]
+        return name["text"], path["text"], comm["text"]
+
+    @property
+    def row(self) -> int:
+        """The current row of the table (the heading row is not a list-view row: record r is item r-1)."""
+        return self.table["selected"] + 1
+
+    @property
+    def count(self) -> int:
+        return self.table["count"]
+
+    def cells(self, item: int):
+        return self.table["cells"].get(str(item))
+
+    def button(self, index: int) -> dict:
+        """The toolbar's index-th button, separators not counted."""
+        buttons = [b for b in self.toolbar["buttons"] if not b["sep"]]
+        return buttons[index]
+
+    def button_point(self, index: int) -> tuple[int, int]:
+        """Screen point in the middle of a toolbar button."""
+        b = self.button(index)["rect"]
+        left, top = self.toolbar["rect"][0], self.toolbar["rect"][1]
+        return left + (b[0] + b[2]) // 2, top + (b[1] + b[3]) // 2
+
+
+# Toolbar buttons, in order (separators left out).
+BTN_OPEN, BTN_NEW, BTN_SAVE, BTN_EXIT, BTN_CHANGE, BTN_ERASE, BTN_ADD, BTN_FIND, BTN_WORD, BTN_PRINT, \
+    BTN_SCROLL = range(11)
+
+
+def wait_for(what, probe, timeout: float = 15, interval: float = 0.3):
+    """Polls probe() until it gives a true value; gives that value."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        try:
+            last = probe()
+        except DriverError as exc:
+            last = exc
+        if last and not isinstance(last, Exception):
+            return last
+        if time.monotonic() > deadline:
+            raise DriverError(f"{what} did not happen within {timeout:.0f} s (last seen: {last!r})")
+        time.sleep(interval)
+
+
+# ------------------------------------------------------------------ typing
+
+def type_text(e, text: str, window: int | None = None) -> None:
+    """Types any text, Cyrillic included, into the focused control, as a user with
+    a Russian layout would (xdotool maps each letter's keysym to a spare key)."""
+    if window is not None:
+        e.screen.focus(window)
+    e.screen.xdotool("type", "--clearmodifiers", "--delay", 40, text)
+
+
+def select_all_and_type(e, text: str) -> None:
+    """Replaces the focused edit's text: select all, then type."""
+    e.screen.key("ctrl+a")
+    e.screen.key("BackSpace")
+    if text:
+        type_text(e, text)
+
+
+# ------------------------------------------------------------------ registry
+
+_ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCR": "HKEY_CLASSES_ROOT", "HKCU": "HKEY_CURRENT_USER"}
+
+
+def reg_values(e, key: str):
+    """The values of one key, exported by regedit (so that Cyrillic texts come through
+    whole, whatever the console's code page): {name: (type, data)} with "" for the
+    default value, REG_SZ data as text, REG_DWORD as int, others as the .reg text;
+    None when the key does not exist."""
+    root, _, rest = key.partition("\\")
+    full = _ROOTS.get(root.upper(), root) + ("\\" + rest if rest else "")
+    out = Path(e.work) / "export.reg"
+    if out.exists():
+        out.unlink()
+    r = e.wine.run(["regedit", "/E", windows_path(out), full],
+                   timeout=60)
+    if r.returncode != 0 or not out.exists():
+        return None
+    raw = out.read_bytes()
+    text = raw.decode("utf-16") if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else raw.decode("utf-8", "replace")
+    text = re.sub(r"\\\r?\n\s*", "", text)  # continued hex lines
+    values, inside = {}, False
+    for line in text.splitlines():
+        if line.startswith("["):
+            inside = line.strip()[1:-1].lower() == full.lower()
+            continue
+        if not inside or not line.strip():
+            continue
+        m = re.match(r'^(@|"((?:[^"\\]|\\.)*)")=(.*)$', line)
+        if not m:
+            continue
+        name = "" if m.group(1) == "@" else re.sub(r"\\(.)", r"\1", m.group(2))
+        data = m.group(3)
+        if data.startswith('"'):
+            values[name] = ("REG_SZ", re.sub(r"\\(.)", r"\1", data[1:-1]))
+        elif data.startswith("dword:"):
+            values[name] = ("REG_DWORD", int(data[6:], 16))
+        elif data.startswith("hex(2):"):
+            values[name] = ("REG_EXPAND_SZ", data[7:])
+        else:
+            values[name] = ("OTHER", data)
+    return values
+
+
+def hklm_view(e, key: str):
+    """Reads a key of HKLM as the 32-bit program sees it: in a 32-bit prefix that is
+    the key itself; in a 64-bit one the redirected WOW6432Node key."""
+    if is_64bit_prefix(e):
+        return reg_values(e, key.replace("SOFTWARE\\", "SOFTWARE\\WOW6432Node\\", 1))
+    return reg_values(e, key)
+
+
+def is_64bit_prefix(e) -> bool:
+    return (Path(e.wine.prefix) / "drive_c" / "windows" / "syswow64").is_dir()
+
+
+# ------------------------------------------------------------------ list files
+
+def list_bytes(records, defdir: str = "template\\", maindir: str = "", title: str = "Список для проверки") -> bytes:
+    """A list file of the current format (CP1251, CR LF) with these (name, path, comment) records."""
+    head = ["@TVR2", "/" + "*" * 40, " * " + title.ljust(36) + " *", " * " + "".ljust(36) + " *",
+            " " + "*" * 40 + "/", f"[RECORDSNUM]={len(records)}", f"[DEFDIR]={defdir}",
+            f"[MAINDIR]={maindir}", "[CHANGED]=01.02.2026 09:00:00", "[]="]
+    lines = head + [f for r in records for f in (*r, "")]
+    return ("\r\n".join(lines) + "\r\n").encode("cp1251")
+
+
+def read_list(path) -> dict:
+    """A list file (CP1251, CR LF): {"header": {...}, "records": [(name, path, comment), ...]}."""
+    text = Path(path).read_bytes().decode("cp1251")
+    lines = text.split("\r\n")
+    if lines[0] != "@TVR2":
+        raise AssertionError(f"{path} does not start with @TVR2: {lines[:2]!r}")
+    header = {}
+    for line in lines[5:10]:
+        m = re.match(r"^\[([A-Z]*)\]=(.*)$", line)
+        if m:
+            header[m.group(1)] = m.group(2)
+    n = int(header.get("RECORDSNUM", "0"))
+    body = lines[10:]
+    records = [tuple(body[i * 4:i * 4 + 3]) for i in range(n)]  # name, path, comment, empty line
+    return {"header": header, "records": records}
+
+
+# ------------------------------------------------------------------ desktop programs
+
+def fake_program(e, name: str, record: Path) -> Path:
+    """A shell script `name` in a bin folder of the scenario that records its
+    arguments (one call a line) in `record`; gives the bin folder (put it first on PATH)."""
+    bin_dir = Path(e.work) / "bin"
+    bin_dir.mkdir(exist_ok=True)
+    script = bin_dir / name
+    script.write_text("#!/bin/sh\nprintf '%s\\n' \"$*\" >> " + shlex_quote(str(record)) + "\n")
+    script.chmod(0o755)
+    return bin_dir
+
+
+def shlex_quote(s: str) -> str:
+    import shlex
+    return shlex.quote(s)
+
+
+def with_path_first(e, folder: Path) -> None:
+    """Puts a folder first on the PATH of the programs started from now on (and of the
+    wineserver's children: winebrowser runs xdg-open with the server's environment? no:
+    with the starting program's, which Wine passes on)."""
+    e.wine.env["PATH"] = f"{folder}:{e.wine.env.get('PATH', os.environ.get('PATH', ''))}"
+
+
+def kill_tree_by_name(e, exe_name: str) -> None:
+    """Ends the prefix's programs of that name (programs this scenario started)."""
+    import signal
+    for pid in e.wine.user_processes():
+        try:
+            cmd = Path(f"/proc/{pid}/cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
+        except OSError:
+            continue
+        if exe_name.lower() in cmd.lower():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+
+
+# ------------------------------------------------------------------ self-check
+
+def run(e):
+    """The runner takes every file here as a scenario: this one checks the helpers
+    the others rely on, on Wine's Notepad: Russian text typed with type_text reads
+    back exactly through the inspector."""
+    proc = e.wine.start(["notepad"], cwd=e.work, log=e.work / "wine.log")
+    e.procs.append(proc)
+    w = e.screen.wait_window(r"Notepad$", timeout=60)
+    text = "Проба ЁЛКИ ёж №5 — Tavrix"
+    type_text(e, text, window=w)
+    insp = Inspector(e)
+    top, inside = wait_for("the typed text", lambda: (lambda tw: tw if any(
+        c["class"].lower() == "edit" and c["text"] == text for c in tw[1]) else None)(
+        insp.top(r"Notepad$")), timeout=10)
+    e.shot("notepad-typed", w)
+    e.screen.key("alt+F4", window=w)
+    e.screen.answer(r"^Notepad$", "alt+n")
+    e.screen.wait_no_window(r"Notepad$", timeout=20)
