@@ -361,6 +361,26 @@ class MainWindow:
     def count(self) -> int:
         return self.table["count"]
 
+    def header_bottom(self) -> int:
+        heads = [w for w in self.children if w["class"] == "SysHeader32"]
+        return heads[0]["rect"][3] if heads else self.table["rect"][1] + 20
+
+    def row_point(self, row: int) -> tuple[int, int]:
+        """Screen point on record row `row` (1 = first record), in the name column;
+        the row must be in view."""
+        item = row - 1
+        top = self.table["top"]
+        per = self.table["perpage"]
+        if not (top <= item < top + per):
+            raise DriverError(f"row {row} is not in view (top item {top}, {per} rows)")
+        return self.table["rect"][0] + 60, self.header_bottom() + (item - top) * 20 + 10
+
+    def field_point(self, which: str) -> tuple[int, int]:
+        """Screen point in an editor field: "name", "path" or "comment"."""
+        w = {"name": self.edits[0], "comment": self.edits[1], "path": self.edits[2]}[which]
+        r = w["rect"]
+        return (r[0] + r[2]) // 2, (r[1] + r[3]) // 2
+
     def cells(self, item: int):
         return self.table["cells"].get(str(item))
 
@@ -376,6 +396,64 @@ class MainWindow:
         return left + (b[0] + b[2]) // 2, top + (b[1] + b[3]) // 2
 
 
+def main_window(e, inspector: Inspector, rows: int = 0, where: str = "the main window") -> MainWindow:
+    return wait_for(where, lambda: MainWindow(inspector, rows), timeout=15)
+
+
+def click_row(e, inspector: Inspector, row: int) -> MainWindow:
+    """Clicks a record row of the table and waits until the editor panel shows it."""
+    m = MainWindow(inspector, rows=row + 1)
+    e.screen.click(*m.row_point(row))
+    return wait_for(f"row {row} to be current", lambda: (lambda mm: mm if mm.row == row else None)(
+        MainWindow(inspector, rows=row + 1)), timeout=10)
+
+
+def set_field(e, inspector: Inspector, which: str, text: str) -> None:
+    """Clicks into an editor field, replaces its text by typing."""
+    m = MainWindow(inspector)
+    e.screen.click(*m.field_point(which))
+    time.sleep(0.1)
+    select_all_and_type(e, text)
+
+
+def click_button(e, inspector: Inspector, index: int) -> None:
+    """Clicks a toolbar button (BTN_...)."""
+    m = MainWindow(inspector)
+    e.screen.click(*m.button_point(index))
+
+
+DESIGN_SETTINGS = {"FHeight": 397, "FWidth": 558, "FLeft": 582, "FTop": 141, "deffile": "default.tvr",
+                   "enabledeffile": 1, "Col0": 337, "Col1": 97, "Col2": 90, "FMax": 0, "FFLeft": 134,
+                   "FFTop": 151, "int": 1000}
+
+
+def seed_settings(e, **values) -> None:
+    """An installed program with all thirteen settings at their design values, but for
+    those given (the settings are read in groups that stop at the first missing value)."""
+    e.seed_installed(**{**DESIGN_SETTINGS, **values})
+
+
+def start_with(e, *args, cwd=None, rows: int = 0):
+    """Starts the program (installed before, so no first-start questions are asked),
+    waits for the main window, makes it the active window; gives (proc, inspector, main)."""
+    proc = e.start_tavrix(*args, cwd=cwd)
+    e.wait_main_window(proc)
+    insp = Inspector(e)
+    m = main_window(e, insp, rows)
+    activate(e, m.top["rect"])
+    return proc, insp, MainWindow(insp, rows)
+
+
+def close_program(e, proc, inspector: Inspector) -> None:
+    """Closes the main window with Alt+F4 and waits for the program's end (exit code 0)."""
+    m = MainWindow(inspector)
+    activate(e, m.top["rect"])
+    e.screen.key("alt+F4")
+    code = e.wait_exit(proc, 30)
+    if code != 0:
+        raise AssertionError(f"tavrix.exe ended with exit code {code}")
+
+
 # Toolbar buttons, in order (separators left out).
 BTN_OPEN, BTN_NEW, BTN_SAVE, BTN_EXIT, BTN_CHANGE, BTN_ERASE, BTN_ADD, BTN_FIND, BTN_WORD, BTN_PRINT, \
     BTN_SCROLL = range(11)
@@ -389,6 +467,8 @@ def wait_for(what, probe, timeout: float = 15, interval: float = 0.3):
         try:
             last = probe()
         except DriverError as exc:
+            last = exc
+        except AssertionError as exc:
             last = exc
         if last and not isinstance(last, Exception):
             return last
