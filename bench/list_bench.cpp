@@ -50,6 +50,10 @@ void BM_Load(benchmark::State& state) {
     state.ResumeTiming();
   }
   SetBytes(state, bytes.size());
+  // What a loaded list holds against the file's size, from the store's layout
+  // (the file's bytes, kept whole, and three spans of 8 bytes a record).
+  const double held = static_cast<double>(bytes.size() + n * kColumns * sizeof(RecordStore::Span));
+  state.counters["held_per_file_byte"] = held / static_cast<double>(bytes.size());
 }
 
 // Baseline: split the same bytes at line ends with memchr.

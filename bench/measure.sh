@@ -92,6 +92,8 @@ cmp -s "$WORK/list1000000.tvr" "$WORK/out1000000.tvr" && echo "convert of the 1M
 
 FILE_KB=$(($(stat -c %s "$WORK/list1000000.tvr") / 1024))
 RSS_KB=$( { /usr/bin/time -f '%M' "$TVRTOOL" find "$WORK/list1000000.tvr" "$TEXT" --in all >"$WORK/stdout"; } 2>&1 | tail -1)
+RSS_CONVERT_KB=$( { /usr/bin/time -f '%M' "$TVRTOOL" convert "$WORK/list1000000.tvr" "$WORK/out1000000.tvr" >"$WORK/stdout"; } 2>&1 | tail -1)
+HELD=$(awk -F, '$1 == "BM_Load/1000000" { print $NF }' "$WORK/bench.csv")
 FIND_RATIO=$(ratio "${T[find1000000]}" "${T[grep1000000]}")
 CONVERT_RATIO=$(ratio "${T[convert1000000]}" "${T[cp1000000]}")
 CONVERT_SYNC_RATIO=$(ratio "${T[convert1000000]}" "${T[ddsync1000000]}")
@@ -104,3 +106,5 @@ echo "tvrtool find / grep -c -i -F:        $FIND_RATIO  $(target "$FIND_RATIO" 4
 echo "tvrtool convert / cp:                $CONVERT_RATIO  $(target "$CONVERT_RATIO" 5)"
 echo "tvrtool convert / dd conv=fsync:     $CONVERT_SYNC_RATIO  (both flush to disk)"
 echo "peak RSS of find / file size:        $RSS_RATIO  $(target "$RSS_RATIO" 2)  ($RSS_KB KB / $FILE_KB KB)"
+echo "a loaded list / file size:           $HELD  (file bytes + 24 bytes a record, from the layout)"
+echo "peak RSS of convert / file size:     $(ratio "$RSS_CONVERT_KB" "$FILE_KB")  (the loaded list and the bytes written)"
