@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Lays out the program folder as a user installs it:
-#   tavrix.exe, default.tvr, template\ (sample documents), help\ (help pages).
+#   tavrix.exe, default.tvr, updates.htm, template\ (sample documents),
+#   help\ (help pages) and TAVRIX.hlp when the help has one.
 # Usage: scripts/make-program.sh WIN_BUILD_DIR OUT_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +25,8 @@ rm -rf "$out"
 mkdir -p "$out/template"
 cp "$win_build/tavrix.exe" "$out/"
 to_cp1251_crlf "$src/default.tvr.txt" "$out/default.tvr"
+# The page of web resources that the program group links to.
+to_cp1251_crlf "$src/updates.htm" "$out/updates.htm"
 
 for f in "$src"/template/*; do
   name=$(basename "$f")
@@ -38,4 +41,8 @@ help_pages=(resources/help/*.htm)
 if ((${#help_pages[@]})); then
   mkdir -p "$out/help"
   cp "${help_pages[@]}" "$out/help/"
+fi
+# The help file the program and its group name, when the help has one.
+if [[ -f resources/help/TAVRIX.hlp ]]; then
+  cp resources/help/TAVRIX.hlp "$out/"
 fi

@@ -56,7 +56,7 @@ class E2E:
     def start_tavrix(self, *args, cwd=None, exe=None):
         """Starts tavrix.exe (or another copy of it) with command-line arguments."""
         self.require_program()
-        exe = Path(exe) if exe else self.exe
+        exe = Path(exe).resolve() if exe else self.exe
         proc = self.wine.start([exe, *args], cwd=cwd or self.work, log=self.work / "wine.log")
         self.procs.append(proc)
         return proc
@@ -231,7 +231,7 @@ def main() -> int:
     ap.add_argument("scenarios", nargs="*")
     opts = ap.parse_args()
 
-    out = Path(opts.out)
+    out = Path(opts.out).resolve()
     shots = out / "screenshots"
     if shots.exists():
         shutil.rmtree(shots)
