@@ -99,6 +99,14 @@ build win && win_built=1
 if [[ -f build/win/tavrix.exe ]]; then
   if ! scripts/make-program.sh build/win build/program >"$logs/program.log" 2>&1; then
     fail_step "program folder" "$logs/program.log"
+  elif [[ -x build/native/tvrtool ]]; then
+    # The sample list and documents, read with the program's own reader.
+    if python3 scripts/check-program.py build/program build/native/tvrtool >>"$logs/program.log" 2>&1; then
+      passed=$((passed + 1))
+      record "$(tail -n 1 "$logs/program.log")"
+    else
+      fail_step "program folder check" "$logs/program.log"
+    fi
   fi
 else
   rm -rf build/program
