@@ -495,6 +495,28 @@ def select_all_and_type(e, text: str) -> None:
         type_text(e, text)
 
 
+class russian:
+    """Programs started inside this block run with a Russian locale, as on the
+    program's users' machines: Wine's ANSI code page is then 1251, so that Notepad
+    and other ANSI programs show CP1251 files as Russian text."""
+
+    def __init__(self, e):
+        self.env = e.wine.env
+
+    def __enter__(self):
+        self.saved = {k: self.env.get(k) for k in ("LANG", "LC_ALL")}
+        self.env["LANG"] = self.env["LC_ALL"] = "ru_RU.UTF-8"
+        return self
+
+    def __exit__(self, *exc):
+        for k, v in self.saved.items():
+            if v is None:
+                self.env.pop(k, None)
+            else:
+                self.env[k] = v
+        return False
+
+
 # ------------------------------------------------------------------ registry
 
 _ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCR": "HKEY_CLASSES_ROOT", "HKCU": "HKEY_CURRENT_USER"}
