@@ -41,7 +41,13 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
   ResetAttributesForLoad(list.Attr);
 
   std::vector<char> bytes;
-  if (!ctx.files.ReadAll(path, bytes)) return ReadFailed(path, ctx);
+  try {
+    if (!ctx.files.ReadAll(path, bytes)) return ReadFailed(path, ctx);
+  } catch (const std::bad_alloc&) {  // a file larger than the memory left
+    return ReadFailed(path, ctx);
+  } catch (const std::length_error&) {
+    return ReadFailed(path, ctx);
+  }
 
   bool older = false;
   switch (ClassifyFirstLine(FirstLine(bytes))) {

@@ -279,7 +279,7 @@ class Parser {
           fl.designator = pmFirst ? 1 : 0;
           return true;
         }
-        if (MatchesAt(second)) {
+        if (second.empty() || MatchesAt(second)) {  // an empty designator is written as nothing
           pos_ += second.size();
           fl.designator = pmFirst ? 0 : 1;
           return true;

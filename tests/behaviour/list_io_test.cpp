@@ -142,6 +142,22 @@ TEST_F(ListIo, ReadErrorsAreReportedAndKeepTheOpenList) {
   }
 }
 
+// A file too large for the memory left is a read error, not a crash.
+TEST_F(ListIo, OutOfMemoryWhileReadingIsAReadError) {
+  struct HugeFiles : platform::Files {
+    bool ReadAll(const std::string&, std::vector<char>&) override { throw std::bad_alloc(); }
+    bool WriteSafely(const std::string&, const std::vector<char>&) override { return false; }
+    bool Delete(const std::string&) override { return false; }
+    bool Exists(const std::string&) override { return true; }
+  } huge;
+  ListIoContext ctx{ui_, huge, RegionalFormats{}, false};
+  DocumentList l = Filled();
+  ui_.ExpectMessage("Невозможно прочитать файл \n\rhuge.tvr", MsgKind::Error, Buttons::Ok,
+                    ModalResult::Ok);
+  EXPECT_FALSE(LoadList(l, "huge.tvr", ctx));
+  EXPECT_EQ(Rows(l), kRecords);
+}
+
 TEST_F(ListIo, ReadErrorsAreSilentDuringASetupStart) {
   ctx_.setupStart = true;
   DocumentList l = Filled();

@@ -107,6 +107,15 @@ TEST(DateTimeText, NamesQuotesAndDesignators) {
   f.Pm = "AP";
   EXPECT_EQ(ParseDateTime("05.03.2000 1:00 AP", f), At(2000, 3, 5, 13));
   EXPECT_EQ(ParseDateTime("05.03.2000 1:00 A", f), At(2000, 3, 5, 1));
+  // A locale whose morning designator is empty.
+  f = Formats("dd.MM.yyyy", "h:mm:sstt");
+  f.Am = "";
+  f.Pm = "pm";
+  for (const double v : {At(2000, 3, 5, 9, 1, 2), At(2000, 3, 5, 21, 1, 2)}) {
+    const std::string text = FormatDateTime(v, f);
+    EXPECT_EQ(ParseDateTime(text, f), v) << text;
+  }
+  EXPECT_EQ(FormatDateTime(At(2000, 3, 5, 9, 1, 2), f), "05.03.2000 9:01:02");
 }
 
 TEST(DateTimeText, RejectsWhatItDoesNotWrite) {
