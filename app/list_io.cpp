@@ -1,5 +1,6 @@
 #include "app/list_io.h"
 
+#include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>

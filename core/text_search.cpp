@@ -115,12 +115,14 @@ bool TextMatcher::Matches(std::string_view haystack) const {
 
 bool RowMatches(const DocumentList& list, int row, const TextMatcher& m, SearchScope scope) {
   if (m.Empty() || row < 1 || row >= list.RowCount()) return false;
+  const RecordStore& records = list.Records();
+  const size_t r = static_cast<size_t>(row - 1);
   if (scope == SearchScope::All) {
     for (int c = 0; c < kColumns; ++c)
-      if (m.Matches(list.Cell(row, c))) return true;
+      if (m.Matches(records.Field(r, c))) return true;
     return false;
   }
-  return m.Matches(list.Cell(row, static_cast<int>(scope)));
+  return m.Matches(records.Field(r, static_cast<int>(scope)));
 }
 
 int FindFrom(const DocumentList& list, int start, const TextMatcher& m, SearchScope scope,
