@@ -103,8 +103,9 @@ class PosixFiles : public Files {
     const std::string folder = FolderOf(target);
     const size_t slash = target.rfind('/');
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // A hidden name beside the target (shortened for very long names).
     std::string tmp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                      "." + base + ".XXXXXX";
+                      "." + (base.size() > 200 ? std::string("tavrix") : base) + ".XXXXXX";
     FileDescriptor fd(::mkstemp(tmp.data()));
     if (fd.get() < 0) return false;
     ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
@@ -114,6 +115,10 @@ class PosixFiles : public Files {
       mode_t mode;
       if (exists) {
         mode = st.st_mode & 07777;
+        // Keep the owner too where allowed (root saving another user's list);
+        // elsewhere the file simply becomes the saver's.
+        const int owned = ::fchown(fd.get(), st.st_uid, st.st_gid);
+        (void)owned;
       } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
