@@ -129,6 +129,17 @@ class E2E:
         """The Windows name of a Unix path (Z:\\...), as the program gets it."""
         return windows_path(path)
 
+    def type_text(self, text: str, window: int | None = None) -> None:
+        """Types a text as a user would, into the focused control of the active window
+        (of window, when given): plain ASCII through the X keyboard (xdotool), any
+        other text (Russian) as Unicode keyboard input (Wine.type_unicode)."""
+        if window is not None:
+            self.screen.focus(window)
+        if text.isascii():
+            self.screen.type(text)
+        else:
+            self.wine.type_unicode(text)
+
     @staticmethod
     def pause(seconds: float) -> None:
         time.sleep(seconds)

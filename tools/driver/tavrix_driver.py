@@ -217,6 +217,23 @@ class Wine:
             except OSError:
                 pass
 
+    def type_unicode(self, text: str) -> None:
+        """Types any text (Cyrillic included) into the active window: a small Windows
+        helper (wintype.c) sends it as Unicode keyboard input. xdotool cannot: under
+        Wine, letters that a Russian layout has on punctuation keys come out as the
+        punctuation of the X keyboard's layout. The window repaints when it is active."""
+        src = Path(__file__).resolve().parent / "wintype.c"
+        exe = self.prefix / "drive_c" / "tavrix-driver" / "wintype.exe"
+        if not exe.exists() or exe.stat().st_mtime < src.stat().st_mtime:
+            exe.parent.mkdir(parents=True, exist_ok=True)
+            r = _run(["i686-w64-mingw32-gcc", "-municode", "-O2", "-Wall", "-static",
+                      "-o", str(exe), str(src)], timeout=120)
+            if r.returncode != 0:
+                raise DriverError("cannot build wintype.exe: " + r.stderr.decode(errors="replace"))
+        r = self.run([exe, text], timeout=60)
+        if r.returncode != 0:
+            raise DriverError(f"wintype.exe could not type {text!r} (exit code {r.returncode})")
+
     # The registry.
 
     def reg_import(self, text: str) -> None:
