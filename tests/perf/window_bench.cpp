@@ -362,8 +362,64 @@ int main(int argc, char** argv) {
   }
   const int last = main.List.RowCount() - 1;
 
+  // Where the Remove command's time goes, step by step (the selection is at
+  // the middle row): the list alone, the table's update without a paint, the
+  // list view's search for its selected item (which that update makes), and
+  // a repaint of the visible rows.
+  Figure coreRemove, tableUpdate, findSelected, setCount, scrollBar, setColumns, repaint;
+  if (!LoadList(alone, path, ctx)) Fail("LoadList failed");
+  for (int run = 0; run < runs; ++run) {
+    double t0 = Now();
+    alone.RemoveRecord(middle);
+    coreRemove.ms.push_back(Now() - t0);
+
+    t0 = Now();
+    main.Table.RowsChanged();
+    main.Table.CellsChanged(-1);
+    tableUpdate.ms.push_back(Now() - t0);
+    Settle(form, watch);
+
+    t0 = Now();
+    const LRESULT found = SendMessageW(watch.Hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+    findSelected.ms.push_back(Now() - t0);
+    if (found != middle - 1) Fail("the list view's selected item is not the middle row");
+
+    const int items = static_cast<int>(SendMessageW(watch.Hwnd(), LVM_GETITEMCOUNT, 0, 0));
+    t0 = Now();
+    SendMessageW(watch.Hwnd(), LVM_SETITEMCOUNT, items, LVSICF_NOSCROLL);
+    setCount.ms.push_back(Now() - t0);
+
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(watch.Hwnd(), SB_VERT, &si);
+    t0 = Now();
+    SetScrollInfo(watch.Hwnd(), SB_VERT, &si, TRUE);
+    scrollBar.ms.push_back(Now() - t0);
+
+    t0 = Now();
+    for (int c = 0; c < kColumns; ++c) {
+      wchar_t text[64];
+      LVCOLUMNW col{};
+      col.mask = LVCF_TEXT;
+      col.pszText = text;
+      col.cchTextMax = 64;
+      SendMessageW(watch.Hwnd(), LVM_GETCOLUMNW, c, reinterpret_cast<LPARAM>(&col));
+      SendMessageW(watch.Hwnd(), LVM_SETCOLUMNW, c, reinterpret_cast<LPARAM>(&col));
+    }
+    setColumns.ms.push_back(Now() - t0);
+    Settle(form, watch);
+
+    watch.Reset();
+    t0 = Now();
+    InvalidateRect(watch.Hwnd(), nullptr, FALSE);
+    PaintAndPump(form, watch);
+    repaint.ms.push_back(Now() - t0);
+  }
+  alone.ClearList();
+
   // Selecting and scrolling far.
-  Figure selectLast, selectFirst, scrollMiddle;
+  Figure selectLast, selectFirst, scrollMiddle, findAtFirst, findAtLast;
   long selectCells = 0;
   for (int run = 0; run < runs; ++run) {
     watch.Reset();
@@ -375,6 +431,9 @@ int main(int argc, char** argv) {
     if (main.Table.Row() != last || main.NameEd.Text() != main.List.Cell(last, 0))
       Fail("selecting the last row did not reach the editor");
     Settle(form, watch);
+    t0 = Now();
+    SendMessageW(watch.Hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+    findAtLast.ms.push_back(Now() - t0);
 
     watch.Reset();
     t0 = Now();
@@ -383,6 +442,9 @@ int main(int argc, char** argv) {
     selectFirst.ms.push_back(Now() - t0);
     if (main.Table.Row() != 1) Fail("selecting the first row failed");
     Settle(form, watch);
+    t0 = Now();
+    SendMessageW(watch.Hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+    findAtFirst.ms.push_back(Now() - t0);
 
     watch.Reset();
     t0 = Now();
@@ -408,6 +470,17 @@ int main(int argc, char** argv) {
   Print("    SetRow(1) until painted", selectFirst);
   Print("    SetTopRow(middle row) until painted", scrollMiddle);
   Print("    start-up: window, load, show, painted", startup);
+  std::printf("Remove at the middle row, step by step:\n");
+  Print("    DocumentList::RemoveRecord alone", coreRemove);
+  Print("    Table RowsChanged + CellsChanged, no paint", tableUpdate);
+  Print("    LVM_GETNEXTITEM(-1, LVNI_SELECTED)", findSelected);
+  Print("    LVM_SETITEMCOUNT, the same count", setCount);
+  Print("    SetScrollInfo(SB_VERT, unchanged, redraw)", scrollBar);
+  Print("    LVM_GETCOLUMN + LVM_SETCOLUMN, 3 columns", setColumns);
+  Print("    repaint of the list view", repaint);
+  std::printf("The list view's search for its selected item:\n");
+  Print("    LVM_GETNEXTITEM, selection at the first row", findAtFirst);
+  Print("    LVM_GETNEXTITEM, selection at the last row", findAtLast);
 
   const double a = load.Median();
   const double openRatio = open.Median() / a;
