@@ -229,7 +229,7 @@ def scenario(e):
         e.check(tuple(shown.cells(i)) == rec, f"row {i + 1} shows {shown.cells(i)!r}, not {rec!r}")
     # A click on the second record shows it in the editor panel.
     tl, tt, _, _ = shown.table["rect"]
-    e.screen.click(tl + 60, tt + 20 + 20 + 10)
+    x.click(e, tl + 60, tt + 20 + 20 + 10)
     after = x.wait_for("the editor panel to show the second record",
                        lambda: (lambda m: m if m.fields[0] == COLLECTION[1][0] else None)(x.MainWindow(insp)))
     e.check(after.fields == COLLECTION[1], f"editor panel shows {after.fields!r}")

@@ -35,7 +35,7 @@ def open_in_notepad(e, proc, insp, row, file_name, how="ctrl+w"):
     m = x.click_row(e, insp, row)
     e.check(m.button(x.BTN_WORD)["enabled"] == 1, f"Open document is disabled on row {row}")
     if how == "double":
-        e.screen.click(*m.row_point(row), double=True)
+        x.click(e, *m.row_point(row), double=True)
     else:
         e.screen.key(how)
     stem = Path(file_name).stem

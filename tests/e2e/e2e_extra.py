@@ -228,7 +228,10 @@ class Inspector:
     def windows(self, rows: int = 0) -> list[dict]:
         """Every visible top-level window and all its children, as dicts."""
         for attempt in range(3):
+            t0 = time.monotonic()
             r = self.e.wine.run([self.exe, rows], timeout=60)
+            if os.environ.get("E2E_SLOW") and time.monotonic() - t0 > 1:
+                print(f"e2e: inspector took {time.monotonic() - t0:.1f} s", flush=True)
             text = r.stdout.decode("utf-8", errors="replace")
             try:
                 return json.loads(text)
@@ -281,7 +284,7 @@ def press(e, b: dict, caption: str) -> None:
     for c in b["children"]:
         if c["class"].lower() == "button" and c["text"] == caption:
             r = c["rect"]
-            e.screen.click((r[0] + r[2]) // 2, (r[1] + r[3]) // 2)
+            click(e, (r[0] + r[2]) // 2, (r[1] + r[3]) // 2)
             return
     raise DriverError(f"no button {caption!r} in {b['window']['text']!r}: {b['buttons']}")
 
@@ -300,7 +303,7 @@ def wait_box(e, inspector: Inspector, title: str, cls: str | None = MESSAGE_CLAS
 
 def activate(e, rect) -> None:
     """Makes a window the active one as a user does: a click on its caption."""
-    e.screen.click(rect[0] + 60, rect[1] + 9)
+    click(e, rect[0] + 60, rect[1] + 9)
     time.sleep(0.3)
 
 
@@ -396,6 +399,15 @@ class MainWindow:
         return left + (b[0] + b[2]) // 2, top + (b[1] + b[3]) // 2
 
 
+def check_painted(e, window: int, label: str):
+    """A screenshot of one window (a dialog), checked to show more than a blank area."""
+    path = e.shot(label, window)
+    w, h, colours, sd = e.screen.image_stats(path)
+    if not (colours >= 8 and sd > 0.02 and e.screen.colour_share(path, "#000000") < 0.5):
+        raise AssertionError(f"window looks blank or unpainted: {colours} colours, deviation {sd:.3f} ({path})")
+    return path
+
+
 def main_window(e, inspector: Inspector, rows: int = 0, where: str = "the main window") -> MainWindow:
     return wait_for(where, lambda: MainWindow(inspector, rows), timeout=15)
 
@@ -403,7 +415,7 @@ def main_window(e, inspector: Inspector, rows: int = 0, where: str = "the main w
 def click_row(e, inspector: Inspector, row: int) -> MainWindow:
     """Clicks a record row of the table and waits until the editor panel shows it."""
     m = MainWindow(inspector, rows=row + 1)
-    e.screen.click(*m.row_point(row))
+    click(e, *m.row_point(row))
     return wait_for(f"row {row} to be current", lambda: (lambda mm: mm if mm.row == row else None)(
         MainWindow(inspector, rows=row + 1)), timeout=10)
 
@@ -411,7 +423,7 @@ def click_row(e, inspector: Inspector, row: int) -> MainWindow:
 def set_field(e, inspector: Inspector, which: str, text: str) -> None:
     """Clicks into an editor field, replaces its text by typing."""
     m = MainWindow(inspector)
-    e.screen.click(*m.field_point(which))
+    click(e, *m.field_point(which))
     time.sleep(0.1)
     select_all_and_type(e, text)
 
@@ -419,7 +431,7 @@ def set_field(e, inspector: Inspector, which: str, text: str) -> None:
 def click_button(e, inspector: Inspector, index: int) -> None:
     """Clicks a toolbar button (BTN_...)."""
     m = MainWindow(inspector)
-    e.screen.click(*m.button_point(index))
+    click(e, *m.button_point(index))
 
 
 DESIGN_SETTINGS = {"FHeight": 397, "FWidth": 558, "FLeft": 582, "FTop": 141, "deffile": "default.tvr",
@@ -461,7 +473,8 @@ BTN_OPEN, BTN_NEW, BTN_SAVE, BTN_EXIT, BTN_CHANGE, BTN_ERASE, BTN_ADD, BTN_FIND,
 
 def wait_for(what, probe, timeout: float = 15, interval: float = 0.3):
     """Polls probe() until it gives a true value; gives that value."""
-    deadline = time.monotonic() + timeout
+    started = time.monotonic()
+    deadline = started + timeout
     last = None
     while True:
         try:
@@ -471,10 +484,24 @@ def wait_for(what, probe, timeout: float = 15, interval: float = 0.3):
         except AssertionError as exc:
             last = exc
         if last and not isinstance(last, Exception):
+            if os.environ.get("E2E_SLOW") and time.monotonic() - started > 2:
+                print(f"e2e: waited {time.monotonic() - started:.1f} s for {what}", flush=True)
             return last
         if time.monotonic() > deadline:
             raise DriverError(f"{what} did not happen within {timeout:.0f} s (last seen: {last!r})")
         time.sleep(interval)
+
+
+# ------------------------------------------------------------------ mouse
+
+def click(e, px: int, py: int, double: bool = False) -> None:
+    """Clicks at a screen point. (`xdotool mousemove --sync` waits for a motion that
+    never comes when the pointer is already there, for seconds: such a move is skipped.)"""
+    out = e.screen.xdotool("getmouselocation", "--shell")
+    loc = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    if (int(loc.get("X", -1)), int(loc.get("Y", -1))) != (px, py):
+        e.screen.xdotool("mousemove", "--sync", px, py)
+    e.screen.xdotool("click", *(["--repeat", 2, "--delay", 80] if double else []), 1)
 
 
 # ------------------------------------------------------------------ typing
