@@ -163,7 +163,10 @@ class TablePeer : public NativePeer {
   void ShowSelection(bool show) {
     const int item = ItemOfRow(table_.Row());
     updating_ = true;
-    const int selected = static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    // Finding the selected item walks the items one by one: ask the current item first.
+    const int selected = (SendMessageW(hwnd_, LVM_GETITEMSTATE, item, LVIS_SELECTED) & LVIS_SELECTED)
+                             ? item
+                             : static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     if (selected != item || !(SendMessageW(hwnd_, LVM_GETITEMSTATE, item, LVIS_FOCUSED) & LVIS_FOCUSED)) {
       LVITEMW it{};
       it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
