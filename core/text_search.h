@@ -38,10 +38,5 @@ int FindFirst(const DocumentList& list, const TextMatcher& m, SearchScope scope,
 // Searches rows from `start` towards the end in `dir`, no wrapping; 0 when none.
 int FindFrom(const DocumentList& list, int start, const TextMatcher& m, SearchScope scope,
              SearchDirection dir);
-// The rows (from 1, increasing) of the records of a list file's bytes with a
-// matching field: what ParseListFile followed by FindFrom downwards, again
-// and again, gives, found in one pass over the bytes without building a list.
-std::vector<int> FindInListFile(std::string_view bytes, bool older, const TextMatcher& m,
-                                SearchScope scope);
 
 }  // namespace tavrix

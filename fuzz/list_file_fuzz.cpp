@@ -57,15 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Changed comes back to the second as far as the text shows it.
     Check(FormatDateTime(second.Attr.Changed, f) == FormatDateTime(first.Attr.Changed, f));
 
-    // The one-pass search in the bytes finds the rows the list search finds.
-    // The needle comes from the input's first bytes.
-    const TextMatcher m(std::string_view(bytes.data(), std::min<size_t>(size, 1 + size % 3)));
-    const SearchScope scope = static_cast<SearchScope>(size % 4);
-    std::vector<int> rows;
-    for (int r = FindFrom(first, 1, m, scope, SearchDirection::Down); r != 0;
-         r = FindFrom(first, r + 1, m, scope, SearchDirection::Down))
-      rows.push_back(r);
-    Check(FindInListFile(std::string_view(bytes.data(), bytes.size()), older, m, scope) == rows);
   }
   // The raw bytes as a date-time text: a text that converts writes back as
   // a text that converts to the same value.

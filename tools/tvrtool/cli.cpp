@@ -226,7 +226,7 @@ void Expect(const Options& o, size_t count, const char* command) {
     throw UsageError(std::string(command) + ": wrong number of arguments");
 }
 
-int Execute(const Options& o, platform::Files& files, std::string& out, MapFileFn map) {
+int Execute(const Options& o, platform::Files& files, std::string& out) {
   if (o.help) {
     out += kUsage;
     return kOk;
@@ -256,18 +256,15 @@ int Execute(const Options& o, platform::Files& files, std::string& out, MapFileF
   if (cmd == "find") {
     Expect(o, 2, "find");
     const SearchScope scope = o.in ? ParseScope(*o.in) : SearchScope::Name;
-    const std::string path = CpPath(o.positional[1]);
-    std::unique_ptr<FileView> view = map ? map(path) : nullptr;
-    std::vector<char> read;
-    if (!view && !files.ReadAll(path, read)) throw Failure("cannot read " + o.positional[1]);
-    const std::string_view bytes = view ? view->Bytes() : std::string_view(read.data(), read.size());
     // A text with a character the code page lacks occurs in no CP1251 field.
     const std::optional<std::string> text = ToCp1251(o.positional[2]);
+    const Loaded l = Load(files, o.positional[1], o.formats);
     if (!text) return kNotFound;
     const TextMatcher matcher(*text);
-    // The records as the reader gives them, found in the file's bytes directly.
-    const bool older = ClassifyFirstLine(FirstLine(bytes)) == FirstLineKind::Older;
-    const std::vector<int> rows = FindInListFile(bytes, older, matcher, scope);
+    std::vector<int> rows;
+    for (int r = FindFrom(l.list, 1, matcher, scope, SearchDirection::Down); r != 0;
+         r = FindFrom(l.list, r + 1, matcher, scope, SearchDirection::Down))
+      rows.push_back(r);
     char buf[16];
     for (int r : rows) {
       const int n = std::snprintf(buf, sizeof buf, "%d\n", r);
@@ -281,9 +278,9 @@ int Execute(const Options& o, platform::Files& files, std::string& out, MapFileF
 }  // namespace
 
 int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
-        platform::Files& files, std::string& out, std::string& err, MapFileFn map) {
+        platform::Files& files, std::string& out, std::string& err) {
   try {
-    return Execute(ParseArgs(args, defaults), files, out, map);
+    return Execute(ParseArgs(args, defaults), files, out);
   } catch (const UsageError& e) {
     err = std::string("tvrtool: ") + e.what() + " (tvrtool --help for usage)\n";
   } catch (const Failure& e) {

@@ -31,51 +31,6 @@ std::string LocaleText(LCTYPE type) {
 
 }  // namespace
 
-namespace {
-
-class Win32View : public FileView {
- public:
-  Win32View(HANDLE mapping, const void* base, size_t size)
-      : mapping_(mapping), base_(base), size_(size) {}
-  ~Win32View() override {
-    if (base_) UnmapViewOfFile(base_);
-    if (mapping_) CloseHandle(mapping_);
-  }
-  std::string_view Bytes() const override {
-    return base_ ? std::string_view(static_cast<const char*>(base_), size_) : std::string_view();
-  }
-
- private:
-  HANDLE mapping_;
-  const void* base_;
-  size_t size_;
-};
-
-}  // namespace
-
-std::unique_ptr<FileView> MapFile(const std::string& cpPath) {
-  const std::u16string wide = Cp1251ToUtf16(cpPath);
-  HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
-  std::unique_ptr<FileView> view;
-  LARGE_INTEGER size{};
-  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) &&
-      static_cast<unsigned long long>(size.QuadPart) < (1ull << 31)) {
-    if (size.QuadPart == 0) {
-      view = std::make_unique<Win32View>(nullptr, nullptr, 0);
-    } else if (HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr)) {
-      if (const void* base = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0))
-        view = std::make_unique<Win32View>(mapping, base, static_cast<size_t>(size.QuadPart));
-      else
-        CloseHandle(mapping);
-    }
-  }
-  CloseHandle(file);  // the mapping keeps the file open
-  return view;
-}
-
 std::string WideToUtf8(const wchar_t* s) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, s, -1, nullptr, 0, nullptr, nullptr);
   if (n <= 1) return {};

@@ -9,8 +9,7 @@ namespace {
 
 int Main(const std::vector<std::string>& args, const tavrix::RegionalFormats& defaults) {
   std::string out, err;
-  const int rc = tavrix::tvrtool::Run(args, defaults, tavrix::platform::SystemFiles(), out, err,
-                                       &tavrix::tvrtool::MapFile);
+  const int rc = tavrix::tvrtool::Run(args, defaults, tavrix::platform::SystemFiles(), out, err);
   if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) {
     std::fputs("tvrtool: cannot write the output\n", stderr);
     return tavrix::tvrtool::kError;
