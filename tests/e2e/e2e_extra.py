@@ -399,6 +399,41 @@ class MainWindow:
         return left + (b[0] + b[2]) // 2, top + (b[1] + b[3]) // 2
 
 
+def menu(e, inspector: Inspector, top: int, item: int) -> None:
+    """Chooses a main-menu item with the keyboard, as a user without a mouse does:
+    F10, Right to the top-level menu number `top` (0 = "&Документ"), Down to open it,
+    Down to item number `item` (separators not counted), Enter."""
+    activate(e, MainWindow(inspector).top["rect"])
+    e.screen.key("F10")
+    time.sleep(0.2)
+    for _ in range(top):
+        e.screen.key("Right")
+    e.screen.key("Down")
+    time.sleep(0.3)
+    for _ in range(item):
+        e.screen.key("Down")
+    e.screen.key("Return")
+
+
+MENU_DOCUMENT, MENU_EDIT, MENU_HELP = 0, 1, 2
+ITEM_LIST_PROPERTIES = 2      # "С&войства списка..." under "&Документ"
+ITEM_PROGRAM_PROPERTIES = 4   # "&Свойства программы..." under "&Правка"
+ITEM_HELP = 1                 # "&Справка" under "&?"
+
+
+def child(b: dict, cls: str, text: str | None = None) -> dict:
+    """A control of a box (from box()) by its class (and text)."""
+    for c in b["children"]:
+        if c["class"].lower() == cls.lower() and (text is None or c["text"] == text):
+            return c
+    raise DriverError(f"no {cls} {text!r} in {b['window']['text']!r}")
+
+
+def centre(c: dict) -> tuple[int, int]:
+    r = c["rect"]
+    return (r[0] + r[2]) // 2, (r[1] + r[3]) // 2
+
+
 def check_painted(e, window: int, label: str):
     """A screenshot of one window (a dialog), checked to show more than a blank area."""
     path = e.shot(label, window)
