@@ -29,6 +29,9 @@ cleanup() {
   if [[ -n $own_prefix ]]; then
     WINEPREFIX=$own_prefix wineserver -k 2>/dev/null || true
     rm -rf "$own_prefix"
+  elif [[ -n $xvfb_pid ]]; then
+    # The prefix's desktop is on our display: let its server end before the display goes.
+    timeout 10 wineserver -w 2>/dev/null || true
   fi
   if [[ -n $xvfb_pid ]]; then
     kill "$xvfb_pid" 2>/dev/null || true
@@ -36,13 +39,6 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
-
-if [[ -z ${WINEPREFIX:-} ]]; then
-  own_prefix=$(mktemp -d /tmp/tavrix-bench-wine.XXXXXX)
-  export WINEPREFIX=$own_prefix
-  export WINEARCH=win32
-  wineboot -i >/dev/null 2>&1 || true
-fi
 
 if [[ -z ${DISPLAY:-} ]]; then
   # Display :99, or the next free one when another server holds it.
@@ -66,6 +62,16 @@ if [[ -z ${DISPLAY:-} ]]; then
     exit 2
   fi
   sleep 0.5  # the socket is there a moment before the server answers
+fi
+
+# A new prefix is made on the display the benchmark uses (its desktop lives on
+# in the prefix's server), and the server is let go before the run.
+if [[ -z ${WINEPREFIX:-} ]]; then
+  own_prefix=$(mktemp -d /tmp/tavrix-bench-wine.XXXXXX)
+  export WINEPREFIX=$own_prefix
+  export WINEARCH=win32
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -w
 fi
 
 status=0

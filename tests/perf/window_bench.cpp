@@ -12,6 +12,7 @@
 #include <windows.h>
 // after windows.h
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <climits>
@@ -162,9 +163,12 @@ class ListViewWatch {
 
 HWND TableWindow(forms::Table& t) {
   auto* p = dynamic_cast<forms::win32::NativePeer*>(t.GetPeer());
-  if (!p || !p->Hwnd())
-    Fail("the table has no window (peer " + std::to_string(t.GetPeer() != nullptr) + ", error " +
-         std::to_string(GetLastError()) + ")");
+  if (!p || !p->Hwnd()) {
+    forms::Form* f = t.OwnerForm();
+    Fail("the table has no window (peer " + std::to_string(t.GetPeer() != nullptr) + ", form window " +
+         std::to_string(f && forms::win32::WindowOfForm(*f) != nullptr) + ", error " + std::to_string(GetLastError()) +
+         ")");
+  }
   return p->Hwnd();
 }
 
@@ -263,6 +267,8 @@ int main(int argc, char** argv) {
   std::printf("Tavrix main window benchmark: %d records, list file %zu bytes, %d runs each, build %s\n", records,
               fileBytes, runs, build);
   std::printf("list file: %s\n", Cp1251ToUtf8(path).c_str());
+  // Themed scroll bars and list views draw far slower under Wine.
+  std::printf("visual styles theme: %s\n", IsThemeActive() ? "active" : "none");
 
   const std::vector<std::string> args{"C:\\Tavrix\\tavrix.exe"};
 
