@@ -1,7 +1,7 @@
 // The main window with a large list, timed on the real Win32 windows:
 //   (a) LoadList alone on the list file,
-//   (b) the same file opened in the shown main window until the table has
-//       painted (the Open command's work after its dialog),
+//   (b) the same file opened in the shown main window with the Open command
+//       (its dialog answered at once) until the table has painted,
 //   (c) the Remove command in the middle of that list until the table has
 //       painted again,
 // and selecting / scrolling far into the list. Each figure is the median of a
@@ -81,8 +81,9 @@ std::string Samples(const std::vector<double>& v) {
 // ---------------------------------------------------------------- interaction
 
 // The program's Win32 interaction, except that the questions are answered
-// "Yes" at once (Remove's two questions: remove the record, keep the file).
-// Anything else that would need a user ends the run.
+// "Yes" at once (Remove's two questions: remove the record, keep the file)
+// and the open dialog gives the benchmark's list file. Anything else that
+// would need a user ends the run.
 class AnsweringInteraction : public forms::Interaction {
  public:
   explicit AnsweringInteraction(forms::win32::Win32Interaction& real) : real_(real) {}
@@ -94,7 +95,12 @@ class AnsweringInteraction : public forms::Interaction {
     return ModalResult::Yes;
   }
   void ShowMessage(const std::string& text) override { Fail("unexpected message: " + text); }
-  std::optional<std::string> OpenFile(const forms::FileDialogSpec&) override { Fail("unexpected open dialog"); }
+  // The open dialog chooses `openAnswer`.
+  std::optional<std::string> OpenFile(const forms::FileDialogSpec&) override {
+    if (openAnswer.empty()) Fail("unexpected open dialog");
+    ++openDialogs;
+    return openAnswer;
+  }
   std::optional<std::string> SaveFile(const forms::FileDialogSpec&) override { Fail("unexpected save dialog"); }
   bool PrintDialog(const std::function<void(void*)>&) override { Fail("unexpected print dialog"); }
   ModalResult ShowModal(forms::Form& f) override { Fail("unexpected modal form " + f.Name()); }
@@ -102,6 +108,8 @@ class AnsweringInteraction : public forms::Interaction {
   void Busy(const std::function<void()>& work) override { real_.Busy(work); }
 
   std::vector<std::string> questions;
+  std::string openAnswer;
+  int openDialogs = 0;
 
  private:
   forms::win32::Win32Interaction& real_;
@@ -320,16 +328,21 @@ int main(int argc, char** argv) {
     const double a = Now() - t0;
     if (!ok || alone.RecordCount() != records) Fail("LoadList did not read the list");
 
-    // (b) The Open command's work after its dialog: load with the busy cursor,
-    // the table follows, the commands are enabled; then until the table painted.
+    // (b) The Open command, its dialog answered at once: the load with the
+    // busy cursor, the table follows, the commands are enabled; then until
+    // the table has painted.
     emptyWindow();
     watch.Reset();
+    ui.openAnswer = path;
+    ui.openDialogs = 0;
     t0 = Now();
-    if (!main.Load(path)) Fail("the main window's load failed");
-    main.EnableListCommands();
+    main.MOpenListClick();
     PaintAndPump(form, watch);
     const double b = Now() - t0;
-    if (main.Table.RowCount() != records + 1) Fail("the table does not show the list");
+    ui.openAnswer.clear();
+    if (ui.openDialogs != 1 || main.List.ListFileName != path || main.Table.RowCount() != records + 1 ||
+        !main.CmdRemove.Enabled())
+      Fail("the Open command did not open the list");
     if (run >= 0) {
       load.ms.push_back(a);
       open.ms.push_back(b);
@@ -468,7 +481,7 @@ int main(int argc, char** argv) {
   Print("(a) LoadList alone", load);
   std::snprintf(extra, sizeof extra, "  cells asked %ld (items %d..%d), list view paints %d", openCells, openLow,
                 openHigh, openPaints);
-  Print("(b) open in the main window until painted", open, extra);
+  Print("(b) Open command in the window until painted", open, extra);
   std::snprintf(extra, sizeof extra, "  cells asked %ld", removeCells);
   Print("(c) Remove at the middle row until painted", remove, extra);
   std::snprintf(extra, sizeof extra, "  cells asked %ld", selectCells);
