@@ -176,7 +176,7 @@ if [[ $wine_ready -eq 1 ]]; then
   for t in "${win_tests[@]}"; do
     log=$logs/wine-$t.log
     say "== running $t.exe (Wine)"
-    (cd build/win && timeout 600 wine "./$t.exe") >"$log" 2>&1 </dev/null
+    (cd build/win && timeout 300 wine "./$t.exe") >"$log" 2>&1 </dev/null
     count_gtest "$t.exe (Wine)" "$log" $?
   done
 fi

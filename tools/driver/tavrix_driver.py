@@ -96,15 +96,23 @@ class Display:
 
 # ------------------------------------------------------------------------ wine
 
-# A crash ends the program without a dialog nobody would answer; windows get the
-# frame and caption that Wine draws itself, as on Windows (there is no window
-# manager on Xvfb), so screenshots show the captions and window sizes include the frame.
+# A crash ends the program without a dialog nobody would answer. The program (and
+# Notepad, which the harness checks itself on) get the frame and caption that Wine
+# draws itself, as on Windows, since Xvfb has no window manager: screenshots show the
+# captions, and window sizes include the frame. Other programs, the test executables
+# among them, keep Wine's default.
 _PREFIX_SETTINGS = r"""Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"=-
+
+[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tavrix.exe\X11 Driver]
+"Managed"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\AppDefaults\notepad.exe\X11 Driver]
 "Managed"="N"
 """
 
