@@ -76,9 +76,12 @@ class TablePeer : public NativePeer {
       }
       case LVN_ITEMCHANGED: {
         auto* lv = reinterpret_cast<NMLISTVIEW*>(nm);
-        if (updating_ || !(lv->uChanged & LVIF_STATE)) return true;
+        if (!(lv->uChanged & LVIF_STATE)) return true;
         const bool nowSelected = (lv->uNewState & LVIS_SELECTED) && !(lv->uOldState & LVIS_SELECTED);
         const bool lost = !(lv->uNewState & LVIS_SELECTED) && (lv->uOldState & LVIS_SELECTED);
+        if (nowSelected && lv->iItem >= 0) selectedItem_ = lv->iItem;
+        if (lost && (lv->iItem < 0 || lv->iItem == selectedItem_)) selectedItem_ = -1;
+        if (updating_) return true;
         if (nowSelected && lv->iItem >= 0) {
           const int row = RowOfItem(lv->iItem);
           if (GetKeyState(VK_LBUTTON) < 0) {
@@ -142,8 +145,11 @@ class TablePeer : public NativePeer {
 
   void ShowHeader() {
     const TableModel* m = table_.Model();
+    captions_.resize(static_cast<size_t>(table_.ColumnCount()));
     for (int c = 0; c < table_.ColumnCount(); ++c) {
       std::wstring caption = m && m->RowCount() > 0 ? Wide(m->CellText(0, c)) : std::wstring();
+      if (captions_[static_cast<size_t>(c)] == caption) continue;
+      captions_[static_cast<size_t>(c)] = caption;
       LVCOLUMNW col{};
       col.mask = LVCF_TEXT;
       col.pszText = caption.data();
@@ -163,10 +169,16 @@ class TablePeer : public NativePeer {
   void ShowSelection(bool show) {
     const int item = ItemOfRow(table_.Row());
     updating_ = true;
-    // Finding the selected item walks the items one by one: ask the current item first.
-    const int selected = (SendMessageW(hwnd_, LVM_GETITEMSTATE, item, LVIS_SELECTED) & LVIS_SELECTED)
-                             ? item
-                             : static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    // Finding the selected item walks the items one by one: ask the current
+    // item and the one selected last first.
+    const auto isSelected = [this](int i) {
+      return i >= 0 && (SendMessageW(hwnd_, LVM_GETITEMSTATE, i, LVIS_SELECTED) & LVIS_SELECTED);
+    };
+    const int selected =
+        isSelected(item) ? item
+        : isSelected(selectedItem_)
+            ? selectedItem_
+            : static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     if (selected != item || !(SendMessageW(hwnd_, LVM_GETITEMSTATE, item, LVIS_FOCUSED) & LVIS_FOCUSED)) {
       LVITEMW it{};
       it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -239,6 +251,8 @@ class TablePeer : public NativePeer {
   Table& table_;
   HIMAGELIST rowImages_ = nullptr;
   std::wstring buffer_;
+  std::vector<std::wstring> captions_;  // the header's captions as last set
+  int selectedItem_ = -1;               // the item selected last, -1 for none
   bool updating_ = false;
   int mouseRow_ = -1;
 };
