@@ -69,14 +69,19 @@ def start_menu_group(prefix: Path):
 def run(e):
     # A fresh prefix of our own; its own server, ended at the end.
     fresh = Wine(e.work / "fresh prefix", e.wine.display)
-    # Shortcuts stay inside the prefix: no desktop entries for the host.
+    # Shortcuts stay inside the prefix: whatever Wine makes of them for the desktop
+    # goes into the scenario's folder, never into the user's menus.
     fresh.env["WINEDLLOVERRIDES"] = "mscoree,mshtml=,winemenubuilder.exe=d"
+    fresh.env["XDG_DATA_HOME"] = str(e.work / "desktop" / "data")
+    fresh.env["XDG_CONFIG_HOME"] = str(e.work / "desktop" / "config")
     # A Russian system, as the program's users have: Wine takes its ANSI code page
     # (1251) from the locale; file names stay UTF-8.
     fresh.env["LANG"] = fresh.env["LC_ALL"] = "ru_RU.UTF-8"
     outer = e.wine
     fresh.ensure_prefix()
     fresh.start_server()
+    fresh.reg_import("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Wine\\DllOverrides]\n"
+                     "\"winemenubuilder.exe\"=\"\"\n")
     e.wine = fresh
     try:
         scenario(e)

@@ -308,9 +308,10 @@ def activate(e, rect) -> None:
 
 
 def close_group_folders(e, inspector: Inspector, wait: float = 0) -> int:
-    """Closes the folder windows that Wine's Program Manager opens for a new group
-    (Wine's own windows, not the program's), as a user would; gives how many.
-    With wait, first waits up to that long for one to come."""
+    """Ends the folder windows that Wine's Program Manager opens for a new group (Wine's
+    own explorer processes of this prefix, showing a Start Menu folder; not the
+    program's), so that they cover nothing; gives how many. With wait, first waits
+    up to that long for one to come."""
     def folders():
         return [w for w in inspector.windows() if w["depth"] == 0 and w["class"] == "ExplorerWClass"]
     found = folders()
@@ -318,15 +319,21 @@ def close_group_folders(e, inspector: Inspector, wait: float = 0) -> int:
     while not found and time.monotonic() < deadline:
         time.sleep(0.5)
         found = folders()
-    closed = 0
-    for w in found:
-        activate(e, w["rect"])
-        e.screen.key("alt+F4")
-        closed += 1
-    if closed:
-        wait_for("the group's folder window to close", lambda: not any(
-            w["depth"] == 0 and w["class"] == "ExplorerWClass" for w in inspector.windows()), timeout=15)
-    return closed
+    if not found:
+        return 0
+    import signal
+    mark = b"WINEPREFIX=" + str(e.wine.prefix).encode() + b"\0"
+    for d in Path("/proc").iterdir():
+        if not d.name.isdigit():
+            continue
+        try:
+            cmd = (d / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
+            if mark in (d / "environ").read_bytes() and "explorer.exe" in cmd and "Start Menu" in cmd:
+                os.kill(int(d.name), signal.SIGKILL)
+        except OSError:
+            continue
+    wait_for("the group's folder window to go", lambda: not folders(), timeout=15)
+    return len(found)
 
 
 class MainWindow:
@@ -632,6 +639,15 @@ def hklm_view(e, key: str):
     return reg_values(e, key)
 
 
+def associate_web_pages(e) -> None:
+    """Makes .htm and .html pages open in the default browser, as on any desktop.
+    (A prefix made with mshtml switched off has the "htmlfile" type, which opens pages
+    with winebrowser, but no extension pointing to it.)"""
+    e.wine.reg_import("Windows Registry Editor Version 5.00\n\n"
+                      "[HKEY_CLASSES_ROOT\\.htm]\n@=\"htmlfile\"\n\n"
+                      "[HKEY_CLASSES_ROOT\\.html]\n@=\"htmlfile\"\n")
+
+
 def is_64bit_prefix(e) -> bool:
     return (Path(e.wine.prefix) / "drive_c" / "windows" / "syswow64").is_dir()
 
@@ -682,11 +698,24 @@ def shlex_quote(s: str) -> str:
     return shlex.quote(s)
 
 
-def with_path_first(e, folder: Path) -> None:
-    """Puts a folder first on the PATH of the programs started from now on (and of the
-    wineserver's children: winebrowser runs xdg-open with the server's environment? no:
-    with the starting program's, which Wine passes on)."""
-    e.wine.env["PATH"] = f"{folder}:{e.wine.env.get('PATH', os.environ.get('PATH', ''))}"
+class path_first:
+    """Programs started inside this block find `folder` first on PATH (Wine hands the
+    Unix PATH on to the programs they start, winebrowser and its xdg-open included)."""
+
+    def __init__(self, e, folder: Path):
+        self.env, self.folder = e.wine.env, folder
+
+    def __enter__(self):
+        self.saved = self.env.get("PATH")
+        self.env["PATH"] = f"{self.folder}:{self.saved or os.defpath}"
+        return self
+
+    def __exit__(self, *exc):
+        if self.saved is None:
+            self.env.pop("PATH", None)
+        else:
+            self.env["PATH"] = self.saved
+        return False
 
 
 def kill_tree_by_name(e, exe_name: str) -> None:
