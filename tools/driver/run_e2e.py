@@ -18,6 +18,7 @@ from __future__ import annotations
 import argparse
 import importlib.util
 import json
+import os
 import shutil
 import signal
 import sys
@@ -106,6 +107,14 @@ class E2E:
                 self.screen.key("alt+F4", window=w)
             self.pause(1.0)
         self.screen.park_mouse()
+        if foreign():  # keys did not reach it: end the folder window's process
+            for pid in self.wine.user_processes():
+                try:
+                    if b"explorer" in Path(f"/proc/{pid}/cmdline").read_bytes().lower():
+                        os.kill(pid, signal.SIGKILL)
+                except OSError:
+                    pass
+            self.pause(0.5)
         return not foreign()
 
     def copy_program(self, dest) -> Path:

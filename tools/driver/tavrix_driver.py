@@ -201,7 +201,8 @@ class Wine:
             return subprocess.CompletedProcess(proc.args, proc.returncode, out.read(), err.read())
 
     def user_processes(self):
-        """Pids of programs started in this prefix (by name, see _USER_PROGRAMS)."""
+        """Pids of programs started in this prefix (by name, see _USER_PROGRAMS, and
+        Explorer's folder windows)."""
         found = []
         for d in Path("/proc").iterdir():
             if not d.name.isdigit():
@@ -214,7 +215,10 @@ class Wine:
             if b"WINEPREFIX=" + str(self.prefix).encode() + b"\0" not in environ:
                 continue
             m = re.search(r"([^\\/\s]+\.exe)\b", cmdline, re.IGNORECASE)
-            if m and m.group(1).lower() in _USER_PROGRAMS:
+            exe = m.group(1).lower() if m else ""
+            # explorer.exe is also a folder window (a program group the program made);
+            # the one with /desktop is Wine's desktop and stays.
+            if exe in _USER_PROGRAMS or (exe == "explorer.exe" and "/desktop" not in cmdline.lower()):
                 found.append(int(d.name))
         return found
 
