@@ -733,6 +733,110 @@ def kill_tree_by_name(e, exe_name: str) -> None:
                 pass
 
 
+# ------------------------------------------------------------------ printing
+
+class PdfPrinter:
+    """A private CUPS scheduler of the scenario with one printer "PDF" (cups-pdf), the
+    default; its jobs end up as PDF files in the cups-pdf folder of the user (~/PDF)."""
+
+    PPD = Path("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")
+
+    @classmethod
+    def make(cls, e):
+        tools = ("cupsd", "lpadmin", "lpstat", "gs", "pdftotext")
+        if not all(shutil.which(t) for t in tools) or not Path("/usr/lib/cups/backend/cups-pdf").exists() \
+                or not cls.PPD.exists():
+            return None
+        return cls(e)
+
+    def __init__(self, e):
+        self.dir = Path(e.work) / "cups"
+        d = self.dir
+        for sub in ("etc", "spool", "tmp", "cache", "state", "log"):
+            (d / sub).mkdir(parents=True, exist_ok=True)
+        os.chmod(d, 0o755)
+        os.chmod(d / "tmp", 0o1777)  # the filters run as another user
+        self.socket = d / "cups.sock"
+        (d / "etc" / "cupsd.conf").write_text(
+            f"Listen {self.socket}\nLogLevel warn\nWebInterface No\n"
+            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+            "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n")
+        (d / "etc" / "cups-files.conf").write_text(
+            f"ServerRoot {d / 'etc'}\nRequestRoot {d / 'spool'}\nTempDir {d / 'tmp'}\n"
+            f"CacheDir {d / 'cache'}\nStateDir {d / 'state'}\nErrorLog {d / 'log' / 'error_log'}\n"
+            f"AccessLog {d / 'log' / 'access_log'}\nPageLog {d / 'log' / 'page_log'}\n"
+            "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\nSystemGroup root\n")
+        self.env = dict(os.environ, CUPS_SERVER=str(self.socket))
+        self.proc = subprocess.Popen(["cupsd", "-f", "-c", str(d / "etc" / "cupsd.conf"),
+                                      "-s", str(d / "etc" / "cups-files.conf")],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        wait_for("the print scheduler", lambda: self.socket.exists() and subprocess.run(
+            ["lpstat", "-r"], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE).returncode == 0,
+            timeout=20)
+        for cmd in (["lpadmin", "-p", "PDF", "-v", "cups-pdf:/", "-P", str(self.PPD), "-E"],
+                    ["lpadmin", "-d", "PDF"]):
+            r = subprocess.run(cmd, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            if r.returncode != 0:
+                raise DriverError(f"{' '.join(cmd)}: {r.stdout.decode(errors='replace')}")
+        self.out = Path.home() / "PDF"
+        self.before = set(self.out.glob("*.pdf")) if self.out.exists() else set()
+
+    def used_by(self, e):
+        """Programs started inside this block print through this scheduler."""
+        return _env_block(e, CUPS_SERVER=str(self.socket))
+
+    def new_pdfs(self):
+        return sorted(set(self.out.glob("*.pdf")) - self.before) if self.out.exists() else []
+
+    def wait_pdf(self, timeout: float = 60) -> Path:
+        pdf = wait_for("the PDF of the print job", lambda: self.new_pdfs(), timeout=timeout)[0]
+        size = -1
+        while size != pdf.stat().st_size:  # written to its end
+            size = pdf.stat().st_size
+            time.sleep(0.5)
+        return pdf
+
+    @staticmethod
+    def pages(pdf) -> str:
+        r = subprocess.run(["pdfinfo", str(pdf)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        m = re.search(r"^Pages:\s*(\d+)", r.stdout.decode(errors="replace"), re.M)
+        return m.group(1) if m else "?"
+
+    def jobs(self) -> int:
+        r = subprocess.run(["lpstat", "-W", "all", "-o", "PDF"], env=self.env, stdout=subprocess.PIPE)
+        done = subprocess.run(["lpstat", "-W", "completed", "-o"], env=self.env, stdout=subprocess.PIPE)
+        return len(set(r.stdout.decode().splitlines()) | set(done.stdout.decode().splitlines()))
+
+    def stop(self) -> None:
+        for pdf in self.new_pdfs():  # copies are kept in the scenario's folder
+            pdf.unlink()
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+class _env_block:
+    def __init__(self, e, **values):
+        self.env, self.values = e.wine.env, values
+
+    def __enter__(self):
+        self.saved = {k: self.env.get(k) for k in self.values}
+        self.env.update(self.values)
+        return self
+
+    def __exit__(self, *exc):
+        for k, v in self.saved.items():
+            if v is None:
+                self.env.pop(k, None)
+            else:
+                self.env[k] = v
+        return False
+
+
 # ------------------------------------------------------------------ self-check
 
 def run(e):
