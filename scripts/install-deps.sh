@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Tavrix needs on Debian 12.
-# Says nothing when everything is already there.
+# Installs what building, running and testing Tavrix needs on Debian 12 (a private
+# CUPS with a PDF printer serves the end-to-end print scenario). Says nothing when
+# everything is already there.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   wine wine32:i386 wine64
   xvfb xdotool x11-utils imagemagick
   fonts-dejavu-core fonts-liberation fonts-wine
+  cups cups-bsd printer-driver-cups-pdf poppler-utils ghostscript
 )
 
 installed() {
