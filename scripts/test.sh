@@ -36,7 +36,7 @@ build() {  # KIND; 0 when it built
   local log=$logs/build-$1.log
   say "== building $1"
   # No executable of an earlier build may stand in for one that fails to link now.
-  rm -f build/"$1"/{tavrix_unit,tavrix_behaviour,tavrix_fuzz} \
+  rm -f build/"$1"/{tavrix_unit,tavrix_behaviour,tavrix_fuzz,tvrtool} \
     build/"$1"/{tavrix,tvrtool,tavrix_unit,tavrix_behaviour,tavrix_platform_tests}.exe
   if scripts/build.sh "$1" --log "$log" --keep-going; then
     return 0
