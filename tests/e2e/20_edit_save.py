@@ -39,7 +39,7 @@ def run(e):
     dlg = e.screen.wait_window(r"^(Open|Открыть)$", timeout=20, proc=proc)
     time.sleep(0.5)
     e.shot("open-dialog")
-    x.type_text(e, e.wine_path(lst))
+    x.type_checked(e, insp, r"^(Open|Открыть)$", e.wine_path(lst))
     e.screen.key("Return")
     e.screen.wait_no_window(r"^(Open|Открыть)$", timeout=20)
     m = x.wait_for("the list in the table", lambda: (lambda mm: mm if mm.count == len(records) else None)(
@@ -79,11 +79,11 @@ def run(e):
         x.MainWindow(insp)))
     e.check(m.row == len(records) + 1 and m.fields == ("", "", ""),
             f"after Ins: row {m.row}, fields {m.fields!r}")
-    x.type_text(e, ADDED[0])
+    x.type_checked(e, insp, x.MAIN_TITLE, ADDED[0])
     e.screen.key("Tab")
-    x.type_text(e, ADDED[1])
+    x.type_checked(e, insp, x.MAIN_TITLE, ADDED[1])
     e.screen.key("Tab")
-    x.type_text(e, ADDED[2])
+    x.type_checked(e, insp, x.MAIN_TITLE, ADDED[2])
     e.screen.key("Return")
     m = x.wait_for("the new record's texts", lambda: (lambda mm: mm if tuple(
         mm.cells(len(records)) or ()) == ADDED else None)(x.MainWindow(insp, rows=len(records) + 1)))

@@ -51,9 +51,7 @@ def run(e):
     top, inside = insp.top(FIND)
     edit = [c for c in inside if c["class"].lower() == "edit"]
     e.check(len(edit) == 1, f"the find dialog has {len(edit)} edit fields")
-    x.type_text(e, "ДОГОВОР")
-    x.wait_for("the typed text", lambda: x.box(insp, FIND)["children"] and any(
-        c["class"].lower() == "edit" and c["text"] == "ДОГОВОР" for c in x.box(insp, FIND)["children"]))
+    x.type_checked(e, insp, FIND, "ДОГОВОР")
     x.check_painted(e, dlg, "find-dialog")
 
     # Down from row 1: rows 2 and 5 hold the word in their names (row 3 only in its comment).

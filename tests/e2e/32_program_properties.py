@@ -44,7 +44,8 @@ def run(e):
     new_default = e.work / "Список по умолчанию.tvr"
     new_default.write_bytes(x.list_bytes(RECORDS))
     x.click(e, *x.centre(edit))
-    x.select_all_and_type(e, e.wine_path(new_default))
+    x.select_all_and_type(e, "")
+    x.type_checked(e, insp, PROPS, e.wine_path(new_default))
     e.shot("changed")
     x.press(e, x.box(insp, PROPS), "&Принять")
     e.screen.wait_no_window(PROPS, timeout=10)

@@ -57,7 +57,10 @@ def scenario(e, printer):
         "utf-8", "replace")
     (e.work / "licence.txt").write_text(text)
     e.check("License" in pdf.name, f"the print job is not titled \"License\": {pdf.name}")
-    e.check(printer.jobs() == 1, f"the licence was printed as {printer.jobs()} jobs, not one")
+    time.sleep(2)  # a second job, if any, is there by now
+    jobs = printer.jobs()
+    e.check(len(jobs) == 1 and len(printer.new_pdfs()) == 1,
+            f"the licence was printed as {len(jobs)} jobs, not one: {jobs} {printer.new_pdfs()}")
     words = ["ЛИЦЕНЗИОННОЕ", "СОГЛАШЕНИЕ", "Tavrix", "Правообладатель"]
     missing = [wd for wd in words if wd not in text]
     e.check(not missing, f"the printed licence lacks {missing}: the PDF's text is {text[:200]!r} "

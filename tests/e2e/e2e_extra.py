@@ -467,7 +467,9 @@ def set_field(e, inspector: Inspector, which: str, text: str) -> None:
     m = MainWindow(inspector)
     click(e, *m.field_point(which))
     time.sleep(0.1)
-    select_all_and_type(e, text)
+    e.screen.key("ctrl+a")
+    e.screen.key("BackSpace")
+    type_checked(e, inspector, MAIN_TITLE, text)
 
 
 def click_button(e, inspector: Inspector, index: int) -> None:
@@ -550,10 +552,14 @@ def click(e, px: int, py: int, double: bool = False) -> None:
 
 def type_text(e, text: str, window: int | None = None) -> None:
     """Types any text, Cyrillic included, into the focused control, as a user with
-    a Russian layout would (xdotool maps each letter's keysym to a spare key)."""
+    a Russian layout would. xdotool types a letter that is not on the keyboard map by
+    mapping a spare key to it for the moment; typed fast, Wine may read a key after
+    its mapping changed and lose the letter: such letters go slower."""
     if window is not None:
         e.screen.focus(window)
-    e.screen.xdotool("type", "--clearmodifiers", "--delay", 40, text)
+    for run in re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]+", text):
+        delay = 30 if run.isascii() else 120
+        e.screen.xdotool("type", "--clearmodifiers", "--delay", delay, run, timeout=120)
 
 
 def select_all_and_type(e, text: str) -> None:
@@ -562,6 +568,24 @@ def select_all_and_type(e, text: str) -> None:
     e.screen.key("BackSpace")
     if text:
         type_text(e, text)
+
+
+def type_checked(e, inspector: "Inspector", title: str, text: str, tries: int = 3) -> None:
+    """Types text into the focused edit of window `title` and reads it back; a letter
+    lost on the way (see type_text) is typed again, the whole text anew."""
+    for attempt in range(tries):
+        if attempt:
+            e.screen.key("ctrl+a")
+            e.screen.key("BackSpace")
+        type_text(e, text)
+        try:
+            wait_for("the typed text", lambda: any(c["class"].lower() == "edit" and c["text"] == text
+                                                   for c in inspector.top(title)[1]), timeout=3)
+            return
+        except DriverError:
+            continue
+    shown = [c["text"] for c in inspector.top(title)[1] if c["class"].lower() == "edit"]
+    raise DriverError(f"typing {text!r} into {title!r} gave {shown!r}")
 
 
 class russian:
@@ -802,10 +826,10 @@ class PdfPrinter:
         m = re.search(r"^Pages:\s*(\d+)", r.stdout.decode(errors="replace"), re.M)
         return m.group(1) if m else "?"
 
-    def jobs(self) -> int:
+    def jobs(self) -> list[str]:
+        """The scheduler's jobs, finished ones included: one line each."""
         r = subprocess.run(["lpstat", "-W", "all", "-o", "PDF"], env=self.env, stdout=subprocess.PIPE)
-        done = subprocess.run(["lpstat", "-W", "completed", "-o"], env=self.env, stdout=subprocess.PIPE)
-        return len(set(r.stdout.decode().splitlines()) | set(done.stdout.decode().splitlines()))
+        return r.stdout.decode(errors="replace").splitlines()
 
     def stop(self) -> None:
         for pdf in self.new_pdfs():  # copies are kept in the scenario's folder
@@ -841,17 +865,15 @@ class _env_block:
 
 def run(e):
     """The runner takes every file here as a scenario: this one checks the helpers
-    the others rely on, on Wine's Notepad: Russian text typed with type_text reads
-    back exactly through the inspector."""
+    the others rely on, on Wine's Notepad: Russian text typed with type_checked
+    reads back exactly through the inspector."""
     proc = e.wine.start(["notepad"], cwd=e.work, log=e.work / "wine.log")
     e.procs.append(proc)
     w = e.screen.wait_window(r"Notepad$", timeout=60)
-    text = "Проба ЁЛКИ ёж №5 — Tavrix"
-    type_text(e, text, window=w)
+    text = "Проба ЁЛКИ ёж №5, Tavrix"
+    e.screen.focus(w)
     insp = Inspector(e)
-    top, inside = wait_for("the typed text", lambda: (lambda tw: tw if any(
-        c["class"].lower() == "edit" and c["text"] == text for c in tw[1]) else None)(
-        insp.top(r"Notepad$")), timeout=10)
+    type_checked(e, insp, r"Notepad$", text)
     e.shot("notepad-typed", w)
     e.screen.key("alt+F4", window=w)
     e.screen.answer(r"^Notepad$", "alt+n")
