@@ -33,7 +33,8 @@ def close_notepad(e, insp, w):
 
 def open_in_notepad(e, proc, insp, row, file_name, how="ctrl+w"):
     m = x.click_row(e, insp, row)
-    e.check(m.button(x.BTN_WORD)["enabled"] == 1, f"Open document is disabled on row {row}")
+    e.check(m.button(x.BTN_WORD)["enabled"] == 1 and m.button(x.BTN_PRINT)["enabled"] == 1,
+            f"Open or Print document is disabled on row {row}")
     if how == "double":
         x.click(e, *m.row_point(row), double=True)
     else:
