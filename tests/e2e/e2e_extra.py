@@ -803,7 +803,8 @@ class PdfPrinter:
             if r.returncode != 0:
                 raise DriverError(f"{' '.join(cmd)}: {r.stdout.decode(errors='replace')}")
         self.out = Path.home() / "PDF"
-        self.before = set(self.out.glob("*.pdf")) if self.out.exists() else set()
+        self.out_existed = self.out.exists()
+        self.before = set(self.out.glob("*.pdf")) if self.out_existed else set()
 
     def used_by(self, e):
         """Programs started inside this block print through this scheduler."""
@@ -834,6 +835,8 @@ class PdfPrinter:
     def stop(self) -> None:
         for pdf in self.new_pdfs():  # copies are kept in the scenario's folder
             pdf.unlink()
+        if not self.out_existed and self.out.exists() and not any(self.out.iterdir()):
+            self.out.rmdir()
         if self.proc.poll() is None:
             self.proc.terminate()
             try:
