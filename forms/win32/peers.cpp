@@ -506,47 +506,55 @@ class ImagePeer : public NativePeer {
   HBITMAP bitmap_ = nullptr;
 };
 
-void PrintRichEdit(HWND edit, HDC dc, const std::string& title) {
-  if (!edit || !dc) return;
+// Prints the lines as one job: each line is a paragraph, wrapped to the page
+// between one-inch margins and carried over to a new page when it does not
+// fit. The text is laid out here rather than by the rich edit control, whose
+// printing draws nothing on some printer drivers.
+void PrintLines(const std::vector<std::string>& lines, HDC dc, const std::string& title) {
+  if (!dc) return;
   std::wstring name = Wide(title);
   DOCINFOW di{};
   di.cbSize = sizeof(di);
   di.lpszDocName = name.c_str();
   if (StartDocW(dc, &di) <= 0) return;
   const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-  const int pageW = MulDiv(GetDeviceCaps(dc, PHYSICALWIDTH), 1440, dpiX);
-  const int pageH = MulDiv(GetDeviceCaps(dc, PHYSICALHEIGHT), 1440, dpiY);
-  const int offX = MulDiv(GetDeviceCaps(dc, PHYSICALOFFSETX), 1440, dpiX);
-  const int offY = MulDiv(GetDeviceCaps(dc, PHYSICALOFFSETY), 1440, dpiY);
-  const int margin = 1440;  // one inch of the paper on each side
-  FORMATRANGE fr{};
-  fr.hdc = dc;
-  fr.hdcTarget = dc;
-  fr.rcPage = {0, 0, pageW, pageH};
-  const RECT body{std::max(0, margin - offX), std::max(0, margin - offY), pageW - margin - offX,
-                  pageH - margin - offY};
-  GETTEXTLENGTHEX gtl{GTL_DEFAULT, 1200};
-  const LONG total = static_cast<LONG>(SendMessageW(edit, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&gtl), 0));
-  LONG start = 0;
-  bool ok = true;
-  do {
-    if (StartPage(dc) <= 0) {
-      ok = false;
-      break;
+  const int offX = GetDeviceCaps(dc, PHYSICALOFFSETX), offY = GetDeviceCaps(dc, PHYSICALOFFSETY);
+  const int paperW = GetDeviceCaps(dc, PHYSICALWIDTH), paperH = GetDeviceCaps(dc, PHYSICALHEIGHT);
+  const RECT body{std::max(0, dpiX - offX), std::max(0, dpiY - offY), paperW - dpiX - offX,
+                  paperH - dpiY - offY};
+  HFONT font = CreateFontW(-MulDiv(10, dpiY, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, DialogFaceName().c_str());
+  constexpr UINT kFlags = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
+  bool ok = StartPage(dc) > 0;
+  HGDIOBJ old = ok ? SelectObject(dc, font) : nullptr;
+  int y = body.top;
+  for (size_t i = 0; ok && i < lines.size(); ++i) {
+    std::wstring text = Wide(lines[i]);
+    if (text.empty()) text = L" ";
+    RECT r{body.left, 0, body.right, 0};
+    DrawTextW(dc, text.c_str(), -1, &r, kFlags | DT_CALCRECT);
+    const int h = r.bottom - r.top;
+    if (y + h > body.bottom && y > body.top) {
+      SelectObject(dc, old);
+      ok = EndPage(dc) > 0 && StartPage(dc) > 0;
+      if (!ok) break;
+      old = SelectObject(dc, font);  // a new page may start with the device's defaults
+      y = body.top;
     }
-    fr.rc = body;
-    fr.chrg.cpMin = start;
-    fr.chrg.cpMax = -1;
-    const LONG next = static_cast<LONG>(SendMessageW(edit, EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&fr)));
-    if (EndPage(dc) <= 0) ok = false;
-    if (next <= start) break;
-    start = next;
-  } while (ok && start < total);
-  SendMessageW(edit, EM_FORMATRANGE, FALSE, 0);
+    RECT d{body.left, y, body.right, y + h};
+    DrawTextW(dc, text.c_str(), -1, &d, kFlags);
+    y += h;
+  }
+  if (ok) {
+    SelectObject(dc, old);
+    ok = EndPage(dc) > 0;
+  }
   if (ok)
     EndDoc(dc);
   else
     AbortDoc(dc);
+  if (font) DeleteObject(font);
 }
 
 class RichEditPeer : public NativePeer {
@@ -556,8 +564,7 @@ class RichEditPeer : public NativePeer {
     Attach(CreateChild(L"RichEdit20W", L"", style, WS_EX_CLIENTEDGE, r, parent));
     SendMessageW(hwnd_, EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_BTNFACE));
     ShowLines();
-    HWND h = hwnd_;
-    r.PrintTo = [h](void* dc, const std::string& title) { PrintRichEdit(h, static_cast<HDC>(dc), title); };
+    r.PrintTo = [&r](void* dc, const std::string& title) { PrintLines(r.Lines, static_cast<HDC>(dc), title); };
   }
   void Changed(Prop what) override {
     if (what == Prop::Lines) {
