@@ -13,6 +13,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick
   fonts-dejavu-core fonts-liberation fonts-wine
   cups cups-bsd printer-driver-cups-pdf poppler-utils ghostscript
+  locales
 )
 
 installed() {
@@ -28,7 +29,14 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   need_i386=1
 fi
 
-if [[ ${#missing[@]} -eq 0 && $need_i386 -eq 0 ]]; then
+# Wine runs the end-to-end scenarios under a Russian locale, so that the
+# program's ANSI code page is 1251 as on its users' machines.
+need_locale=0
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
+  need_locale=1
+fi
+
+if [[ ${#missing[@]} -eq 0 && $need_i386 -eq 0 && $need_locale -eq 0 ]]; then
   exit 0
 fi
 
@@ -41,6 +49,12 @@ else
   exit 1
 fi
 
+if [[ ${#missing[@]} -eq 0 && $need_i386 -eq 0 ]]; then
+  echo "install-deps: generating the ru_RU.UTF-8 locale"
+  "${sudo[@]}" localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+  exit 0
+fi
+
 echo "install-deps: installing ${missing[*]}"
 if [[ $need_i386 -eq 1 ]]; then
   echo "install-deps: adding the i386 architecture"
@@ -50,3 +64,7 @@ export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -qq "${missing[@]}" </dev/null
+if [[ $need_locale -eq 1 ]]; then
+  echo "install-deps: generating the ru_RU.UTF-8 locale"
+  "${sudo[@]}" localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+fi
