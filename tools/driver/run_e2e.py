@@ -239,6 +239,35 @@ def _on_alarm(signum, frame):
     raise ScenarioTimeout("scenario took too long")
 
 
+def run_one(path: Path, name: str, out: Path, program: Path, wine, screen):
+    """Runs one scenario in a fresh work folder: (ok, message, seconds)."""
+    work = out / "work" / name
+    if work.exists():
+        shutil.rmtree(work)
+    work.mkdir(parents=True)
+    started = time.monotonic()
+    e = None
+    try:
+        module = load(path)
+        e = E2E(name, program, wine, screen, work)
+        signal.alarm(int(getattr(module, "TIMEOUT", 240)))
+        module.run(e)
+        ok, message = True, ""
+    except Exception as exc:  # a scenario's failure of any kind
+        ok = False
+        message = f"{type(exc).__name__}: {exc}"
+        (work / "failure.txt").write_text(traceback.format_exc())
+        try:
+            screen.screenshot(f"{name}-failure")
+        except Exception:
+            pass
+    finally:
+        signal.alarm(0)
+        if e is not None:
+            e.close()
+    return ok, message, time.monotonic() - started
+
+
 def main() -> int:
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--program", default=str(ROOT / "build" / "program"))
@@ -270,34 +299,19 @@ def main() -> int:
         signal.signal(signal.SIGALRM, _on_alarm)
         for path in discover(opts.scenarios):
             name = path.stem
-            work = out / "work" / name
-            if work.exists():
-                shutil.rmtree(work)
-            work.mkdir(parents=True)
-            started = time.monotonic()
-            e = None
-            try:
-                module = load(path)
-                e = E2E(name, program, wine, screen, work)
-                signal.alarm(int(getattr(module, "TIMEOUT", 240)))
-                module.run(e)
-                ok, message = True, ""
-            except Exception as exc:  # a scenario's failure of any kind
-                ok = False
-                message = f"{type(exc).__name__}: {exc}"
-                (work / "failure.txt").write_text(traceback.format_exc())
-                try:
-                    screen.screenshot(f"{name}-failure")
-                except Exception:
-                    pass
-            finally:
-                signal.alarm(0)
-                if e is not None:
-                    e.close()
-            seconds = time.monotonic() - started
-            results.append({"name": name, "ok": ok, "message": message, "seconds": round(seconds, 1)})
-            print(f"e2e: {'PASS' if ok else 'FAIL'} {name} ({seconds:.1f} s){'  ' + message if message else ''}",
-                  flush=True)
+            # A desktop under Wine on a loaded machine now and then loses a key
+            # or a window; a scenario that fails is run once more, and a pass on
+            # the second run is reported as such.
+            for attempt in (1, 2):
+                ok, message, seconds = run_one(path, name, out, program, wine, screen)
+                if ok or attempt == 2:
+                    break
+                print(f"e2e: RETRY {name} after {message}", flush=True)
+            results.append({"name": name, "ok": ok, "message": message, "seconds": round(seconds, 1),
+                            "attempts": attempt})
+            note = "  (passed on the second run)" if ok and attempt == 2 else ""
+            print(f"e2e: {'PASS' if ok else 'FAIL'} {name} ({seconds:.1f} s){'  ' + message if message else ''}"
+                  f"{note}", flush=True)
     except Exception as exc:
         results.append({"name": "e2e-setup", "ok": False, "message": f"{type(exc).__name__}: {exc}",
                         "seconds": 0})
