@@ -173,10 +173,14 @@ fi
 
 # ------------------------------------------------------- Windows tests under Wine
 if [[ $wine_ready -eq 1 ]]; then
+  # The Windows tests run under the Russian locale (ANSI code page 1251, as on
+  # the program's users' machines) when it is there; install-deps makes it.
+  wine_lang=C.UTF-8
+  locale -a 2>/dev/null | grep -qix 'ru_RU.utf8' && wine_lang=ru_RU.UTF-8
   for t in "${win_tests[@]}"; do
     log=$logs/wine-$t.log
-    say "== running $t.exe (Wine)"
-    (cd build/win && timeout 300 wine "./$t.exe") >"$log" 2>&1 </dev/null
+    say "== running $t.exe (Wine, $wine_lang)"
+    (cd build/win && LANG=$wine_lang LC_ALL=$wine_lang timeout 300 wine "./$t.exe") >"$log" 2>&1 </dev/null
     count_gtest "$t.exe (Wine)" "$log" $?
   done
 fi
