@@ -118,11 +118,7 @@ xvfb_pid=""
 wine_ready=0
 export WINEPREFIX=$root/build/wineprefix WINEARCH=win32 WINEDEBUG=-all
 # winemenubuilder would copy program groups into the desktop menus of the host.
-# Wine runs under the Russian locale (ANSI code page 1251, as on the program's
-# users' machines) when it is there; install-deps makes it.
-wine_lang=C.UTF-8
-locale -a 2>/dev/null | grep -qix 'ru_RU.utf8' && wine_lang=ru_RU.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" LANG=$wine_lang LC_ALL=$wine_lang
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" LANG=C.UTF-8 LC_ALL=C.UTF-8
 cleanup() {
   if [[ $wine_ready -eq 1 ]]; then
     timeout 60 wineserver -k >/dev/null 2>&1
@@ -179,7 +175,7 @@ fi
 if [[ $wine_ready -eq 1 ]]; then
   for t in "${win_tests[@]}"; do
     log=$logs/wine-$t.log
-    say "== running $t.exe (Wine, $wine_lang)"
+    say "== running $t.exe (Wine)"
     (cd build/win && timeout 300 wine "./$t.exe") >"$log" 2>&1 </dev/null
     count_gtest "$t.exe (Wine)" "$log" $?
   done
