@@ -17,7 +17,6 @@ class TextMatcher {
   bool Matches(std::string_view haystack) const;  // false for an empty needle
   // The position of the first match in `haystack` at or after `from`, or npos.
   size_t Find(std::string_view haystack, size_t from = 0) const;
-  const std::string& LowerNeedle() const { return needle_; }
 
  private:
   std::string needle_;        // lower-cased

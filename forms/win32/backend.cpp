@@ -6,6 +6,7 @@
 #include <map>
 
 #include "forms/win32/ui.h"
+#include "platform/win32/shell_owner.h"
 
 namespace tavrix::forms::win32 {
 
@@ -250,6 +251,7 @@ class FormPeer : public NativePeer {
       if (HWND tips = static_cast<HWND>(GetPropW(hwnd_, kTipsProp))) DestroyWindow(tips);
       RemovePropW(hwnd_, kTipsProp);
       UnregisterFormWindow(hwnd_);
+      if (platform::win32::ShellOwnerWindow() == hwnd_) platform::win32::SetShellOwnerWindow(nullptr);
     }
     if (!modalDisabled_.empty()) EnableWindows(modalDisabled_);
   }
@@ -277,6 +279,8 @@ class FormPeer : public NativePeer {
                              Instance(), nullptr);
     Attach(h);
     RegisterFormWindow(h, &form_);
+    // Documents are opened and printed on behalf of the main window.
+    if (form_.App().MainForm() == &form_) platform::win32::SetShellOwnerWindow(h);
     if (form_.Border != BorderStyle::Sizeable || !form_.Menu) MarkDialogWindow(h);
     if (form_.Menu) SetMenu(h, BuildMenu(*form_.Menu, true));
     PlaceWindow(true);

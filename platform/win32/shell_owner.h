@@ -1,5 +1,5 @@
 // The window that owns the shell's windows and message boxes (ShellExecute's
-// owner). The program entry sets it to the program's main window once that
+// owner). The forms backend sets it to the program's main window once that
 // exists; until then, and when set to null, the shell gets no owner.
 #pragma once
 
