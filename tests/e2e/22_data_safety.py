@@ -317,7 +317,7 @@ def run(e):
     f.check(list2.read_bytes() == list2_bytes, "the second list's file changed though its changes were not saved")
 
     x.close_program(e, proc, insp)  # saved: closes without a question
-    e.check(not f.failed, "; ".join(f.failed))
+    e.check(not f.failed, f"{len(f.failed)} checks failed: " + "; ".join(m[:150] for m in f.failed))
 
 
 def _says(insp, title, text):
