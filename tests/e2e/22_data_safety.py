@@ -9,8 +9,8 @@ One program session over three lists, each step checked on the files on disk:
 - Remove, Yes, Yes, then Enter and Ctrl+S: the record that moved up is saved as it was,
   not with the removed record's texts; likewise Ctrl+O of another list, Enter, Ctrl+S.
 - On a list with its own documents' folders (MainDir, DefDir) Remove names and, on No,
-  deletes the file that Open would open, not a same-named file of the program's
-  template folder.
+  deletes the file that Open (Ctrl+W, in Notepad) shows, not a same-named file of the
+  program's template folder.
 - Ins in one list, Ctrl+O another (not saving the first), Ins, Ctrl+S: the second
   list's records are saved unchanged, with one empty record added; the first list's
   file is untouched.
@@ -18,6 +18,7 @@ One program session over three lists, each step checked on the files on disk:
 The checks of the file on disk are collected, so that a run shows every story that
 fails, not only the first."""
 
+import re
 import sys
 import time
 from pathlib import Path
@@ -29,6 +30,7 @@ TIMEOUT = 240
 OPEN_DIALOG = r"^(Open|Открыть)$"
 NO_PRINT_PROGRAM = ("Для файла указанного типа отсутствует ассоциированная программа.\n\r"
                     "Проверьте наличие программы, печатающую файл указанного типа.")
+NOTEPAD = r" - (Notepad|Блокнот)$"
 SAVE_CHANGES = "В текущем списке имеются изменения.\n\rСохранить их?"
 
 
@@ -43,6 +45,10 @@ class Findings:
             print(f"e2e: 22_data_safety: {message}", flush=True)
             self.failed.append(message)
         return bool(condition)
+
+
+def notepads(insp):
+    return [w for w in insp.windows() if w["depth"] == 0 and re.search(NOTEPAD, w["text"])]
 
 
 def keep_question(file_name):
@@ -154,12 +160,12 @@ def run(e):
     list1.write_bytes(x.list_bytes(first))
 
     # A list whose documents lie in its own folders: MainDir = the work folder, DefDir = docs\.
-    act = docs / "akt.doc"
-    act.write_bytes("Акт сверки\r\n".encode("cp1251"))
-    decoy = prog / "template" / "akt.doc"
-    decoy.write_bytes("Образец акта\r\n".encode("cp1251"))
+    act = docs / "akt.txt"
+    act.write_bytes(b"Act of reconciliation: the list's own copy\r\n")
+    decoy = prog / "template" / "akt.txt"
+    decoy.write_bytes(b"Sample act of the program's template folder\r\n")
     second = [
-        ("Акт сверки", "akt.doc", "Лежит в папке списка"),
+        ("Акт сверки", "akt.txt", "Лежит в папке списка"),
         ("Договор поставки", "dogovor.doc", "№ 12/2026"),
         ("Счёт на оплату", "schet.xls", "Оплатить до 15 марта"),
         ("Накладная", "nakladnaya.doc", "Получено на складе"),
@@ -272,9 +278,20 @@ def run(e):
 
     # Remove names, and on No deletes, MainDir\DefDir\name: the file Open would open.
     m = x.click_row(e, insp, 1)
+    e.screen.key("ctrl+w")
+    pad = x.wait_for("Notepad with akt.txt", lambda: next(
+        (w for w in notepads(insp) if "akt" in w["text"]), None), timeout=30)
+    shown = x.wait_for("Notepad's text", lambda: "".join(
+        c["text"] for c in insp.top(NOTEPAD)[1] if c["class"].lower() == "edit"))
+    e.check("the list's own copy" in shown, f"Ctrl+W opened a file that says {shown!r}")
+    x.activate(e, pad["rect"])
+    e.screen.key("alt+F4")
+    x.wait_for("Notepad to close", lambda: not notepads(insp))
+    focus_main(e, insp)
+    x.click_row(e, insp, 1)
     x.click_button(e, insp, x.BTN_ERASE)
     first_question(e, proc, insp, second[0][0])
-    resolved = main_dir + "\\docs\\akt.doc"
+    resolved = main_dir + "\\docs\\akt.txt"
     q = second_question(e, insp, resolved)
     f.check(q is not None, f"the question about the file says {box_text(insp, r'^Confirm$')!r}, "
                            f"not {keep_question(resolved)!r}")
@@ -284,7 +301,7 @@ def run(e):
     time.sleep(0.5)
     gone = not act.exists()
     f.check(gone, "No at \"Оставить файл\" left the list's own document on disk")
-    f.check(decoy.exists(), "No at \"Оставить файл\" deleted the program's template\\akt.doc")
+    f.check(decoy.exists(), "No at \"Оставить файл\" deleted the program's template\\akt.txt")
     msg = box_text(insp, r"^Orvane Tavrix$")
     if msg:
         f.check(False, f"a message came after No: {msg!r}")
