@@ -39,6 +39,17 @@ bool ReadFailed(const std::string& path, ListIoContext& ctx) {
 }  // namespace
 
 bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
+  // A load that fails leaves the open list whole, its folders included: they
+  // are written with it at the next save, and its documents are found by them.
+  const ListAttributes before = list.Attr;
+  struct RestoreOnFailure {
+    DocumentList& list;
+    const ListAttributes& before;
+    bool loaded = false;
+    ~RestoreOnFailure() {
+      if (!loaded) list.Attr = before;
+    }
+  } restore{list, before};
   ResetAttributesForLoad(list.Attr);
 
   std::vector<char> bytes;
@@ -76,6 +87,7 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
   }
   ApplyParsedList(list, std::move(parsed));
   list.ListFileName = path;
+  restore.loaded = true;
   return true;
 }
 

@@ -19,9 +19,8 @@ struct ListIoContext {
 
 // Reads the list file at `path` into `list`. On success the records, DefDir,
 // MainDir, Changed and ListFileName come from the file. On a read error or a
-// refused older-format question the records, Changed and ListFileName stay
-// as they were (DefDir and MainDir keep the load's first reset). Modified is
-// never touched.
+// refused older-format question the list stays exactly as it was. Modified
+// is never touched.
 bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx);
 // Writes `list` to `path` safely: a failed write leaves the previous file.
 bool SaveList(const DocumentList& list, const std::string& path, ListIoContext& ctx);

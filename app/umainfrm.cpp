@@ -506,7 +506,10 @@ void TMainFrm::MOpenListClick() {
   if (!QuerySaveChanges()) return;
   const auto name = App().UI().OpenFile(OpenDlg);
   if (!name) return;
-  if (Load(*name)) EnableListCommands();
+  if (!Load(*name)) return;
+  EnableListCommands();
+  DropPendingRecord();
+  ShowCurrentRecord();
 }
 
 void TMainFrm::MNewListClick() {
@@ -514,9 +517,24 @@ void TMainFrm::MNewListClick() {
   List.ClearList();
   Table.RowsChanged();
   Table.CellsChanged(-1);
-  pendingRow_ = -1;
+  DropPendingRecord();
+  ShowCurrentRecord();
   List.ListFileName.clear();
   CmdAdd.SetEnabled(true);
+}
+
+void TMainFrm::DropPendingRecord() {
+  List.PendingNewRecord = false;
+  pendingRow_ = -1;
+}
+
+void TMainFrm::ShowCurrentRecord() {
+  if (Table.Row() <= 0 || Table.Row() >= List.RowCount()) {
+    NameEd.SetText("");
+    PathEd.SetText("");
+    CommEd.SetText("");
+  }
+  TableClick();
 }
 
 void TMainFrm::MSaveListClick() {
@@ -548,6 +566,7 @@ void TMainFrm::TableClick() {
   if (row <= 0 || row >= List.RowCount()) {
     CmdWord.SetEnabled(false);
     CmdPrint.SetEnabled(false);
+    editorRow_ = -1;
     return;
   }
   const bool hasPath = !List.Cell(row, 1).empty();
@@ -556,11 +575,19 @@ void TMainFrm::TableClick() {
   NameEd.SetText(std::string(List.Cell(row, 0)));
   PathEd.SetText(std::string(List.Cell(row, 1)));
   CommEd.SetText(std::string(List.Cell(row, 2)));
+  editorRow_ = row;
+}
+
+int TMainFrm::EditorTargetRow() const {
+  const int row = Table.Row();
+  if (row <= 0 || row >= List.RowCount()) return -1;
+  if (editorRow_ > 0 && editorRow_ != row) return editorRow_ < List.RowCount() ? editorRow_ : -1;
+  return row;
 }
 
 bool TMainFrm::StoreEditorFields() {
-  const int row = Table.Row();
-  if (row <= 0 || row >= List.RowCount()) return false;
+  const int row = EditorTargetRow();
+  if (row <= 0) return false;
   List.StoreRecord(row, NameEd.Text(), PathEd.Text(), MemoToRecord(CommEd.Text()));
   Table.CellsChanged(row);
   return true;
@@ -568,7 +595,7 @@ bool TMainFrm::StoreEditorFields() {
 
 void TMainFrm::MAddClick() {
   // With no records the current row is the heading row: nothing to commit there.
-  if (List.PendingNewRecord && Table.Row() > 0) {
+  if (List.PendingNewRecord && EditorTargetRow() > 0) {
     if (NameEd.Text().empty() || PathEd.Text().empty()) {
       App().UI().ShowMessage(kInsufficientData);
       return;
@@ -594,7 +621,7 @@ void TMainFrm::MAddClick() {
 }
 
 void TMainFrm::MChangeClick() {
-  if (Table.Row() <= 0) return;  // the heading row keeps its headings
+  if (EditorTargetRow() <= 0) return;  // the heading row keeps its headings
   if (NameEd.Text().empty() || PathEd.Text().empty()) {
     App().UI().ShowMessage(kInsufficientData);
     return;
@@ -626,8 +653,16 @@ void TMainFrm::MRemoveClick() {
       --pendingRow_;
     }
   }
+  // The editor would otherwise go on showing the removed record, and the next
+  // Enter would write it over the record that moved up into its row.
+  ShowCurrentRecord();
   SetModified(true);
-  const std::string file = RemovedDocumentFile(path, programDir_);
+  // The file offered for deletion is the one Open document would open.
+  const std::string file = ResolveDocumentPath(path, List.Attr.MainDir, List.Attr.DefDir, programDir_);
+  if (!IsPossibleFileName(file)) {
+    App().UI().ShowMessage(OpenFailureMessage(2));
+    return;
+  }
   const ModalResult keep = App().UI().MessageDlg("Оставить файл \"" + file + "\"\n\rна диске?",
                                                  MsgKind::Confirmation, Buttons::YesNo);
   if (keep != ModalResult::No) return;  // Yes, or the box closed without an answer: keep it
@@ -649,13 +684,13 @@ void TMainFrm::MWordClick() {
     App().UI().ShowMessage(kTooLongName + name);
     return;
   }
+  // No file has such a name: a double quote inside the quoted name would hand
+  // the rest to Notepad as options, a control character would cut the name.
+  if (!IsPossibleFileName(name)) {
+    App().UI().ShowMessage(OpenFailureMessage(2));
+    return;
+  }
   if (LowerExtension(name) == ".txt") {
-    // A double quote cannot be part of a file name; inside the quoted name it
-    // would end the quotes and hand the rest to Notepad as options.
-    if (name.find('"') != std::string::npos) {
-      App().UI().ShowMessage(OpenFailureMessage(2));
-      return;
-    }
     const std::string cmd = "notepad.exe \"" + name + "\"";
     if (cmd.size() > kShellBufferChars) {
       App().UI().ShowMessage(kTooLongName + name);
@@ -675,6 +710,15 @@ void TMainFrm::MPrintClick() {
       ResolveDocumentPath(List.Cell(row, 1), List.Attr.MainDir, List.Attr.DefDir, programDir_);
   if (name.size() > kShellBufferChars) {
     App().UI().ShowMessage(kTooLongName + name);
+    return;
+  }
+  if (!IsPossibleFileName(name)) {
+    App().UI().ShowMessage(PrintFailureMessage(2));
+    return;
+  }
+  // Printing a program would start it: no program prints one.
+  if (IsProgramFile(name)) {
+    App().UI().ShowMessage(PrintFailureMessage(31));
     return;
   }
   const int r = services_.shell->Execute("print", name, "", "C:\\", kSwHide);

@@ -158,8 +158,17 @@ class TMainFrm : public forms::Form {
   void BuildDialogs();
   void WireEvents();
   void OpenWebLink(const char* url);
-  // Records the field texts into the current row; false when it is the heading row.
+  // The row the editor fields are written into: the record they were filled
+  // from, or the current row when they were not filled from a record; -1 for
+  // none (the heading row).
+  int EditorTargetRow() const;
+  // Records the field texts into EditorTargetRow(); false when there is none.
   bool StoreEditorFields();
+  // The editor shows the current row as a click on it would, or empty fields
+  // when the table holds no records.
+  void ShowCurrentRecord();
+  // A list that is opened or started anew has no pending record of its own.
+  void DropPendingRecord();
 
   platform::Services& services_;
   std::vector<std::string> args_;
@@ -168,6 +177,7 @@ class TMainFrm : public forms::Form {
   bool quit_ = false;
   bool aboutShownAtStart_ = false;
   int pendingRow_ = -1;  // the row of the pending new record, -1 when it is not known
+  int editorRow_ = -1;   // the record row the editor fields were filled from, -1 for none
 };
 
 }  // namespace tavrix

@@ -117,7 +117,9 @@ LRESULT CALLBACK MessageBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND: {
       const int id = LOWORD(wp);
       if (id == IDCANCEL) {
-        // Esc: Cancel where there is one, else No, else OK.
+        // Esc: Cancel where there is one, OK in a box that has only OK; in a
+        // Yes/No box it chooses no button, as the close box does, and the
+        // question decides what that means.
         st->result = st->escape;
         st->done = true;
       } else if (id == IDOK) {
@@ -156,10 +158,10 @@ ModalResult Win32Interaction::MessageDlg(const std::string& text, MsgKind kind, 
   const BoxButton yes{L"&Yes", ModalResult::Yes}, no{L"&No", ModalResult::No},
       cancel{L"Cancel", ModalResult::Cancel}, ok{L"OK", ModalResult::Ok}, help{L"&Help", ModalResult::None};
   switch (buttons) {
-    case Buttons::YesNo: st.buttons = {yes, no}; st.escape = ModalResult::No; break;
+    case Buttons::YesNo: st.buttons = {yes, no}; st.escape = ModalResult::None; break;
     case Buttons::YesNoCancel: st.buttons = {yes, no, cancel}; st.escape = ModalResult::Cancel; break;
     case Buttons::Ok: st.buttons = {ok}; st.escape = ModalResult::Ok; break;
-    case Buttons::YesNoHelp: st.buttons = {yes, no, help}; st.escape = ModalResult::No; break;
+    case Buttons::YesNoHelp: st.buttons = {yes, no, help}; st.escape = ModalResult::None; break;
   }
   st.defaultIndex = 0;  // OK where present, else Yes: the first button in every set
   st.onHelp = onHelp;

@@ -137,8 +137,8 @@ TEST_F(ListIo, ReadErrorsAreReportedAndKeepTheOpenList) {
     EXPECT_EQ(l.ListFileName, "C:\\open.tvr");
     EXPECT_TRUE(l.Modified);
     EXPECT_EQ(l.Attr.Changed, changed);
-    EXPECT_EQ(l.Attr.DefDir, "");  // the reset before reading stands
-    EXPECT_EQ(l.Attr.MainDir, "");
+    EXPECT_EQ(l.Attr.DefDir, Filled().Attr.DefDir);  // the open list keeps its folders
+    EXPECT_EQ(l.Attr.MainDir, Filled().Attr.MainDir);
   }
 }
 
@@ -203,8 +203,8 @@ TEST_F(ListIo, RefusedOlderFormatKeepsTheOpenList) {
       EXPECT_EQ(Rows(l), kRecords);
       EXPECT_EQ(l.ListFileName, "C:\\open.tvr");
       EXPECT_EQ(l.Attr.Changed, Filled().Attr.Changed);
-      EXPECT_EQ(l.Attr.MainDir, "");
-      EXPECT_EQ(l.Attr.DefDir, std::string(defDir) == "template\\" ? "template\\" : "");
+      EXPECT_EQ(l.Attr.MainDir, Filled().Attr.MainDir);
+      EXPECT_EQ(l.Attr.DefDir, defDir);
     }
   }
   EXPECT_EQ(ui_.helpRequests, std::vector<int>(4, 0));

@@ -79,7 +79,7 @@ TEST_F(AutoScroll, RemovingRecordsBeyondScrollRowStopsIt) {
   m().ScrollBtn.Click();
   p.ui.ExpectMessage("Удалить \"Документ 4\"\n\rиз списка?", MsgKind::Confirmation, Buttons::YesNo,
                      ModalResult::Yes)
-      .ExpectMessage("Оставить файл \"" + std::string(kProgramDir) + "Template\\doc4.rtf\"\n\rна диске?",
+      .ExpectMessage("Оставить файл \"" + std::string(kProgramDir) + "template\\doc4.rtf\"\n\rна диске?",
                      MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes);
   m().MRemove->Click();
   m().Timer1.Tick();
@@ -106,7 +106,7 @@ TEST_F(AutoScroll, OnAListWithoutRecordsTheHeadingRowIsSelectedThenItStops) {
   m().List.ListFileName = "D:\\named.tvr";
   p.ui.ExpectMessage("Удалить \"Один\"\n\rиз списка?", MsgKind::Confirmation, Buttons::YesNo,
                      ModalResult::Yes)
-      .ExpectMessage("Оставить файл \"" + std::string(kProgramDir) + "Template\\one.doc\"\n\rна диске?",
+      .ExpectMessage("Оставить файл \"" + std::string(kProgramDir) + "template\\one.doc\"\n\rна диске?",
                      MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes);
   m().MRemove->Click();
   m().ScrollBtn.Click();

@@ -63,13 +63,17 @@ struct MainFrmCommands : ::testing::Test {
 
 TEST_F(MainFrmCommands, AfterOpenEveryCommandButSaveIsEnabled) {
   EXPECT_EQ(EnabledStates(m()), AllEnabledButSave());
-  // Also when the current row has no location, and also after a second open.
+  // After a second open the document commands follow the record now shown,
+  // here one without a location.
   OtherList();
   p.PutList(kOther, {{"Без пути", "", ""}});
   ui().ExpectOpen(kOther);
   m().BtnOpenList.Click();
   EXPECT_EQ(m().List.ListFileName, kOther);
-  EXPECT_EQ(EnabledStates(m()), AllEnabledButSave());
+  auto expected = AllEnabledButSave();
+  for (const char* name : {"DisBtnWord", "MWord", "DisBtnPrint", "MPrint"}) expected[name] = false;
+  EXPECT_EQ(EnabledStates(m()), expected);
+  EXPECT_EQ(m().NameEd.Text(), "Без пути");
   EXPECT_FALSE(m().List.Modified);
 }
 
@@ -152,7 +156,8 @@ TEST_F(MainFrmCommands, OpenKeepsTheCurrentRowNumberWhenTheNewListHasIt) {
   ui().ExpectOpen(kOther);
   m().MOpenList->Click();
   EXPECT_EQ(m().Table.Row(), 1);
-  EXPECT_EQ(m().NameEd.Text(), "Документ 3");  // the editor panel keeps its texts
+  // The editor shows the new list's current record, never the old list's texts.
+  EXPECT_EQ(m().NameEd.Text(), "Чужой");
 }
 
 TEST_F(MainFrmCommands, NewListAnsweredNoKeepsModifiedAndSaveAsksForAName) {

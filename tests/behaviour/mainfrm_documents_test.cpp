@@ -37,13 +37,20 @@ TEST_F(Documents, OpenHandsTheResolvedNameToTheShellsOpenVerb) {
   EXPECT_EQ(m().Table.Row(), 1);
 }
 
-TEST_F(Documents, WithMainDirEvenAFullPathIsPrefixed) {
+TEST_F(Documents, WithMainDirAFullPathStandsAndAPickedFileOpens) {
   m().List.Attr.MainDir = "E:\\Docs";
   m().List.Attr.DefDir = "sub";
   Select("C:\\x\\a.doc");
   m().MWord->Click();
   ASSERT_EQ(p.shell.calls.size(), 1u);
-  EXPECT_EQ(p.shell.calls[0].file, "E:\\Docs\\sub\\C:\\x\\a.doc");
+  EXPECT_EQ(p.shell.calls[0].file, "C:\\x\\a.doc");
+  // A file picked with the file button, committed with Enter, opens as picked.
+  p.ui.ExpectOpen("\\\\srv\\docs\\план.doc");
+  m().FileBtn.Click();
+  m().MChange->Click();
+  m().MWord->Click();
+  ASSERT_EQ(p.shell.calls.size(), 2u);
+  EXPECT_EQ(p.shell.calls[1].file, "\\\\srv\\docs\\план.doc");
 }
 
 TEST_F(Documents, TextFilesGoToNotepadWithTheNameQuoted) {

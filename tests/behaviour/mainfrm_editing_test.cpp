@@ -13,7 +13,7 @@ constexpr char kNoData[] = "Недостаточно данных для изм�
 
 std::string RemoveQuestion(const std::string& name) { return "Удалить \"" + name + "\"\n\rиз списка?"; }
 std::string KeepQuestion(const std::string& file) { return "Оставить файл \"" + file + "\"\n\rна диске?"; }
-std::string Doc(int i) { return std::string(kProgramDir) + "Template\\doc" + std::to_string(i) + ".rtf"; }
+std::string Doc(int i) { return std::string(kProgramDir) + "template\\doc" + std::to_string(i) + ".rtf"; }
 
 struct MainFrmEditing : ::testing::Test {
   LoadedProgram p{4};
@@ -145,11 +145,16 @@ TEST_F(MainFrmEditing, WithoutRecordsChangeAndAddNeverWriteTheHeadings) {
                      Buttons::YesNoCancel, ModalResult::No);
   m().MNewList->Click();
   ASSERT_EQ(m().Table.Row(), 0);
+  // The new list has no record to edit and no draft of the old one.
+  EXPECT_EQ(m().NameEd.Text(), "");
+  EXPECT_EQ(m().PathEd.Text(), "");
+  EXPECT_FALSE(m().List.PendingNewRecord);
+  m().NameEd.SetText("Имя");
+  m().PathEd.SetText("путь");
   m().MChange->Click();
   EXPECT_EQ(m().List.Cell(0, 0), "Название");
   EXPECT_EQ(m().List.Cell(0, 1), "Расположение");
-  EXPECT_TRUE(m().List.PendingNewRecord);
-  // Add skips the commit step on the heading row and appends.
+  // Add appends.
   m().MAdd->Click();
   EXPECT_EQ(m().List.Cell(0, 0), "Название");
   EXPECT_EQ(m().List.RecordCount(), 1);
@@ -193,8 +198,11 @@ TEST_F(MainFrmEditing, RemoveInTheMiddleMovesLaterRecordsUpAndKeepsTheFileOnYes)
   EXPECT_TRUE(m().DisBtnSaveList.Enabled());
   EXPECT_TRUE(p.files.Has(Doc(2)));
   EXPECT_TRUE(p.files.deletes.empty());
-  // The editor still shows the removed record; the document commands keep their state.
-  EXPECT_EQ(m().NameEd.Text(), "Документ 2");
+  // The editor shows the record that moved up, so Enter cannot write the
+  // removed record's texts over it.
+  EXPECT_EQ(m().NameEd.Text(), "Документ 3");
+  EXPECT_EQ(m().PathEd.Text(), "doc3.rtf");
+  EXPECT_EQ(m().CommEd.Text(), "Примечание 3");
   EXPECT_TRUE(m().DisBtnWord.Enabled());
 }
 
@@ -220,7 +228,7 @@ TEST_F(MainFrmEditing, ClosingTheFileQuestionWithoutAnAnswerKeepsTheFile) {
 TEST_F(MainFrmEditing, AFileThatCannotBeDeletedIsReported) {
   m().List.StoreRecord(1, "Пустой путь", "", "");
   m().Table.UserClick(1);
-  const std::string file = std::string(kProgramDir) + "Template\\";
+  const std::string file = std::string(kProgramDir) + "template\\";
   ExpectRemove("Пустой путь", file, ModalResult::No);
   ui().ExpectPlain("Невозможно удалить файл\n\r" + file);
   m().MRemove->Click();
@@ -268,7 +276,7 @@ TEST_F(MainFrmEditing, RemovingTheOnlyRecordLeavesTheHeadingRowAlone) {
   m().NameEd.SetText("Один");
   m().PathEd.SetText("one.txt");
   m().MChange->Click();
-  ExpectRemove("Один", std::string(kProgramDir) + "Template\\one.txt", ModalResult::Yes);
+  ExpectRemove("Один", std::string(kProgramDir) + "template\\one.txt", ModalResult::Yes);
   m().MRemove->Click();
   EXPECT_EQ(m().Table.RowCount(), 1);
   EXPECT_EQ(m().Table.Row(), 0);
@@ -282,7 +290,7 @@ TEST_F(MainFrmEditing, RemovingThePendingRecordClearsTheFlag) {
   m().MRemove->Click();  // another row: still pending (now row 4)
   EXPECT_TRUE(m().List.PendingNewRecord);
   m().Table.UserClick(4);
-  ExpectRemove("", std::string(kProgramDir) + "Template\\", ModalResult::Yes);
+  ExpectRemove("", std::string(kProgramDir) + "template\\", ModalResult::Yes);
   m().MRemove->Click();
   EXPECT_FALSE(m().List.PendingNewRecord);
   // The next Add appends without writing the editor into another record.

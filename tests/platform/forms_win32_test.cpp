@@ -545,7 +545,11 @@ TEST_F(Win32Forms, MessageBoxEscapeCloseBoxAndEnter) {
   };
   const Case cases[] = {
       {Buttons::YesNoCancel, MsgKind::Warning, L"Warning", WM_KEYDOWN, VK_ESCAPE, ModalResult::Cancel},
-      {Buttons::YesNo, MsgKind::Error, L"Error", WM_KEYDOWN, VK_ESCAPE, ModalResult::No},
+      // Esc in a Yes/No box chooses neither: the question decides, as for the close box.
+      {Buttons::YesNo, MsgKind::Error, L"Error", WM_KEYDOWN, VK_ESCAPE, ModalResult::None},
+      {Buttons::YesNoHelp, MsgKind::Warning, L"Warning", WM_KEYDOWN, VK_ESCAPE, ModalResult::None},
+      {Buttons::YesNo, MsgKind::Confirmation, L"Confirm", WM_CLOSE, 0, ModalResult::None},
+      {Buttons::Ok, MsgKind::Error, L"Error", WM_KEYDOWN, VK_ESCAPE, ModalResult::Ok},
       {Buttons::YesNo, MsgKind::Warning, L"Warning", WM_KEYDOWN, VK_RETURN, ModalResult::Yes},
       {Buttons::Ok, MsgKind::Information, L"Information", WM_KEYDOWN, VK_RETURN, ModalResult::Ok},
       {Buttons::YesNoCancel, MsgKind::Warning, L"Warning", WM_CLOSE, 0, ModalResult::None},
