@@ -15,8 +15,9 @@ One program session over three lists, each step checked on the files on disk:
   list's records are saved unchanged, with one empty record added; the first list's
   file is untouched.
 
-The checks of the file on disk are collected, so that a run shows every story that
-fails, not only the first."""
+The checks of what the user gets (files on disk, the editor panel, the boxes' texts)
+are collected, so that a run shows every story that fails, not only the first; a step
+the driving itself depends on fails at once."""
 
 import re
 import sys
