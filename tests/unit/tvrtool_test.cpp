@@ -76,6 +76,41 @@ TEST_F(Tvrtool, ShowListsTheRecordsReadably) {
   EXPECT_NE(out_.find(U8("2. Ёлка\n   Path:    elka.TXT\n")), std::string::npos) << out_;
 }
 
+TEST_F(Tvrtool, ShowGivesTheSameRecordsForAnLfOnlyCopy) {
+  // The copies have every CR LF turned into LF. (list.tvr is not used: a
+  // comment of it holds a bare LF, which such a copy cannot tell from a line end.)
+  const auto lfOnly = [](std::string s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i)
+      if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) out += s[i];
+    return out;
+  };
+  const std::string plain =
+      "@TVR2\r\n/\r\n *\r\n *\r\n */\r\n[RECORDSNUM]=2\r\n[DEFDIR]=папка\\\r\n"
+      "[MAINDIR]=D:\\База\r\n[CHANGED]=05.03.2000 14:07:09\r\n[]=\r\n"
+      "Ёлка\r\nelka.TXT\r\n\r\n\r\nПисьмо\r\nletter.doc\r\nпро ёлку\r\n\r\n";
+  files_.Put("plain.tvr", plain);
+  files_.Put("plain-lf.tvr", lfOnly(plain));
+  files_.Put("old-lf.lst", lfOnly(files_.Text("old.lst")));
+  const struct {
+    const char* original;
+    const char* copy;
+    const char* lastName;
+  } cases[] = {{"plain.tvr", "plain-lf.tvr", "Письмо"}, {"old.lst", "old-lf.lst", "Имя"}};
+  for (const auto& [original, copy, lastName] : cases) {
+    for (bool json : {false, true}) {
+      std::vector<std::string> args = {"show", original};
+      if (json) args.insert(args.begin() + 1, "--json");
+      ASSERT_EQ(Run(args), 0);
+      const std::string expected = out_;
+      EXPECT_NE(expected.find(U8(lastName)), std::string::npos) << expected;
+      args.back() = copy;
+      ASSERT_EQ(Run(args), 0);
+      EXPECT_EQ(out_, expected) << copy;
+    }
+  }
+}
+
 TEST_F(Tvrtool, DateAndTimeFormatsFromTheCommandLine) {
   ASSERT_EQ(Run({"show", "--json", "us.tvr"}), 0);
   EXPECT_NE(out_.find("\"changed\": null"), std::string::npos);  // does not convert
