@@ -1,8 +1,8 @@
 """Saving a list whose full name is 250 characters long under its own name: the
 list is given on the command line, a row is clicked, its comment changed, Enter,
 Ctrl+S; the file holds the change, no error box comes up, and no temporary file
-is left beside the list. The list's own file name is long too, so that any
-temporary name much longer than it would be too long for the file system."""
+is left beside the list. The list's own file name is long too, so that a
+temporary name longer than it would be too long for the file system."""
 
 import sys
 import time
@@ -24,9 +24,10 @@ FULL_LENGTH = 250
 
 def long_list_path(e) -> Path:
     """A path in the work folder whose Windows form is FULL_LENGTH characters: nested
-    folders with Russian names, then a file name of 124 characters."""
-    name = "Реестр" + "я" * 114 + ".tvr"
-    assert len(name) == 124
+    folders with Russian names, then a file name of 129 characters: 254 bytes as the
+    Unix file system under Wine keeps it, one byte short of that system's limit."""
+    name = "Реестр" + "я" * 119 + ".tvr"
+    assert len(name.encode()) == 254
     folder = e.work
     # Each folder name below 100 characters (200 bytes: under the file system's 255).
     while True:
@@ -70,10 +71,12 @@ def run(e):
     # Ctrl+S: the list is written under its own name.
     before = lst.stat().st_mtime_ns
     e.screen.key("ctrl+s")
-    x.wait_for("Save to be disabled", lambda: x.MainWindow(insp).button(x.BTN_SAVE)["enabled"] == 0, timeout=20)
+    x.wait_for("the end of the save", lambda: e.screen.windows(r"^Error$") or
+               x.MainWindow(insp).button(x.BTN_SAVE)["enabled"] == 0, timeout=20)
     time.sleep(1.0)  # an error box would be up by now
     e.shot("saved")
     e.check(not e.screen.windows(r"^Error$"), "an error box came up at the save")
+    e.check(x.MainWindow(insp).button(x.BTN_SAVE)["enabled"] == 0, "Save is still enabled after the save")
     e.check(lst.stat().st_mtime_ns != before, "the file was not written")
     saved = x.read_list(lst)["records"]
     e.check(saved == [RECORDS[0], expected, RECORDS[2]], f"the file holds {saved!r}")
