@@ -261,14 +261,19 @@ TEST_F(FilesTest, KilledSavesLeaveTheListWholeAndOneTemporaryFileAtMost) {
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     std::wstring cmd = L"\"" + std::wstring(exe) + L"\"";
-    ASSERT_TRUE(CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    const BOOL started = CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
     SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", nullptr);
-    ASSERT_EQ(WaitForSingleObject(ready, 60000), WAIT_OBJECT_0);
-    Sleep(delay(random));
+    ASSERT_TRUE(started);
+    const HANDLE both[] = {ready, pi.hProcess};
+    const DWORD woke = WaitForMultipleObjects(2, both, FALSE, 60000);
+    if (woke == WAIT_OBJECT_0) Sleep(delay(random));
     if (TerminateProcess(pi.hProcess, 9)) ++killed;
     WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
+    ASSERT_EQ(woke, WAIT_OBJECT_0) << "the child ended before its save, exit code " << code;
 
     const std::vector<char> now = ReadBig(target);
     if (now != current) {
