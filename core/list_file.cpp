@@ -12,23 +12,69 @@ namespace {
 
 constexpr char kEof = 26;
 
-// Reads lines from [data, data + end): a line ends at a CR, and an LF right
-// after the CR belongs to the same line end. Lines beyond the end are empty.
+// What ends a file's lines. A CR always does; an LF right after it belongs to
+// the same line end. The program writes CR LF, so a file with no CR LF
+// anywhere but with LF had its line ends turned into LF alone (by an editor,
+// an archive tool or a version control system): there LF ends a line too.
+enum class LineEnds {
+  Cr,     // an LF is an ordinary character
+  Lf,     // LF, and the file has no CR at all
+  CrOrLf, // LF, and lone CRs
+};
+
+// Decides from the bytes [p, p + n). With `seekEof`, the bytes end at the
+// first byte 26 (the caller has not cut them there). Stops at the first CR LF,
+// which a file of the program's own has at the end of line 1.
+LineEnds DetectLineEnds(const char* p, size_t n, bool seekEof) {
+  bool anyCr = false;
+  size_t from = 0;
+  for (;;) {
+    const size_t stop = static_cast<size_t>(bytescan::Find(p + from, p + n, '\r') - p);
+    if (seekEof && stop > from) {
+      if (const void* eof = std::memchr(p + from, kEof, stop - from)) {
+        n = static_cast<size_t>(static_cast<const char*>(eof) - p);
+        break;
+      }
+    }
+    if (stop == n) break;
+    if (stop + 1 < n && p[stop + 1] == '\n') return LineEnds::Cr;
+    anyCr = true;
+    from = stop + 1;
+  }
+  if (n == 0 || !std::memchr(p, '\n', n)) return LineEnds::Cr;
+  return anyCr ? LineEnds::CrOrLf : LineEnds::Lf;
+}
+
+// The first line end character in [p, end), or end.
+const char* FindLineEnd(const char* p, const char* end, LineEnds ends) {
+  switch (ends) {
+    case LineEnds::Cr:
+      return bytescan::Find(p, end, '\r');
+    case LineEnds::Lf:
+      return bytescan::Find(p, end, '\n');
+    case LineEnds::CrOrLf:
+      break;
+  }
+  while (p < end && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
+
+// Reads lines from [data, data + end). Lines beyond the end are empty.
 class LineReader {
  public:
-  LineReader(const char* data, size_t end) : data_(data), end_(end) {}
+  LineReader(const char* data, size_t end, LineEnds ends) : data_(data), end_(end), ends_(ends) {}
 
   bool AtEnd() const { return pos_ >= end_; }
 
   RecordStore::Span Next() {
     if (pos_ >= end_) return {static_cast<uint32_t>(end_), 0};
     const size_t start = pos_;
-    const char* cr = bytescan::Find(data_ + start, data_ + end_, '\r');
+    const char* hit = FindLineEnd(data_ + start, data_ + end_, ends_);
     size_t stop;
-    if (cr != data_ + end_) {
-      stop = static_cast<size_t>(cr - data_);
+    if (hit != data_ + end_) {
+      stop = static_cast<size_t>(hit - data_);
       pos_ = stop + 1;
-      if (pos_ < end_ && data_[pos_] == '\n') ++pos_;
+      if (*hit == '\r' && pos_ < end_ && data_[pos_] == '\n') ++pos_;
     } else {
       stop = end_;
       pos_ = end_;
@@ -42,6 +88,7 @@ class LineReader {
  private:
   const char* data_;
   size_t end_;
+  LineEnds ends_;
   size_t pos_ = 0;
 };
 
@@ -112,8 +159,10 @@ void AppendNotice(std::vector<char>& out, std::string_view notice) {
 }  // namespace
 
 std::string_view FirstLine(std::string_view bytes) {
-  const size_t stop = bytes.find_first_of("\r\x1a");
-  return bytes.substr(0, stop);
+  static constexpr std::string_view kStops[] = {
+      std::string_view("\r\x1a"), std::string_view("\n\x1a"), std::string_view("\r\n\x1a")};
+  const LineEnds ends = DetectLineEnds(bytes.data(), bytes.size(), true);
+  return bytes.substr(0, bytes.find_first_of(kStops[static_cast<int>(ends)]));
 }
 
 FirstLineKind ClassifyFirstLine(std::string_view line1) {
@@ -132,10 +181,13 @@ ParsedList ParseListFile(std::vector<char> bytes, bool older, const RegionalForm
 
   // The vector's buffer moves with it, so `data` stays valid.
   RecordStore store(std::move(bytes));
-  const size_t lines = bytescan::Count(data, end, '\r') + 1;
+  const LineEnds ends = DetectLineEnds(data, end, false);
+  size_t lines = 1;
+  if (ends != LineEnds::Lf) lines += bytescan::Count(data, end, '\r');
+  if (ends != LineEnds::Cr) lines += bytescan::Count(data, end, '\n');
   store.ReserveRecords(older ? lines / 3 + 1 : (lines > 10 ? (lines - 10) / 4 + 1 : 1));
 
-  LineReader in(data, end);
+  LineReader in(data, end, ends);
   const RecordStore::Span line1 = in.Next();
   if (!older) {
     for (int i = 2; i <= 6; ++i) in.Next();

@@ -22,7 +22,12 @@ enum class FirstLineKind {
   Older,    // no "TVR": the older three-lines-per-record format
 };
 
-// Line 1 of a file's bytes (up to the first CR, or a byte 26, or the end).
+// A line ends at a CR, and an LF right after it belongs to the same line end;
+// an LF alone is an ordinary character. A file with no CR LF before its end
+// but with an LF (its line ends were changed to LF alone) also ends a line at
+// each LF. The bytes end at the first byte 26.
+//
+// Line 1 of a file's bytes (up to its first line end, or a byte 26, or the end).
 std::string_view FirstLine(std::string_view bytes);
 inline std::string_view FirstLine(const std::vector<char>& bytes) {
   return FirstLine(std::string_view(bytes.data(), bytes.size()));

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/cp1251.h"
 
 namespace tavrix::platform {
 
@@ -14,10 +18,31 @@ class Files {
   // Writes `bytes` to a temporary file in the same folder and puts it in
   // place of `path` only after it is complete and closed. On failure the
   // previous file is left exactly as it was and false is returned.
+  // The temporary file's name is SaveTemporaryName of the target's name: a
+  // save killed part-way leaves that one file at most, and the next save of
+  // the same file reuses it. While one save of a file is running, another
+  // save of it (from another process) fails.
   virtual bool WriteSafely(const std::string& path, const std::vector<char>& bytes) = 0;
   virtual bool Delete(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
 };
+
+// The temporary file name of a safe write of a file named `fileName` (no
+// folder): "~tvr", eight hexadecimal digits of a hash of the name in lower
+// case (file names differ in case only on some systems), ".tmp". It is short
+// whatever the length of the name, so the temporary path is at most a few
+// characters longer than the folder.
+inline std::string SaveTemporaryName(std::string_view fileName) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (const char c : fileName) {
+    h ^= LowerCp1251(static_cast<unsigned char>(c));
+    h *= 16777619u;
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string name = "~tvr";
+  for (int shift = 28; shift >= 0; shift -= 4) name += kHex[(h >> shift) & 0xF];
+  return name + ".tmp";
+}
 
 // The native implementation for the build's system (POSIX or Win32).
 Files& SystemFiles();

@@ -2,6 +2,7 @@
 #ifndef _WIN32
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,12 +104,25 @@ class PosixFiles : public Files {
     const std::string folder = FolderOf(target);
     const size_t slash = target.rfind('/');
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    // A hidden name beside the target (shortened for very long names).
-    std::string tmp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                      "." + (base.size() > 200 ? std::string("tavrix") : base) + ".XXXXXX";
-    FileDescriptor fd(::mkstemp(tmp.data()));
+    // One name in the same folder for every save of this file: a save that
+    // was killed leaves at most this one file, which the next save takes over.
+    const std::string tmp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+                            SaveTemporaryName(Utf8ToCp1251(base));
+    FileDescriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (fd.get() < 0) return false;
-    ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
+    // A second save of the same file fails while this one runs. The lock is
+    // taken on the file the name gave; when that is no longer the file the
+    // name gives (another save renamed or removed it in between), this save
+    // fails too rather than write over what the other one put in place.
+    struct stat own {}, named {};
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &own) != 0 ||
+        ::lstat(tmp.c_str(), &named) != 0 || own.st_dev != named.st_dev || own.st_ino != named.st_ino ||
+        !S_ISREG(own.st_mode))
+      return false;
+    if (::ftruncate(fd.get(), 0) != 0) {
+      ::unlink(tmp.c_str());
+      return false;
+    }
     bool ok = WriteAll(fd.get(), bytes.data(), bytes.size());
     if (ok) {
       // The new file gets the old file's permissions, or the usual ones.
@@ -127,12 +141,12 @@ class PosixFiles : public Files {
       ok = ::fchmod(fd.get(), mode) == 0 || !exists;
     }
     ok = ok && ::fsync(fd.get()) == 0;
-    ok = fd.Close() && ok;
+    // Renamed while still locked, so that no other save can get at the file
+    // between its last byte and the rename.
     ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-      ::unlink(tmp.c_str());
-      return false;
-    }
+    if (!ok) ::unlink(tmp.c_str());
+    fd.Close();  // the data was synced before the rename
+    if (!ok) return false;
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());  // best effort: makes the rename durable
     return true;

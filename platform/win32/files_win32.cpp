@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <new>
 
 #include "platform/files.h"
@@ -43,6 +42,26 @@ bool WriteAllBytes(HANDLE h, const std::vector<char>& bytes) {
   return true;
 }
 
+// Turns `target` and `temp` into the long form ("\\?\" and the full path),
+// which has no length limit short of the system's. False when the full path
+// cannot be had.
+bool LongForm(std::wstring& target, std::wstring& temp) {
+  const auto full = [](std::wstring& p) {
+    const DWORD n = GetFullPathNameW(p.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return false;
+    std::wstring out(n, L'\0');
+    const DWORD got = GetFullPathNameW(p.c_str(), n, out.data(), nullptr);
+    if (got == 0 || got >= n) return false;
+    out.resize(got);
+    if (out.rfind(L"\\\\.\\", 0) == 0) return false;  // a device
+    if (out.rfind(L"\\\\?\\", 0) != 0)
+      out = out.rfind(L"\\\\", 0) == 0 ? L"\\\\?\\UNC\\" + out.substr(2) : L"\\\\?\\" + out;
+    p = std::move(out);
+    return true;
+  };
+  return full(target) && full(temp);
+}
+
 class Win32Files final : public Files {
  public:
   bool ReadAll(const std::string& path, std::vector<char>& out) override {
@@ -74,36 +93,57 @@ class Win32Files final : public Files {
   }
 
   bool WriteSafely(const std::string& path, const std::vector<char>& bytes) override {
-    const std::wstring target = Wide(path);
-    DWORD attrs = GetFileAttributesW(target.c_str());
+    std::wstring target = Wide(path);
+    const DWORD attrs = GetFileAttributesW(target.c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES &&
         (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
       return false;  // never replace a read-only file or a folder
 
-    // A fresh name in the same folder, so that the final rename stays on one volume.
-    static std::atomic<unsigned> counter{0};
-    std::wstring temp;
+    // One name in the same folder for every save of this file (the final
+    // rename stays on one volume, and a save that was killed leaves at most
+    // this one file, which the next save takes over).
+    const size_t cut = path.find_last_of("\\/:");
+    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    std::wstring temp = Wide(folder + SaveTemporaryName(name));
+    if (temp.size() >= MAX_PATH && !LongForm(target, temp)) return false;
+
+    // No sharing but delete: a second save of the same file cannot open the
+    // temporary file until this one has renamed or deleted it, and the
+    // rename below works on the open file.
     HANDLE raw = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && raw == INVALID_HANDLE_VALUE; ++attempt) {
-      temp = target + L".~" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-             std::to_wstring(counter.fetch_add(1)) + L".tmp";
-      raw = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (raw == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
-          GetLastError() != ERROR_ALREADY_EXISTS)
-        return false;  // folder missing, no rights, ...
+    for (int attempt = 0; attempt < 2 && raw == INVALID_HANDLE_VALUE; ++attempt) {
+      raw = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+      // A file left by a killed save that had already given it the
+      // target's hidden or system mark cannot be recreated as a normal one.
+      if (raw == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED && attempt == 0) {
+        const DWORD left = GetFileAttributesW(temp.c_str());
+        const DWORD marks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+        if (left == INVALID_FILE_ATTRIBUTES || (left & FILE_ATTRIBUTE_DIRECTORY) != 0 || (left & marks) == 0 ||
+            !SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL))
+          return false;
+      } else if (raw == INVALID_HANDLE_VALUE) {
+        return false;  // being written by another save, folder missing, no rights, ...
+      }
     }
     if (raw == INVALID_HANDLE_VALUE) return false;
 
     Handle h(raw);
     bool ok = WriteAllBytes(h.Get(), bytes) && FlushFileBuffers(h.Get()) != FALSE;
-    ok = h.Close() && ok;
     // The new file keeps the old one's hidden, system and archive marks.
     const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-    if (ok && attrs != INVALID_FILE_ATTRIBUTES && (attrs & kept) != 0)
-      ok = SetFileAttributesW(temp.c_str(), attrs & kept) != FALSE;
+    if (ok && attrs != INVALID_FILE_ATTRIBUTES && (attrs & kept) != 0) {
+      FILE_BASIC_INFO info{};
+      info.FileAttributes = attrs & kept;
+      ok = SetFileInformationByHandle(h.Get(), FileBasicInfo, &info, sizeof info) != FALSE;
+    }
+    // Renamed while still open, so that no other save can get at the file
+    // between its last byte and the rename.
     if (ok)
       ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-    if (!ok) DeleteFileW(temp.c_str());
+    if (!ok) DeleteFileW(temp.c_str());  // goes when the handle closes
+    h.Close();  // the data was flushed before the rename
     return ok;
   }
 

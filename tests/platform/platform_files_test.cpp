@@ -2,6 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
 #include "platform/files.h"
 #include "tests/platform/platform_util.h"
 
@@ -11,6 +17,60 @@ namespace {
 using ::testing::ElementsAre;
 
 std::vector<char> Bytes(const std::string& s) { return std::vector<char>(s.begin(), s.end()); }
+
+// `n` bytes that differ from one `seed` to the next all through.
+std::vector<char> Pattern(uint32_t seed, size_t n) {
+  std::vector<char> out(n);
+  uint64_t x = 0x9E3779B97F4A7C15ull * (seed + 1);
+  for (size_t i = 0; i < n; i += 8) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    std::memcpy(out.data() + i, &x, std::min<size_t>(8, n - i));
+  }
+  return out;
+}
+
+std::vector<char> ReadBig(const std::wstring& path) {
+  std::vector<char> out;
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  std::vector<char> buf(1 << 20);
+  DWORD got = 0;
+  while (ReadFile(h, buf.data(), static_cast<DWORD>(buf.size()), &got, nullptr) && got > 0)
+    out.insert(out.end(), buf.data(), buf.data() + got);
+  CloseHandle(h);
+  return out;
+}
+
+// Whether `name` is a temporary file of a safe save: "~tvr", 8 hex digits, ".tmp".
+bool IsSaveTemporary(const std::wstring& name) {
+  if (name.size() != 16 || name.rfind(L"~tvr", 0) != 0 || name.substr(12) != L".tmp") return false;
+  return std::all_of(name.begin() + 4, name.begin() + 12, [](wchar_t c) { return iswxdigit(c) != 0; });
+}
+
+// The child of the killed-save test: with TAVRIX_SAVE_CHILD set to
+// "event|seed|size|path", saves Pattern(seed, size) to the path, setting the
+// event just before, and ends without running any test.
+const bool kSaveChild = [] {
+  wchar_t spec[2048];
+  const DWORD n = GetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", spec, 2048);
+  if (n == 0 || n >= 2048) return false;
+  // event|seed|size|path
+  const std::wstring all(spec, n);
+  const size_t a = all.find(L'|'), b = all.find(L'|', a + 1), c = all.find(L'|', b + 1);
+  if (c == std::wstring::npos) ExitProcess(3);
+  const std::wstring event = all.substr(0, a);
+  const unsigned seed = static_cast<unsigned>(std::stoul(all.substr(a + 1, b - a - 1)));
+  const size_t size = static_cast<size_t>(std::stoull(all.substr(b + 1, c - b - 1)));
+  const std::wstring path = all.substr(c + 1);
+  const std::vector<char> bytes = Pattern(seed, size);
+  HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, event.c_str());
+  if (!ready) ExitProcess(4);
+  SetEvent(ready);
+  ExitProcess(platform::SystemFiles().WriteSafely(Narrow(path), bytes) ? 0 : 1);
+}();
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -78,6 +138,170 @@ TEST_F(FilesTest, FailedSafeWritesLeaveTheOldFileByteIdentical) {
   EXPECT_FALSE(files.WriteSafely(dir.path() + "папка.tvr", Bytes("x")));
   EXPECT_EQ(GetFileAttributesW((dir.wide() + L"папка.tvr").c_str()) & FILE_ATTRIBUTE_DIRECTORY,
             static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+}
+
+// Nested folders of Cyrillic names, `n` characters with the backslashes,
+// each name short enough for any file system.
+std::wstring Folders(size_t n) {
+  std::wstring out;
+  while (out.size() < n) {
+    size_t part = std::min<size_t>(n - out.size() - 1, 90);
+    if (n - out.size() - part - 1 == 1) --part;  // no empty name at the end
+    out += std::wstring(part, L'п') + L"\\";
+  }
+  return out;
+}
+
+TEST_F(FilesTest, ListsWithLongFullNamesAreSavedUnderTheirOwnName) {
+  // Full paths of 250 characters: one with a long file name (a name to which
+  // a few more characters would be too long for the file system), one with a
+  // short name in a deep folder (where a temporary name longer than the
+  // list's own makes a path beyond 259 characters).
+  const size_t folder = dir.wide().size();
+  ASSERT_LT(folder, 100u);
+  const struct {
+    const char* what;
+    std::wstring sub;
+    std::wstring name;
+  } cases[] = {
+      {"long name", Folders(250 - folder - 126), std::wstring(122, L'я') + L".tvr"},
+      {"short name", Folders(250 - folder - 5), L"a.tvr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring sub = dir.wide() + c.sub;
+    const std::wstring wide = sub + c.name;
+    ASSERT_EQ(wide.size(), 250u);
+    for (size_t end = c.sub.find(L'\\'); end != std::wstring::npos; end = c.sub.find(L'\\', end + 1))
+      ASSERT_TRUE(CreateDirectoryW((dir.wide() + c.sub.substr(0, end)).c_str(), nullptr));
+    ASSERT_TRUE(RawWrite(wide, "old"));
+    ASSERT_TRUE(files.WriteSafely(Narrow(wide), Bytes("new content")));
+    EXPECT_EQ(RawRead(wide), "new content");
+    ASSERT_TRUE(files.WriteSafely(Narrow(wide), Bytes("again")));
+    EXPECT_EQ(RawRead(wide), "again");
+    EXPECT_THAT(Listing(sub), ElementsAre(c.name));
+    RemoveTree(dir.wide() + c.sub.substr(0, c.sub.find(L'\\')));
+  }
+}
+
+TEST_F(FilesTest, TheTemporaryNameIsShortAndTheProgramsOwn) {
+  const std::string names[] = {"a.tvr", "список.tvr", std::string(200, '\xFF') + ".tvr", "LIST.TVR"};
+  for (const std::string& n : names) {
+    const std::wstring temp = Wide(platform::SaveTemporaryName(n));
+    EXPECT_TRUE(IsSaveTemporary(temp)) << U8(temp);
+  }
+  // The same file under another letter case has the same one (Windows does
+  // not tell them apart); another file has another.
+  EXPECT_EQ(platform::SaveTemporaryName("Список.TVR"), platform::SaveTemporaryName("сПИСОК.tvr"));
+  EXPECT_NE(platform::SaveTemporaryName("список.tvr"), platform::SaveTemporaryName("список.lst"));
+}
+
+TEST_F(FilesTest, ASaveOfAListThatIsBeingSavedFailsAndHarmsNeither) {
+  const std::string name = "список.tvr";
+  const std::wstring target = dir.wide() + Wide(name);
+  const std::wstring temp = dir.wide() + Wide(platform::SaveTemporaryName(name));
+  ASSERT_TRUE(RawWrite(target, "old"));
+  // Another program's save, half way through its temporary file.
+  HANDLE other = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(other, "the other", 9, &written, nullptr));
+  EXPECT_FALSE(files.WriteSafely(dir.path() + name, Bytes("this one")));
+  EXPECT_EQ(RawRead(target), "old");
+  // The other save goes on and finishes as if nothing had happened.
+  ASSERT_TRUE(WriteFile(other, " save", 5, &written, nullptr));
+  ASSERT_TRUE(MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING));
+  CloseHandle(other);
+  EXPECT_EQ(RawRead(target), "the other save");
+  EXPECT_THAT(Listing(dir.wide()), ElementsAre(Wide(name)));
+  // And this one works once the other is done.
+  ASSERT_TRUE(files.WriteSafely(dir.path() + name, Bytes("this one")));
+  EXPECT_EQ(RawRead(target), "this one");
+}
+
+TEST_F(FilesTest, ASaveTakesOverTheTemporaryFileOfAKilledOne) {
+  const std::string name = "скрытый.tvr";
+  const std::wstring target = dir.wide() + Wide(name);
+  const std::wstring temp = dir.wide() + Wide(platform::SaveTemporaryName(name));
+  ASSERT_TRUE(RawWrite(target, "old"));
+  ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  // Left with the list's marks (and read-only for good measure), longer than what comes.
+  ASSERT_TRUE(RawWrite(temp, std::string(10000, 'x')));
+  ASSERT_TRUE(SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(files.WriteSafely(dir.path() + name, Bytes("new")));
+  EXPECT_EQ(RawRead(target), "new");
+  EXPECT_EQ(GetFileAttributesW(target.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+            static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  EXPECT_THAT(Listing(dir.wide()), ElementsAre(Wide(name)));
+}
+
+TEST_F(FilesTest, KilledSavesLeaveTheListWholeAndOneTemporaryFileAtMost) {
+  // A child process saves a large list and is killed at a random moment of
+  // the save, again and again.
+  const size_t size = 24u << 20;
+  const std::wstring target = dir.wide() + L"большой список.tvr";
+  std::vector<char> current = Pattern(0, size);
+  const ULONGLONG t0 = GetTickCount64();
+  ASSERT_TRUE(files.WriteSafely(Narrow(target), current));
+  const DWORD saveMs = static_cast<DWORD>(std::max<ULONGLONG>(GetTickCount64() - t0, 1));
+
+  wchar_t exe[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
+  const std::wstring eventName = L"tavrix_save_child_" + std::to_wstring(GetCurrentProcessId());
+  HANDLE ready = CreateEventW(nullptr, FALSE, FALSE, eventName.c_str());
+  ASSERT_NE(ready, nullptr);
+  std::mt19937 random(20261231);
+  std::uniform_int_distribution<DWORD> delay(0, saveMs + saveMs / 2);
+  int killed = 0, leftTemp = 0, gotNew = 0;
+  for (uint32_t seed = 1; killed < 60 && seed < 200; ++seed) {
+    const std::wstring spec = eventName + L"|" + std::to_wstring(seed) + L"|" + std::to_wstring(size) + L"|" + target;
+    ASSERT_TRUE(SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", spec.c_str()));
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = L"\"" + std::wstring(exe) + L"\"";
+    const BOOL started = CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", nullptr);
+    ASSERT_TRUE(started);
+    const HANDLE both[] = {ready, pi.hProcess};
+    const DWORD woke = WaitForMultipleObjects(2, both, FALSE, 60000);
+    if (woke == WAIT_OBJECT_0) Sleep(delay(random));
+    if (TerminateProcess(pi.hProcess, 9)) ++killed;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    ASSERT_EQ(woke, WAIT_OBJECT_0) << "the child ended before its save, exit code " << code;
+
+    const std::vector<char> now = ReadBig(target);
+    if (now != current) {
+      std::vector<char> expected = Pattern(seed, size);
+      ASSERT_TRUE(now == expected) << "after the save of " << seed << ": neither the old nor the new list, "
+                                   << now.size() << " bytes";
+      current = std::move(expected);
+      ++gotNew;
+    }
+    int temps = 0;
+    for (const std::wstring& n : Listing(dir.wide())) {
+      if (n == L"большой список.tvr") continue;
+      EXPECT_TRUE(IsSaveTemporary(n)) << U8(n);
+      ++temps;
+    }
+    ASSERT_LE(temps, 1) << "after the save of " << seed;
+    leftTemp += temps;
+  }
+  CloseHandle(ready);
+  std::printf("save of %lu ms; %d kills, %d left a temporary file, %d saves got the new list in place\n",
+              saveMs, killed, leftTemp, gotNew);
+  EXPECT_GE(killed, 50);
+  EXPECT_GT(leftTemp, 0) << "no kill fell into a save";
+
+  // The next save that runs to its end takes the leftover away.
+  ASSERT_TRUE(files.WriteSafely(Narrow(target), Bytes("small")));
+  EXPECT_EQ(RawRead(target), "small");
+  EXPECT_THAT(Listing(dir.wide()), ElementsAre(L"большой список.tvr"));
 }
 
 TEST_F(FilesTest, SafeWriteIntoAMissingFolderFailsAndCreatesNothing) {

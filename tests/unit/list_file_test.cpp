@@ -119,6 +119,11 @@ TEST(ListFileReader, FirstLineKinds) {
   EXPECT_EQ(ClassifyFirstLine(""), FirstLineKind::Older);
   EXPECT_EQ(FirstLine(Bytes("ab\ncd\r\nef")), "ab\ncd");
   EXPECT_EQ(FirstLine(Bytes("ab\x1a" "TVR2\r")), "ab");
+  // With no CR LF in the file, an LF ends line 1 too.
+  EXPECT_EQ(FirstLine(Bytes("ab\ncd\ref")), "ab");
+  EXPECT_EQ(FirstLine(Bytes("ab\rcd\nef")), "ab");
+  EXPECT_EQ(FirstLine(Bytes("ab\ncd\x1a\r\n")), "ab");  // the CR LF lies beyond the end
+  EXPECT_EQ(FirstLine(Bytes("ab\ncd\r\n")), "ab\ncd");
 }
 
 struct ReadCase {
@@ -155,7 +160,6 @@ TEST(ListFileReader, EdgeCases) {
        ""},
       {"byte 26 right before a record", CurrentFile("", "", "", "n\r\np\r\nc\r\n\r\n\x1an2\r\n"),
        {{"n", "p", "c"}}, ""},
-      {"LF lines without CR are one line", "@TVR2\n1\n2\n3\n", {}, "template\\", "", 0},
       {"line 7 without = gives the default DefDir",
        "@TVR2\r\n2\r\n3\r\n4\r\n5\r\n6\r\n[DEFDIR]\r\n[MAINDIR]=m\r\n[CHANGED]=\r\n[]=\r\n", {},
        "template\\", "m", 0},
@@ -224,6 +228,64 @@ TEST(ListFileReader, FieldsPointIntoTheFileBytes) {
   EXPECT_EQ(p.records.Count(), 1000u);
   EXPECT_EQ(p.records.ArenaBytes(), bytes.size());
   EXPECT_EQ(p.records.Field(999, 0), "name999");
+}
+
+// Turns every CR LF into LF, as an editor or a version control system does.
+std::string LfOnly(std::string s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) out += s[i];
+  return out;
+}
+
+TEST(ListFileReader, LineEnds) {
+  const double march5 = ToDayCount({2000, 3, 5, 14, 7, 9});
+  const std::string current = CurrentFile("t\\", "M", "05.03.2000 14:07:09",
+                                          "n1\r\np1\r\nc1\r\n\r\nn2\r\np2\r\n\r\n\r\n");
+  const std::vector<DocumentRecord> two = {{"n1", "p1", "c1"}, {"n2", "p2", ""}};
+  const ReadCase cases[] = {
+      {"CR LF", current, two, "t\\", "M", march5},
+      {"LF only, current format", LfOnly(current), two, "t\\", "M", march5},
+      {"LF only, cut off after a name", LfOnly(CurrentFile("", "", "", "n\r\np\r\nc\r\n\r\nlast")),
+       {{"n", "p", "c"}, {"last", "", ""}}, ""},
+      {"LF only, older format", "N1\nP1\nC1\nN2\nP2\nC2\n", {{"N1", "P1", "C1"}, {"N2", "P2", "C2"}}},
+      {"LF only, older format without the last line end", "N1\nP1\nC1\nN2",
+       {{"N1", "P1", "C1"}, {"N2", "", ""}}},
+      {"LF only, byte 26 ends the file", "N1\nP1\nC1\nN2\x1a\r\nP2\r\nC2\r\n",
+       {{"N1", "P1", "C1"}, {"N2", "", ""}}},
+      {"one CR LF keeps the bare LFs in the text",
+       "N1\nP1\nC1\nN2\nP2\nC2\r\nN3\r\nP3\r\nC3\r\n", {{"N1\nP1\nC1\nN2\nP2\nC2", "N3", "P3"}, {"C3", "", ""}}},
+      {"a CR LF at the very end keeps the bare LFs in the text", "N\nP\nC\r\n", {}},
+      {"lone CRs, no LF: the CRs end the lines", "N1\rP1\rC1\rN2\rP2\rC2\r",
+       {{"N1", "P1", "C1"}, {"N2", "P2", "C2"}}},
+      {"LF only with a lone CR: both end lines", "N1\nP1\rC1\nN2\nP2\nC2\n",
+       {{"N1", "P1", "C1"}, {"N2", "P2", "C2"}}},
+      {"a lone CR before an LF later is no pair", "N1\rX\nP1\nC1\n", {{"N1", "X", "P1"}, {"C1", "", ""}}},
+      {"LF CR is no pair either", "N1\n\rP1\nC1\n", {{"N1", "", "P1"}, {"C1", "", ""}}},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    DocumentList l = Load(c.bytes);
+    EXPECT_EQ(Rows(l), c.records);
+    EXPECT_EQ(l.RowCount(), static_cast<int>(c.records.size()) + 1);
+    EXPECT_EQ(l.Attr.DefDir, c.defDir);
+    EXPECT_EQ(l.Attr.MainDir, c.mainDir);
+    EXPECT_EQ(l.Attr.Changed, c.changed);
+  }
+}
+
+TEST(ListFileReader, AnLfOnlyListSavesBackToTheOriginalBytes) {
+  DocumentList l;
+  l.ClearList();
+  for (int i = 0; i < 20; ++i) {
+    l.AppendRecord();
+    l.StoreRecord(i + 1, "Документ " + std::to_string(i), i % 3 ? "doc.txt" : "", i % 4 ? "" : "примечание");
+  }
+  l.Attr = {"папка\\", "C:\\Основа\\", ToDayCount({2026, 12, 31, 23, 59, 58})};
+  const std::vector<char> original = WriteListFile(l, kFormats);
+  DocumentList back = Load(LfOnly(Text(original)));
+  EXPECT_EQ(Rows(back), Rows(l));
+  EXPECT_EQ(Text(WriteListFile(back, kFormats)), Text(original));
 }
 
 }  // namespace

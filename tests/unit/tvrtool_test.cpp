@@ -4,8 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "core/cp1251.h"
 #include "tests/doubles/platform_doubles.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace tavrix {
 namespace {
@@ -76,6 +86,41 @@ TEST_F(Tvrtool, ShowListsTheRecordsReadably) {
   EXPECT_NE(out_.find(U8("2. Ёлка\n   Path:    elka.TXT\n")), std::string::npos) << out_;
 }
 
+TEST_F(Tvrtool, ShowGivesTheSameRecordsForAnLfOnlyCopy) {
+  // The copies have every CR LF turned into LF. (list.tvr is not used: a
+  // comment of it holds a bare LF, which such a copy cannot tell from a line end.)
+  const auto lfOnly = [](std::string s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i)
+      if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) out += s[i];
+    return out;
+  };
+  const std::string plain =
+      "@TVR2\r\n/\r\n *\r\n *\r\n */\r\n[RECORDSNUM]=2\r\n[DEFDIR]=папка\\\r\n"
+      "[MAINDIR]=D:\\База\r\n[CHANGED]=05.03.2000 14:07:09\r\n[]=\r\n"
+      "Ёлка\r\nelka.TXT\r\n\r\n\r\nПисьмо\r\nletter.doc\r\nпро ёлку\r\n\r\n";
+  files_.Put("plain.tvr", plain);
+  files_.Put("plain-lf.tvr", lfOnly(plain));
+  files_.Put("old-lf.lst", lfOnly(files_.Text("old.lst")));
+  const struct {
+    const char* original;
+    const char* copy;
+    const char* lastName;
+  } cases[] = {{"plain.tvr", "plain-lf.tvr", "Письмо"}, {"old.lst", "old-lf.lst", "Имя"}};
+  for (const auto& [original, copy, lastName] : cases) {
+    for (bool json : {false, true}) {
+      std::vector<std::string> args = {"show", original};
+      if (json) args.insert(args.begin() + 1, "--json");
+      ASSERT_EQ(Run(args), 0);
+      const std::string expected = out_;
+      EXPECT_NE(expected.find(U8(lastName)), std::string::npos) << expected;
+      args.back() = copy;
+      ASSERT_EQ(Run(args), 0);
+      EXPECT_EQ(out_, expected) << copy;
+    }
+  }
+}
+
 TEST_F(Tvrtool, DateAndTimeFormatsFromTheCommandLine) {
   ASSERT_EQ(Run({"show", "--json", "us.tvr"}), 0);
   EXPECT_NE(out_.find("\"changed\": null"), std::string::npos);  // does not convert
@@ -129,6 +174,70 @@ TEST_F(Tvrtool, ConvertWritesTheCurrentFormat) {
   ASSERT_EQ(Run({"convert", "list.tvr", "again.tvr"}), 0);
   EXPECT_EQ(files_.Text("again.tvr"), files_.Text("list.tvr"));
 }
+
+// The system's own files, in a fresh folder (ASCII names: the test's paths
+// pass through std::filesystem).
+class TvrtoolOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tvrtool_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    ASSERT_TRUE(std::filesystem::create_directories(dir_));
+    Put("old.lst", "Name\r\nPath\r\nComment\r\n");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string P(const std::string& name) const { return (dir_ / name).string(); }
+  void Put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string Get(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  int Convert(const std::string& to) {
+    std::string out, err;
+    return tvrtool::Run({"convert", P("old.lst"), P(to)}, RegionalFormats{}, platform::SystemFiles(), out, err);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(TvrtoolOnDisk, ConvertTakesOverTheTemporaryFileOfAKilledSave) {
+  const std::string temp = platform::SaveTemporaryName("list.tvr");
+  Put("list.tvr", "previous");
+  Put(temp, std::string(100000, 'x'));  // what a killed save left
+  ASSERT_EQ(Convert("list.tvr"), 0);
+  EXPECT_EQ(Get("list.tvr").substr(0, 7), "@TVR2\r\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"list.tvr", "old.lst"}));
+}
+
+#ifndef _WIN32
+TEST_F(TvrtoolOnDisk, ConvertFailsWhileAnotherSaveOfTheListRuns) {
+  const std::string temp = platform::SaveTemporaryName("list.tvr");
+  Put("list.tvr", "previous");
+  // Another save, half way through the same temporary file.
+  const int other = ::open(P(temp).c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  ASSERT_EQ(::write(other, "the other", 9), 9);
+  EXPECT_EQ(Convert("list.tvr"), tvrtool::kError);
+  EXPECT_EQ(Get("list.tvr"), "previous");
+  EXPECT_EQ(Get(temp), "the other");
+  // The other save finishes; then this one works.
+  ASSERT_EQ(::rename(P(temp).c_str(), P("list.tvr").c_str()), 0);
+  ::close(other);
+  EXPECT_EQ(Get("list.tvr"), "the other");
+  ASSERT_EQ(Convert("list.tvr"), 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"list.tvr", "old.lst"}));
+}
+#endif
 
 TEST_F(Tvrtool, ErrorsExitWithTwoAndOneLine) {
   files_.Put("out.tvr", "previous");
