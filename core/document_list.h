@@ -55,6 +55,7 @@ class RecordStore {
   // records cannot fail.
   void ReserveRecords(size_t n);
   void ReserveMore(size_t extra);
+  size_t CapacityRecords() const { return spans_.capacity() / kColumns; }
   // Room for `bytes` bytes of new texts: until they are used, storing texts
   // cannot fail.
   void ReserveText(size_t bytes);
