@@ -198,9 +198,11 @@ void RecordStore::Resize(size_t records) {
 // Copies the texts still in use into one fresh base and drops the old base
 // and the edit blocks. It runs after an operation has changed the records, so
 // it never throws: without the memory for the copy it is simply skipped (and
-// tried again only when the garbage has doubled).
+// tried again only when the garbage has doubled). It waits while reserved room
+// is left.
 void RecordStore::CompactIfWasteful() noexcept {
   if (garbage_ < compactAt_ || garbage_ * 2 < ArenaBytes()) return;
+  if (reservedText_ > 0) return;  // the reserved room stays where it was promised
   std::vector<char> fresh;
   try {
     Request();

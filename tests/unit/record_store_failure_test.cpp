@@ -172,6 +172,17 @@ TEST(DocumentListUnderMemoryExhaustion, ReservedRoomCannotFail) {
   EXPECT_THROW(l.ReserveRecords(1'000'000), std::bad_alloc);
   test_seam::CancelRecordStoreFailure();
   EXPECT_EQ(l.RowCount(), 7);
+
+  // A compaction between the reserved steps keeps the room.
+  DocumentList w = NearCompaction();
+  w.ReserveRecords(0, 100);
+  w.StoreRecord(1, "short", "a.doc", "");  // leaves more than half of the bytes unused
+  test_seam::FailRecordStoreAllocation(0);
+  w.StoreRecord(2, "Другая запись", "other.doc", "");
+  EXPECT_TRUE(test_seam::RecordStoreFailurePending());
+  test_seam::CancelRecordStoreFailure();
+  EXPECT_EQ(w.Record(2), (DocumentRecord{"Другая запись", "other.doc", ""}));
+  EXPECT_EQ(w.Record(1), (DocumentRecord{"short", "a.doc", ""}));
 }
 
 TEST(DocumentListUnderMemoryExhaustion, AnEditOfALoadedListCostsItsTextsNotACopy) {
