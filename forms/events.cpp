@@ -32,15 +32,20 @@ std::string_view TextOf(std::exception_ptr failure) {
 }  // namespace
 
 void ReportFailure(std::exception_ptr failure) noexcept {
+  // One error box at a time: what fails while it is open (a repaint of the
+  // table behind it, say) stops quietly instead of stacking boxes.
+  static bool showing = false;
+  Application* app = Application::Current();
+  if (!app || showing) return;
+  showing = true;
   try {
-    Application* app = Application::Current();
-    if (!app) return;
-    // The box runs no command of its own: its handlers are outermost again.
+    // Messages the box's loop dispatches are commands of their own.
     DispatchScope scope;
     app->UI().MessageDlg(std::string(TextOf(failure)), MsgKind::Error, Buttons::Ok);
   } catch (...) {
     // Not even the box could be shown: the command has stopped all the same.
   }
+  showing = false;
 }
 
 bool RunHandler(const std::function<void()>& handler) {

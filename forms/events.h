@@ -28,6 +28,7 @@ bool RunHandler(const std::function<void()>& handler);
 bool RunQuery(const std::function<bool()>& handler, bool onFailure);
 
 // Shows the error box for an exception caught at a barrier; never throws.
+// While that box is open, further failures are not shown again.
 void ReportFailure(std::exception_ptr failure) noexcept;
 
 // Held by a native message loop around each message it dispatches: the

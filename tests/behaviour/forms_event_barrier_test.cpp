@@ -147,6 +147,23 @@ TEST_F(EventBarrier, ACommandInsideAnOpenBoxIsACommandOfItsOwn) {
   EXPECT_TRUE(askerFinished);
 }
 
+TEST_F(EventBarrier, WhatFailsWhileTheErrorBoxIsOpenShowsNoSecondBox) {
+  form.timer.SetInterval(100);
+  int ticks = 0;
+  form.timer.OnTimer = [&] {
+    ++ticks;
+    throw std::bad_alloc();
+  };
+  form.button.OnClick = [] { throw std::bad_alloc(); };
+  ui.ExpectMessage(kNoMemory, MsgKind::Error, Buttons::Ok, ModalResult::Ok, [&] { form.timer.Tick(); });
+  form.button.Click();
+  ui.Verify();
+  EXPECT_EQ(ticks, 1);
+  // Once it has closed, the next failure has its box again.
+  ui.ExpectMessage(kNoMemory, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  form.timer.Tick();
+}
+
 TEST_F(EventBarrier, AFailedOkLeavesAModalFormOpenAndOtherErrorsAreNotSwallowed) {
   forms::Button ok{&form, "OkBtn"};
   ok.ModalResultValue = static_cast<int>(ModalResult::Ok);
