@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "bench/legacy_store.h"
 #include "bench/list_gen.h"
 #include "core/text_search.h"
 
@@ -114,6 +115,56 @@ void BM_BaselineByteScan(benchmark::State& state) {
   SetBytes(state, bytes.size());
 }
 
+// A Change on a list just loaded: the three texts of the record in the middle.
+// Legacy: the store with one arena that a new text makes grow by copying;
+// Blocks: today's store, whose new texts go into an edit block. bytes_added
+// is what the Change added to the memory the store holds.
+constexpr std::string_view kNewName = "\xCD\xEE\xE2\xEE\xE5 \xE8\xEC\xFF";  // "Новое имя"
+constexpr std::string_view kNewPath = "C:\\Archive\\new.doc";
+constexpr std::string_view kNewComment = "\xEF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5";  // "примечание"
+
+void BM_ChangeLegacy(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::vector<char>& bytes = FileBytes(n);
+  double added = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    LegacyRecordStore store(bytes);
+    store.ReadFields();
+    const size_t before = store.ArenaCapacity();
+    state.ResumeTiming();
+    store.SetField(n / 2, 0, kNewName);
+    store.SetField(n / 2, 1, kNewPath);
+    store.SetField(n / 2, 2, kNewComment);
+    benchmark::DoNotOptimize(store.Field(n / 2, 0).data());
+    state.PauseTiming();
+    added = static_cast<double>(store.ArenaCapacity() - before);
+    { LegacyRecordStore gone = std::move(store); }
+    state.ResumeTiming();
+  }
+  state.counters["bytes_added"] = added;
+}
+
+void BM_ChangeBlocks(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const std::vector<char>& bytes = FileBytes(n);
+  double added = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DocumentList list;
+    ApplyParsedList(list, ParseListFile(bytes, false, RegionalFormats{}));
+    const size_t before = list.Records().ArenaBytes();
+    state.ResumeTiming();
+    list.StoreRecord(static_cast<int>(n / 2) + 1, kNewName, kNewPath, kNewComment);
+    benchmark::DoNotOptimize(list.Cell(static_cast<int>(n / 2) + 1, 0).data());
+    state.PauseTiming();
+    added = static_cast<double>(list.Records().ArenaBytes() - before);
+    { DocumentList gone = std::move(list); }
+    state.ResumeTiming();
+  }
+  state.counters["bytes_added"] = added;
+}
+
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Load) SIZES;
 BENCHMARK(BM_BaselineLineSplit) SIZES;
@@ -121,6 +172,9 @@ BENCHMARK(BM_Save) SIZES;
 BENCHMARK(BM_BaselineCopy) SIZES;
 BENCHMARK(BM_Search) SIZES;
 BENCHMARK(BM_BaselineByteScan) SIZES;
+#define CHANGE_SIZES ->Arg(1000000)->Arg(5000000)->Iterations(8)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_ChangeLegacy) CHANGE_SIZES;
+BENCHMARK(BM_ChangeBlocks) CHANGE_SIZES;
 
 }  // namespace
 }  // namespace tavrix::bench

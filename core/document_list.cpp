@@ -1,69 +1,230 @@
 #include "core/document_list.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace tavrix {
 
+namespace {
+
+// The test seam: -1 when no failure is pending, else the requests to let pass.
+int g_failAfter = -1;
+
+// Called before each request for memory the store makes.
+void Request() {
+  if (g_failAfter < 0) return;
+  if (g_failAfter-- == 0) throw std::bad_alloc();
+}
+
+constexpr size_t kFirstBlock = 4096;
+constexpr size_t kLargestBlock = size_t{1} << 24;  // blocks grow by doubling up to this
+
+}  // namespace
+
+namespace test_seam {
+void FailRecordStoreAllocation(int skip) { g_failAfter = skip < 0 ? -1 : skip; }
+void CancelRecordStoreFailure() { g_failAfter = -1; }
+bool RecordStoreFailurePending() { return g_failAfter >= 0; }
+}  // namespace test_seam
+
+RecordStore::RecordStore(const RecordStore& other) : spans_(other.spans_) {
+  // The copy keeps the texts in use, packed into one base.
+  size_t live = 0;
+  for (const Span& s : spans_) live += Length(s);
+  base_.reserve(live);
+  for (size_t i = 0; i < spans_.size(); ++i) {
+    const std::string_view text = other.Field(i / kColumns, static_cast<int>(i % kColumns));
+    spans_[i] = {static_cast<uint32_t>(base_.size()), static_cast<uint32_t>(text.size())};
+    base_.insert(base_.end(), text.begin(), text.end());
+  }
+}
+
+RecordStore& RecordStore::operator=(const RecordStore& other) {
+  if (this != &other) *this = RecordStore(other);
+  return *this;
+}
+
+void RecordStore::GrowSpans(size_t records) {
+  const size_t need = spans_.size() + records * kColumns;
+  if (need <= spans_.capacity()) return;
+  if (need > spans_.max_size()) throw std::length_error("list too large");
+  Request();
+  // Grow by an eighth rather than doubling: a large list is mostly the file
+  // it came from, and edits add few records to it.
+  spans_.reserve(std::max(need, spans_.size() + spans_.size() / 8 + 3 * 1024));
+}
+
+void RecordStore::ReserveRecords(size_t n) {
+  if (n > Count()) GrowSpans(n - Count());
+}
+
+void RecordStore::ReserveMore(size_t extra) { GrowSpans(extra); }
+
+void RecordStore::ReserveText(size_t bytes) {
+  if (bytes == 0) return;
+  const bool fits = cur_ != SIZE_MAX && curUsed_ + bytes <= curSize_ && curUsed_ <= kPosMask;
+  if (!fits) {
+    if (bytes > kLargestBlock) throw std::length_error("text too large");
+    Request();
+    NewBlock(std::max(bytes, std::min(kLargestBlock, std::max(kFirstBlock, curSize_ * 2))));
+  }
+  reservedText_ = std::max(reservedText_, bytes);
+}
+
+void RecordStore::AddFieldSpan(uint32_t off, uint32_t len) {
+  if (len & kEdited) throw std::length_error("field too large");
+  spans_.push_back({off, len});
+}
+
+void RecordStore::NewBlock(size_t size) {
+  if (blocks_.size() >= kMaxBlocks) throw std::length_error("list too large");
+  blocks_.reserve(blocks_.size() + 1);
+  blocks_.push_back(std::unique_ptr<char[]>(new char[size]));
+  blockBytes_ += size;
+  cur_ = blocks_.size() - 1;
+  curUsed_ = 0;
+  curSize_ = size;
+  reservedText_ = 0;
+}
+
+void RecordStore::Restore(const Mark& m) noexcept {
+  while (blocks_.size() > m.blocks) blocks_.pop_back();
+  blockBytes_ = m.blockBytes;
+  cur_ = m.cur;
+  curUsed_ = m.used;
+  curSize_ = m.size;
+  reservedText_ = m.reserved;
+}
+
+RecordStore::Span RecordStore::Put(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.size() >= kEdited || blockBytes_ + base_.size() + text.size() > UINT32_MAX)
+    throw std::length_error("list too large");
+  const bool fits = cur_ != SIZE_MAX && curUsed_ + text.size() <= curSize_ && curUsed_ <= kPosMask;
+  if (fits && text.size() <= reservedText_) {
+    reservedText_ -= text.size();
+  } else {
+    Request();
+    reservedText_ = 0;
+    if (!fits) {
+      if (text.size() > kLargestBlock / 2) {
+        // A text of its own block; the current block goes on taking small ones.
+        if (blocks_.size() >= kMaxBlocks) throw std::length_error("list too large");
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back(std::unique_ptr<char[]>(new char[text.size()]));
+        blockBytes_ += text.size();
+        std::memcpy(blocks_.back().get(), text.data(), text.size());
+        return {static_cast<uint32_t>((blocks_.size() - 1) << kPosBits),
+                static_cast<uint32_t>(text.size()) | kEdited};
+      }
+      NewBlock(std::max(text.size(), std::min(kLargestBlock, std::max(kFirstBlock, curSize_ * 2))));
+    }
+  }
+  char* at = blocks_[cur_].get() + curUsed_;
+  std::memcpy(at, text.data(), text.size());
+  const Span s{static_cast<uint32_t>(cur_ << kPosBits | curUsed_), static_cast<uint32_t>(text.size()) | kEdited};
+  curUsed_ += text.size();
+  return s;
+}
+
 void RecordStore::AddEmptyRecord() {
+  GrowSpans(1);
   for (int c = 0; c < kColumns; ++c) spans_.push_back({});
 }
 
 void RecordStore::AddRecord(std::string_view name, std::string_view path,
                             std::string_view comment) {
-  spans_.push_back(Put(name));
-  spans_.push_back(Put(path));
-  spans_.push_back(Put(comment));
-}
-
-RecordStore::Span RecordStore::Put(std::string_view text) {
-  if (text.empty()) return {};
-  if (arena_.size() + text.size() > UINT32_MAX) throw std::length_error("list too large");
-  if (arena_.capacity() < arena_.size() + text.size()) {
-    // Grow by an eighth rather than doubling: the arena of a large list is
-    // mostly the file it came from, and edits add little to it.
-    size_t want = arena_.size() + text.size();
-    arena_.reserve(std::max(want, arena_.size() + arena_.size() / 8 + 4096));
+  GrowSpans(1);
+  const Mark m = Save();
+  Span s[kColumns];
+  try {
+    s[0] = Put(name);
+    s[1] = Put(path);
+    s[2] = Put(comment);
+  } catch (...) {
+    Restore(m);
+    throw;
   }
-  Span s{static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(text.size())};
-  arena_.insert(arena_.end(), text.begin(), text.end());
-  return s;
+  for (const Span& x : s) spans_.push_back(x);  // within the capacity: cannot throw
 }
 
-void RecordStore::SetField(size_t record, int col, std::string_view text) {
-  Span& s = spans_[record * kColumns + static_cast<size_t>(col)];
-  if (std::string_view(arena_.data() + s.off, s.len) == text) return;
-  garbage_ += s.len;
-  s = Put(text);
-  CompactIfWasteful();
+void RecordStore::SetRecord(size_t record, std::string_view name, std::string_view path,
+                            std::string_view comment) {
+  Span* fields = spans_.data() + record * kColumns;
+  const std::string_view texts[kColumns] = {name, path, comment};
+  bool changed[kColumns];
+  Span fresh[kColumns];
+  const Mark m = Save();
+  try {
+    for (int c = 0; c < kColumns; ++c) {
+      changed[c] = Field(record, c) != texts[c];
+      if (changed[c]) fresh[c] = Put(texts[c]);
+    }
+  } catch (...) {
+    Restore(m);
+    throw;
+  }
+  bool any = false;
+  for (int c = 0; c < kColumns; ++c) {
+    if (!changed[c]) continue;
+    garbage_ += Length(fields[c]);
+    fields[c] = fresh[c];
+    any = true;
+  }
+  if (any) CompactIfWasteful();
 }
 
-void RecordStore::Remove(size_t record) {
+void RecordStore::Remove(size_t record) noexcept {
   auto first = spans_.begin() + static_cast<std::ptrdiff_t>(record * kColumns);
-  for (auto it = first; it != first + kColumns; ++it) garbage_ += it->len;
+  for (auto it = first; it != first + kColumns; ++it) garbage_ += Length(*it);
   spans_.erase(first, first + kColumns);
   CompactIfWasteful();
 }
 
 void RecordStore::Resize(size_t records) {
-  if (records < Count()) {
-    for (size_t i = records * kColumns; i < spans_.size(); ++i) garbage_ += spans_[i].len;
+  if (records > Count()) {
+    GrowSpans(records - Count());
+    spans_.resize(records * kColumns);
+    return;
   }
+  for (size_t i = records * kColumns; i < spans_.size(); ++i) garbage_ += Length(spans_[i]);
   spans_.resize(records * kColumns);
   CompactIfWasteful();
 }
 
-void RecordStore::CompactIfWasteful() {
-  if (garbage_ < (1u << 20) || garbage_ * 2 < arena_.size()) return;
+// Copies the texts still in use into one fresh base and drops the old base
+// and the edit blocks. It runs after an operation has changed the records, so
+// it never throws: without the memory for the copy it is simply skipped (and
+// tried again only when the garbage has doubled). It waits while reserved room
+// is left.
+void RecordStore::CompactIfWasteful() noexcept {
+  if (garbage_ < compactAt_ || garbage_ * 2 < ArenaBytes()) return;
+  if (reservedText_ > 0) return;  // the reserved room stays where it was promised
   std::vector<char> fresh;
-  fresh.reserve(arena_.size() - garbage_);
-  for (Span& s : spans_) {
-    uint32_t off = static_cast<uint32_t>(fresh.size());
-    fresh.insert(fresh.end(), arena_.begin() + s.off, arena_.begin() + s.off + s.len);
-    s.off = off;
+  try {
+    Request();
+    fresh.reserve(ArenaBytes() - garbage_);
+  } catch (...) {
+    compactAt_ = garbage_ * 2;
+    return;
   }
-  arena_.swap(fresh);
+  for (Span& s : spans_) {
+    const std::string_view text = std::string_view(
+        s.len & kEdited ? blocks_[s.off >> kPosBits].get() + (s.off & kPosMask) : base_.data() + s.off,
+        Length(s));
+    const uint32_t off = static_cast<uint32_t>(fresh.size());
+    fresh.insert(fresh.end(), text.begin(), text.end());  // within the capacity
+    s = {off, static_cast<uint32_t>(text.size())};
+  }
+  base_.swap(fresh);
+  blocks_.clear();
+  cur_ = SIZE_MAX;
+  curUsed_ = curSize_ = blockBytes_ = reservedText_ = 0;
   garbage_ = 0;
+  compactAt_ = 1u << 20;
 }
 
 DocumentList::DocumentList() { records_.Resize(kStartRowCount - 1); }
@@ -81,25 +242,27 @@ DocumentRecord DocumentList::Record(int row) const {
 
 void DocumentList::SetHeading(int col, std::string text) { heading_[col] = std::move(text); }
 
-void DocumentList::ClearList() { records_ = RecordStore(); }
+void DocumentList::ClearList() noexcept { records_ = RecordStore(); }
 
 void DocumentList::AppendRecord() { records_.AddEmptyRecord(); }
 
 void DocumentList::StoreRecord(int row, std::string_view name, std::string_view path,
                                std::string_view comment) {
   assert(row >= 1 && row < RowCount());
-  const size_t r = static_cast<size_t>(row - 1);
-  records_.SetField(r, 0, name);
-  records_.SetField(r, 1, path);
-  records_.SetField(r, 2, comment);
+  records_.SetRecord(static_cast<size_t>(row - 1), name, path, comment);
 }
 
-void DocumentList::RemoveRecord(int row) {
+void DocumentList::RemoveRecord(int row) noexcept {
   assert(row >= 1 && row < RowCount());
   records_.Remove(static_cast<size_t>(row - 1));
 }
 
-void DocumentList::ReplaceRecords(RecordStore records) { records_ = std::move(records); }
+void DocumentList::ReplaceRecords(RecordStore records) noexcept { records_ = std::move(records); }
+
+void DocumentList::ReserveRecords(int extra, size_t textBytes) {
+  if (extra > 0) records_.ReserveMore(static_cast<size_t>(extra));
+  records_.ReserveText(textBytes);
+}
 
 std::string AddBackslash(std::string_view s) {
   std::string r(s);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,14 @@ struct DocumentRecord {
   bool operator==(const DocumentRecord&) const = default;
 };
 
-// Compact record storage: every field is a span into one byte arena, so a
-// list read from a file keeps the file's bytes once and 24 bytes per record.
+// Compact record storage: every field is a span of 8 bytes. The fields of a
+// list read from a file point into the file's own bytes, kept whole as a fixed
+// base; texts stored later go into edit blocks that are never moved, so an
+// edit costs the bytes of its texts, not a copy of the list.
+//
+// Every operation either completes or throws std::bad_alloc (or
+// std::length_error for a list beyond 4 GiB) and leaves the records exactly
+// as they were.
 class RecordStore {
  public:
   struct Span {
@@ -30,33 +37,81 @@ class RecordStore {
   };
 
   RecordStore() = default;
-  // Takes the arena (for example a whole file's bytes); fields are added
-  // with AddFieldSpan pointing into it.
-  explicit RecordStore(std::vector<char> arena) : arena_(std::move(arena)) {}
+  // Takes the base bytes (for example a whole file's bytes); fields are added
+  // with AddFieldSpan pointing into them.
+  explicit RecordStore(std::vector<char> base) noexcept : base_(std::move(base)) {}
+  RecordStore(RecordStore&&) noexcept = default;
+  RecordStore& operator=(RecordStore&&) noexcept = default;
+  RecordStore(const RecordStore& other);  // a packed copy
+  RecordStore& operator=(const RecordStore& other);
 
   size_t Count() const { return spans_.size() / kColumns; }
   std::string_view Field(size_t record, int col) const {
     const Span& s = spans_[record * kColumns + static_cast<size_t>(col)];
-    return std::string_view(arena_.data() + s.off, s.len);
+    if (!(s.len & kEdited)) return std::string_view(base_.data() + s.off, s.len);
+    return std::string_view(blocks_[s.off >> kPosBits].get() + (s.off & kPosMask), s.len & ~kEdited);
   }
-  void ReserveRecords(size_t n) { spans_.reserve(n * kColumns); }
-  // Appends one field that lies in the arena at [off, off + len).
-  void AddFieldSpan(uint32_t off, uint32_t len) { spans_.push_back({off, len}); }
+  // Room for `n` records in all / for `extra` records more: until then adding
+  // records cannot fail.
+  void ReserveRecords(size_t n);
+  void ReserveMore(size_t extra);
+  size_t CapacityRecords() const { return spans_.capacity() / kColumns; }
+  // Room for `bytes` bytes of new texts: until they are used, storing texts
+  // cannot fail.
+  void ReserveText(size_t bytes);
+  // Appends one field that lies in the base at [off, off + len) (for the
+  // reader, which builds a store of its own).
+  void AddFieldSpan(uint32_t off, uint32_t len);
   void AddEmptyRecord();
   void AddRecord(std::string_view name, std::string_view path, std::string_view comment);
-  void SetField(size_t record, int col, std::string_view text);
-  void Remove(size_t record);
+  // The three fields of one record at once.
+  void SetRecord(size_t record, std::string_view name, std::string_view path,
+                 std::string_view comment);
+  void Remove(size_t record) noexcept;
   void Resize(size_t records);  // new records are empty
-  size_t ArenaBytes() const { return arena_.size(); }
+  // Bytes held for texts: the base and the edit blocks.
+  size_t ArenaBytes() const { return base_.size() + blockBytes_; }
 
  private:
-  Span Put(std::string_view text);
-  void CompactIfWasteful();
+  static constexpr uint32_t kEdited = 1u << 31;  // in `len`: the text lies in an edit block
+  static constexpr int kPosBits = 24;            // in `off` of an edited text: block << 24 | pos
+  static constexpr uint32_t kPosMask = (1u << kPosBits) - 1;
+  static constexpr size_t kMaxBlocks = size_t{1} << (32 - kPosBits);
 
-  std::vector<char> arena_;
+  // Where new texts go; restored when an operation fails half-way.
+  struct Mark {
+    size_t blocks, cur, used, size, reserved, blockBytes;
+  };
+  Mark Save() const { return {blocks_.size(), cur_, curUsed_, curSize_, reservedText_, blockBytes_}; }
+  void Restore(const Mark& m) noexcept;
+  Span Put(std::string_view text);
+  void NewBlock(size_t size);
+  void GrowSpans(size_t records);
+  static uint32_t Length(Span s) { return s.len & ~kEdited; }
+  void CompactIfWasteful() noexcept;
+
+  std::vector<char> base_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t cur_ = SIZE_MAX;  // the block that takes small texts; SIZE_MAX: none yet
+  size_t curUsed_ = 0, curSize_ = 0;
+  size_t blockBytes_ = 0;     // bytes of all edit blocks
+  size_t reservedText_ = 0;   // free bytes of the current block promised by ReserveText
   std::vector<Span> spans_;
-  size_t garbage_ = 0;  // arena bytes no field refers to any more
+  size_t garbage_ = 0;        // text bytes no field refers to any more
+  size_t compactAt_ = 1u << 20;  // garbage that makes compaction worth trying
 };
+
+// A test seam: makes the record store's requests for memory fail as if the
+// memory were exhausted. After FailRecordStoreAllocation(skip), the store's
+// next `skip` requests succeed and the one after throws std::bad_alloc, once.
+// Every store of a text that a reservation does not cover counts as a
+// request, and so does each growth of the record table, a reservation and a
+// compaction.
+namespace test_seam {
+void FailRecordStoreAllocation(int skip = 0);
+void CancelRecordStoreFailure();
+bool RecordStoreFailurePending();
+}  // namespace test_seam
 
 struct ListAttributes {
   std::string DefDir{kDefaultDefDir};
@@ -76,13 +131,20 @@ class DocumentList {
   DocumentRecord Record(int row) const;  // row >= 1
   void SetHeading(int col, std::string text);
 
-  // Elementary operations. None of them touches Modified.
-  void ClearList();                 // heading row alone
+  // Elementary operations. None of them touches Modified. Each either
+  // completes or throws std::bad_alloc (or std::length_error) and leaves the
+  // list exactly as it was; those marked noexcept cannot fail.
+  void ClearList() noexcept;        // heading row alone
   void AppendRecord();              // one empty row at the end
   void StoreRecord(int row, std::string_view name, std::string_view path,
                    std::string_view comment);  // row >= 1
-  void RemoveRecord(int row);       // row >= 1; later rows move up
-  void ReplaceRecords(RecordStore records);  // a list just read
+  void RemoveRecord(int row) noexcept;  // row >= 1; later rows move up
+  void ReplaceRecords(RecordStore records) noexcept;  // a list just read
+  // Makes room ahead, so that the steps of a command that follow cannot fail:
+  // after it returns, the next `extra` AppendRecord calls, and StoreRecord
+  // calls whose new texts come to `textBytes` bytes in all, cannot throw.
+  // Throws std::bad_alloc (the list unchanged) when the room cannot be had.
+  void ReserveRecords(int extra, size_t textBytes = 0);
   const RecordStore& Records() const { return records_; }
 
   ListAttributes Attr;

@@ -34,6 +34,12 @@ class HeadlessBackend : public Backend {
 class Application {
  public:
   Application(Backend& backend, Interaction& interaction);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  // The application made last and still alive: the event barrier shows its
+  // error boxes through its interaction service.
+  static Application* Current();
   std::string Title;
   std::string HelpFile;
   Backend& GetBackend() { return backend_; }
@@ -55,6 +61,7 @@ class Application {
   Interaction& interaction_;
   std::vector<Form*> forms_;
   bool terminated_ = false;
+  Application* previous_ = nullptr;
 };
 
 }  // namespace tavrix::forms

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/application.h"
+#include "forms/events.h"
 
 namespace tavrix::forms {
 
@@ -40,13 +41,13 @@ void Control::SetText(std::string text) {
   if (text_ == text) return;
   text_ = std::move(text);
   Notify(Prop::Text);
-  if ((kind_ == Kind::Edit || kind_ == Kind::Memo) && OnChange) OnChange();
+  if (kind_ == Kind::Edit || kind_ == Kind::Memo) RunHandler(OnChange);
 }
 
 void Control::SetTextFromUser(std::string text) {
   if (text_ == text) return;
   text_ = std::move(text);
-  if ((kind_ == Kind::Edit || kind_ == Kind::Memo) && OnChange) OnChange();
+  if (kind_ == Kind::Edit || kind_ == Kind::Memo) RunHandler(OnChange);
 }
 
 void Control::SetBounds(Rect r) {
@@ -55,8 +56,7 @@ void Control::SetBounds(Rect r) {
   bounds_ = r;
   Notify(Prop::Bounds);
   if (resized && kind_ == Kind::Form) {
-    auto* f = static_cast<Form*>(this);
-    if (f->OnResize) f->OnResize();
+    RunHandler(static_cast<Form*>(this)->OnResize);
   }
 }
 
@@ -90,7 +90,8 @@ bool Control::Focused() const {
 
 void Control::Click() {
   if (!enabled_) return;
-  if (OnClick) OnClick();
+  // A command that failed leaves a modal form open.
+  if (!RunHandler(OnClick)) return;
   if (kind_ == Kind::Button || kind_ == Kind::SpeedButton) {
     auto* b = static_cast<Button*>(this);
     if (b->ModalResultValue != 0) {
@@ -103,21 +104,21 @@ void Control::Click() {
 }
 
 void Control::DblClick() {
-  if (enabled_ && OnDblClick) OnDblClick();
+  if (enabled_) RunHandler(OnDblClick);
 }
 
 void CheckBox::SetChecked(bool on) {
   if (checked_ == on) return;
   checked_ = on;
   Notify(Prop::Checked);
-  if (OnClick) OnClick();
+  RunHandler(OnClick);
 }
 
 void RadioGroup::SetItemIndex(int i) {
   if (index_ == i) return;
   index_ = i;
   Notify(Prop::ItemIndex);
-  if (OnClick) OnClick();
+  RunHandler(OnClick);
 }
 
 void TrackBar::SetPosition(int p) {
@@ -125,7 +126,7 @@ void TrackBar::SetPosition(int p) {
   if (pos_ == p) return;
   pos_ = p;
   Notify(Prop::Position);
-  if (OnChange) OnChange();
+  RunHandler(OnChange);
 }
 
 void RichEdit::SetLines(std::vector<std::string> lines) {
@@ -153,7 +154,7 @@ void Table::SetRow(int r) {
   if (r == row_) return;
   row_ = r;
   Notify(Prop::Row);
-  if (OnRowChanged) OnRowChanged();
+  RunHandler(OnRowChanged);
 }
 
 void Table::SelectRow(int r) {
@@ -188,7 +189,7 @@ void Table::UserClick(int r) {
   if (!Enabled()) return;
   if (r < FixedRows() || r >= RowCount()) return;  // the fixed heading row
   if (r == row_) {
-    if (OnClick) OnClick();
+    RunHandler(OnClick);
   } else {
     SetRow(r);
   }
@@ -208,7 +209,7 @@ void MenuItem::SetEnabled(bool on) {
 }
 
 void MenuItem::Click() {
-  if (enabled_ && OnClick) OnClick();
+  if (enabled_) RunHandler(OnClick);
 }
 
 MenuItem& MenuItem::Add(std::unique_ptr<MenuItem> item) {
@@ -230,6 +231,10 @@ static MenuItem* FindIn(MenuItem& m, const ShortCut& sc) {
 }
 
 MenuItem* MainMenu::FindShortCut(const ShortCut& sc) { return sc.key ? FindIn(*this, sc) : nullptr; }
+
+void Timer::Tick() {
+  if (interval_ != 0) RunHandler(OnTimer);
+}
 
 void Timer::SetInterval(int ms) {
   if (ms == interval_) return;
@@ -261,7 +266,7 @@ void Form::Show() {
   showing_ = true;
   SetVisible(true);
   if (onShowRequest) onShowRequest();
-  if (OnShow) OnShow();
+  RunHandler(OnShow);
 }
 
 void Form::Hide() {
@@ -271,9 +276,10 @@ void Form::Hide() {
 }
 
 bool Form::Close() {
-  if (OnCloseQuery && !OnCloseQuery()) return false;
+  // A question that failed keeps the form open.
+  if (OnCloseQuery && !RunQuery(OnCloseQuery, false)) return false;
   if (InModalLoop && ModalResultValue == 0) ModalResultValue = static_cast<int>(ModalResult::Cancel);
-  if (OnClose) OnClose();
+  RunHandler(OnClose);
   Hide();
   if (app_.MainForm() == this) app_.Terminate();
   return true;
@@ -327,11 +333,23 @@ bool Form::KeyDown(const ShortCut& key) {
 void Form::ResizedByUser(Rect outer) {
   const Rect old = Bounds();
   Control::SetBounds(outer);
-  if (old.width == outer.width && old.height == outer.height && OnResize) OnResize();
+  if (old.width == outer.width && old.height == outer.height) RunHandler(OnResize);
+}
+
+namespace {
+Application* g_current = nullptr;
 }
 
 Application::Application(Backend& backend, Interaction& interaction)
-    : backend_(backend), interaction_(interaction) {}
+    : backend_(backend), interaction_(interaction), previous_(g_current) {
+  g_current = this;
+}
+
+Application::~Application() {
+  if (g_current == this) g_current = previous_;
+}
+
+Application* Application::Current() { return g_current; }
 
 void Application::RegisterForm(Form* f) { forms_.push_back(f); }
 void Application::UnregisterForm(Form* f) {

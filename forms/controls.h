@@ -352,9 +352,7 @@ class Timer {
   int Interval() const { return interval_; }
   void SetInterval(int ms);  // 0 stops; a different value restarts the count
   std::function<void()> OnTimer;
-  void Tick() {
-    if (interval_ != 0 && OnTimer) OnTimer();
-  }
+  void Tick();  // runs OnTimer while running
   std::function<void()> onIntervalChanged;  // set by the native peer
 
  private:

@@ -2,13 +2,24 @@
 """Checks the laid-out program folder: the sample list reads as a current-format list
 (through tvrtool, the program's own reader), every record names a document that is
 in template\\ except the one kept missing on purpose, and the texts are CP1251 with
-CR LF line ends. Usage: check-program.py PROGRAM_DIR TVRTOOL"""
+CR LF line ends, and tavrix.exe is linked large-address-aware (4 GB of address space
+on 64-bit Windows). Usage: check-program.py PROGRAM_DIR TVRTOOL"""
 import json
+import struct
 import subprocess
 import sys
 from pathlib import Path
 
 MISSING_ON_PURPOSE = {"arhiv.txt"}  # shows the program's "file not found" message
+
+
+def large_address_aware(exe: Path) -> bool:
+    """IMAGE_FILE_LARGE_ADDRESS_AWARE in the COFF header's Characteristics."""
+    data = exe.read_bytes()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[pe:pe + 4] != b"PE\0\0":
+        return False
+    return bool(struct.unpack_from("<H", data, pe + 22)[0] & 0x0020)
 
 
 def main() -> int:
@@ -41,10 +52,15 @@ def main() -> int:
                 problems.append(f"{f.name} is not CP1251")
             if data.count(b"\n") != data.count(b"\r\n"):
                 problems.append(f"{f.name} has line ends other than CR LF")
+    laa = large_address_aware(program / "tavrix.exe")
+    if not laa:
+        problems.append("tavrix.exe is not linked large-address-aware")
     for p in problems:
         print(p)
     print(f"program folder: {len(records)} records, "
-          f"{len(list(program.glob('template/*')))} sample documents, {len(problems)} problems")
+          f"{len(list(program.glob('template/*')))} sample documents, "
+          f"tavrix.exe {'large-address-aware' if laa else 'NOT large-address-aware'}, "
+          f"{len(problems)} problems")
     return 1 if problems else 0
 
 

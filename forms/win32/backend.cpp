@@ -27,9 +27,11 @@ UINT_PTR g_nextTimerId = 1;
 
 LRESULT CALLBACK TimerWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_TIMER) {
-    auto it = TimerTable().find(wp);
-    if (it != TimerTable().end()) it->second.timer->Tick();
-    return 0;
+    return Guarded([&]() -> LRESULT {
+      auto it = TimerTable().find(wp);
+      if (it != TimerTable().end()) it->second.timer->Tick();
+      return 0;
+    });
   }
   return DefWindowProcW(h, msg, wp, lp);
 }
@@ -373,8 +375,9 @@ class FormPeer : public NativePeer {
         // Windows is ending: the same question as closing the main window;
         // nothing is written here.
         if (form_.App().MainForm() != &form_) return TRUE;
-        if (form_.OnQueryEndSession) return form_.OnQueryEndSession() ? TRUE : FALSE;
-        if (form_.OnCloseQuery) return form_.OnCloseQuery() ? TRUE : FALSE;
+        // A question that failed keeps the session from ending.
+        if (form_.OnQueryEndSession) return RunQuery(form_.OnQueryEndSession, false) ? TRUE : FALSE;
+        if (form_.OnCloseQuery) return RunQuery(form_.OnCloseQuery, false) ? TRUE : FALSE;
         return TRUE;
       case WM_ENDSESSION: return 0;
       default:
@@ -511,7 +514,8 @@ class FormPeer : public NativePeer {
 
 namespace {
 LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (auto* p = static_cast<FormPeer*>(NativePeer::FromHwnd(h))) return p->Proc(msg, wp, lp);
+  if (auto* p = static_cast<FormPeer*>(NativePeer::FromHwnd(h)))
+    return Guarded([&] { return p->Proc(msg, wp, lp); });
   return DefWindowProcW(h, msg, wp, lp);
 }
 }  // namespace

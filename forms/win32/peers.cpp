@@ -826,9 +826,7 @@ class CoolBarPeer : public NativePeer {
 
 // ---------------------------------------------------------------- panels' window procedure
 
-LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* p = dynamic_cast<PanelPeer*>(NativePeer::FromHwnd(h));
-  if (!p) return DefWindowProcW(h, msg, wp, lp);
+static LRESULT PanelMessage(PanelPeer* p, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_SIZE: LayoutAligned(p->GetControl(), LOWORD(lp), HIWORD(lp)); return 0;
     case WM_PAINT: {
@@ -844,6 +842,12 @@ LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
   }
   return DefWindowProcW(h, msg, wp, lp);
+}
+
+LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* p = dynamic_cast<PanelPeer*>(NativePeer::FromHwnd(h));
+  if (!p) return DefWindowProcW(h, msg, wp, lp);
+  return Guarded([&] { return PanelMessage(p, h, msg, wp, lp); });
 }
 
 // ---------------------------------------------------------------- making peers

@@ -219,7 +219,10 @@ class TablePeer : public NativePeer {
   }
 
   static LRESULT CALLBACK SubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* self = reinterpret_cast<TablePeer*>(data);
+    return Guarded([&] { return Message(reinterpret_cast<TablePeer*>(data), h, msg, wp, lp); });
+  }
+
+  static LRESULT Message(TablePeer* self, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
       case kResync:
         if (wp == 1)

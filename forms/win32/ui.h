@@ -13,6 +13,7 @@
 
 #include "forms/application.h"
 #include "forms/controls.h"
+#include "forms/events.h"
 
 namespace tavrix::forms::win32 {
 
@@ -53,6 +54,20 @@ bool PumpOne();
 bool RunUntil(const std::function<bool()>& done);
 // While a busy section runs the cursor is the wait cursor.
 extern int g_busyDepth;
+
+// The last barrier: no C++ exception leaves a window procedure of ours (the
+// system's code is between it and whoever sent the message). An exception
+// that the event barrier let pass is shown in the error box; `onFailure` is
+// the message's result then.
+template <class F>
+LRESULT Guarded(F&& body, LRESULT onFailure = 0) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    ReportFailure(std::current_exception());
+    return onFailure;
+  }
+}
 
 // Modal showing: disables every enabled top-level window of this thread
 // except `except` and gives them back.

@@ -220,13 +220,19 @@ static bool HandleKey(const MSG& m) {
 }
 
 void RouteAndDispatch(MSG& m) {
-  if ((m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) && HandleKey(m)) return;
-  if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) {
-    HWND root = GetAncestor(m.hwnd, GA_ROOT);
-    if (root && GetPropW(root, kDialogProp) && IsDialogMessageW(root, &m)) return;
-  }
-  TranslateMessage(&m);
-  DispatchMessageW(&m);
+  // Each message from a loop starts a command of its own, even inside the
+  // modal loop of another command.
+  DispatchScope scope;
+  Guarded([&]() -> LRESULT {
+    if ((m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) && HandleKey(m)) return 0;
+    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) {
+      HWND root = GetAncestor(m.hwnd, GA_ROOT);
+      if (root && GetPropW(root, kDialogProp) && IsDialogMessageW(root, &m)) return 0;
+    }
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+    return 0;
+  });
 }
 
 bool PumpOne() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp1251.h"
+#include "forms/events.h"
 
 namespace tavrix::testing {
 
@@ -130,6 +131,9 @@ ModalResult ScriptedInteraction::MessageDlg(const std::string& text, MsgKind kin
   EXPECT_EQ(U8(s->text), U8(text));
   EXPECT_STREQ(ToString(s->kind), ToString(kind)) << U8(text);
   EXPECT_STREQ(ToString(s->buttons), ToString(buttons)) << U8(text);
+  // What happens while a box is open comes from its modal loop: commands of
+  // their own, each behind the event barrier, as on the real window.
+  forms::DispatchScope modalLoop;
   if (s->whileOpen) s->whileOpen();
   if (s->pressHelp) {
     EXPECT_EQ(buttons, Buttons::YesNoHelp) << "Help pressed on a box without it";
@@ -142,6 +146,7 @@ void ScriptedInteraction::ShowMessage(const std::string& text) {
   auto s = Next(Type::Plain, text);
   if (!s) return;
   EXPECT_EQ(U8(s->text), U8(text));
+  forms::DispatchScope modalLoop;
   if (s->whileOpen) s->whileOpen();
 }
 
@@ -173,7 +178,10 @@ ModalResult ScriptedInteraction::ShowModal(forms::Form& form) {
   form.ModalResultValue = 0;
   form.InModalLoop = true;
   form.Show();
-  if (s->act) s->act(form);
+  if (s->act) {
+    forms::DispatchScope modalLoop;
+    s->act(form);
+  }
   form.InModalLoop = false;
   form.Hide();
   return static_cast<ModalResult>(form.ModalResultValue);

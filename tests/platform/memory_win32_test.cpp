@@ -1,0 +1,201 @@
+// The real main window on the Win32 backend when memory runs out: a real
+// Enter whose Change cannot get memory brings up the "Error" box, OK closes
+// it, and the window and its message loop go on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "app/umainfrm.h"
+#include "core/document_list.h"
+#include "core/list_file.h"
+#include "forms/events.h"
+#include "forms/win32/backend.h"
+#include "forms/win32/ui.h"
+#include "tests/doubles/memory_registry.h"
+#include "tests/doubles/platform_doubles.h"
+#include "tests/doubles/recording_dde.h"
+
+namespace tavrix::forms::win32 {
+namespace {
+
+constexpr char kProgramPath[] = "C:\\Program Files\\Tavrix\\tavrix.exe";
+constexpr char kListPath[] = "D:\\Lists\\work.tvr";
+
+std::wstring TextOf(HWND h) {
+  wchar_t buf[1024] = {};
+  GetWindowTextW(h, buf, 1024);
+  return buf;
+}
+
+std::vector<std::wstring> ChildTexts(HWND parent, const wchar_t* cls) {
+  std::vector<std::wstring> out;
+  for (HWND c = FindWindowExW(parent, nullptr, cls, nullptr); c; c = FindWindowExW(parent, c, cls, nullptr))
+    out.push_back(TextOf(c));
+  return out;
+}
+
+// What a thread timer saw of the boxes it answered.
+struct Answers {
+  int errorBoxes = 0;
+  std::vector<std::wstring> texts, buttons;
+  bool mainEnabledWhileOpen = true;
+  HWND main = nullptr;
+};
+Answers* g_answers = nullptr;
+
+// Answers an "Error" box with OK (a click on its button), as a user would.
+void CALLBACK AnswerErrorBox(HWND, UINT, UINT_PTR, DWORD) {
+  HWND box = FindWindowW(kMessageClass, L"Error");
+  if (!box || !g_answers || !IsWindowVisible(box)) return;
+  if (GetPropW(box, L"TavrixAnswered")) return;
+  SetPropW(box, L"TavrixAnswered", reinterpret_cast<HANDLE>(1));
+  ++g_answers->errorBoxes;
+  g_answers->texts = ChildTexts(box, L"Static");
+  g_answers->buttons = ChildTexts(box, L"Button");
+  g_answers->mainEnabledWhileOpen = IsWindowEnabled(g_answers->main) != FALSE;
+  PostMessageW(FindWindowExW(box, nullptr, L"Button", L"OK"), BM_CLICK, 0, 0);
+}
+
+// The steps of a run, ticked by a thread timer of the message loop.
+std::function<void()> g_script;
+bool g_timedOut = false;
+void CALLBACK RunScript(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_script) g_script();
+}
+void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD) {
+  g_timedOut = true;
+  PostQuitMessage(0);
+}
+
+// The whole program on the real windows, with the platform services as doubles.
+struct RealMainWindow : ::testing::Test {
+  testing::MemoryRegistry registry;
+  testing::MemoryFiles files;
+  testing::FakeShell shell;
+  testing::FixedClock clock;
+  testing::FixedRegional regional;
+  testing::RecordingHelp help;
+  testing::RecordingWeb web;
+  platform::Services services;
+  Win32Backend backend;
+  Win32Interaction ui{help};
+  Application app{backend, ui};
+  std::unique_ptr<TavrixProgram> program;
+
+  void SetUp() override {
+    HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (!probe) GTEST_SKIP() << "no display to make windows on";
+    DestroyWindow(probe);
+    ui.Attach(app);
+    services.files = &files;
+    services.registry = &registry;
+    services.shell = &shell;
+    services.makeDdeClient = [] { return std::unique_ptr<platform::DdeClient>(std::make_unique<testing::RecordingDde>()); };
+    services.clock = &clock;
+    services.regional = &regional;
+    services.help = &help;
+    services.web = &web;
+    // A program that has run before, and a list of four records.
+    registry.SetString(platform::RootKey::LocalMachine, "SOFTWARE\\Orvane\\Tavrix\\Version", "", "2.7");
+    registry.MakeKey(platform::RootKey::LocalMachine, "SOFTWARE\\Orvane\\Tavrix\\Program");
+    DocumentList list;
+    list.ClearList();
+    for (int i = 1; i <= 4; ++i) {
+      list.AppendRecord();
+      list.StoreRecord(i, "Документ " + std::to_string(i), "doc" + std::to_string(i) + ".rtf", "");
+    }
+    files.Put(kListPath, WriteListFile(list, regional.formats));
+    program = std::make_unique<TavrixProgram>(app, services, std::vector<std::string>{kProgramPath, kListPath});
+    ASSERT_TRUE(program->Create());
+    program->Show();
+  }
+  void TearDown() override {
+    test_seam::CancelRecordStoreFailure();
+    g_answers = nullptr;
+    program.reset();
+  }
+  TMainFrm& m() { return *program->Main(); }
+};
+
+HWND WindowOf(Control& c) {
+  auto* p = dynamic_cast<NativePeer*>(c.GetPeer());
+  return p ? p->Hwnd() : nullptr;
+}
+
+void PostKey(HWND target, int vk) {
+  PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
+  PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(vk), 1 | (1u << 30) | (1u << 31));
+}
+
+TEST_F(RealMainWindow, EnterThatCannotGetMemoryShowsTheErrorBoxAndTheLoopGoesOn) {
+  HWND main = WindowOf(m());
+  ASSERT_TRUE(main && IsWindowVisible(main));
+  ASSERT_EQ(m().List.ListFileName, kListPath);
+  std::vector<DocumentRecord> before;
+  for (int i = 1; i < m().List.RowCount(); ++i) before.push_back(m().List.Record(i));
+  ASSERT_EQ(before.size(), 4u);
+
+  Answers answers;
+  answers.main = main;
+  g_answers = &answers;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, AnswerErrorBox);
+
+  // The whole run is the program's own message loop: an Enter in the name
+  // field whose Change fails, then an Enter that works, then Alt+F4 (which
+  // asks to save; a timer tick of the loop answers No).
+  m().Table.SetRow(2);
+  m().NameEd.SetText("Новое имя");
+  m().PathEd.SetText("novoe.doc");
+  SetFocus(WindowOf(m().NameEd));
+  test_seam::FailRecordStoreAllocation(0);
+  PostKey(WindowOf(m().NameEd), VK_RETURN);
+  int step = 0;
+  bool listUnchanged = false, modifiedAfterFailure = true, changedLater = false;
+  g_script = [&] {
+    if (step == 0 && answers.errorBoxes == 1 && !FindWindowW(kMessageClass, L"Error")) {
+      // The box has closed: nothing changed, and the window goes on.
+      std::vector<DocumentRecord> now;
+      for (int i = 1; i < m().List.RowCount(); ++i) now.push_back(m().List.Record(i));
+      listUnchanged = now == before;
+      modifiedAfterFailure = m().List.Modified;
+      step = 1;
+      PostKey(WindowOf(m().NameEd), VK_RETURN);
+    } else if (step == 1 && m().List.Modified) {
+      changedLater = m().List.Record(2) == DocumentRecord{"Новое имя", "novoe.doc", ""};
+      step = 2;
+      PostMessageW(main, WM_CLOSE, 0, 0);
+    } else if (step == 2) {
+      if (HWND ask = FindWindowW(kMessageClass, L"Warning"))
+        PostMessageW(FindWindowExW(ask, nullptr, L"Button", L"&No"), BM_CLICK, 0, 0);
+    }
+  };
+  const UINT_PTR driver = SetTimer(nullptr, 0, 30, RunScript);
+  // A watchdog: the run ends within 20 s whatever happens.
+  g_timedOut = false;
+  const UINT_PTR watchdog = SetTimer(nullptr, 0, 20000, Watchdog);
+  app.Run();
+  KillTimer(nullptr, watchdog);
+  KillTimer(nullptr, driver);
+  KillTimer(nullptr, timer);
+  g_script = nullptr;
+
+  EXPECT_FALSE(g_timedOut) << "step " << step;
+  EXPECT_EQ(answers.errorBoxes, 1);
+  EXPECT_NE(std::find(answers.texts.begin(), answers.texts.end(), Wide(std::string(kOutOfMemoryText))),
+            answers.texts.end());
+  EXPECT_EQ(answers.buttons, (std::vector<std::wstring>{L"OK"}));
+  EXPECT_FALSE(answers.mainEnabledWhileOpen);  // the box is modal to the window
+  EXPECT_FALSE(test_seam::RecordStoreFailurePending());
+  EXPECT_TRUE(listUnchanged);
+  EXPECT_FALSE(modifiedAfterFailure);
+  EXPECT_TRUE(changedLater);
+  EXPECT_EQ(step, 2);
+  EXPECT_TRUE(app.Terminated());  // closed by Alt+F4's message, not by a failure
+}
+
+}  // namespace
+}  // namespace tavrix::forms::win32
