@@ -3,6 +3,7 @@
 #include "app/ufindfrm.h"
 #include "app/umainfrm.h"
 #include "dialogs/about.h"
+#include "forms/events.h"
 
 namespace tavrix {
 
@@ -15,7 +16,7 @@ TavrixProgram::~TavrixProgram() = default;
 bool TavrixProgram::Create() {
   app_.Title = "Orvane Tavrix";
   main_ = std::make_unique<TMainFrm>(app_, services_, args_);
-  if (main_->OnCreate) main_->OnCreate();
+  if (main_->OnCreate) forms::RunHandler(main_->OnCreate);
   if (main_->QuitRequested()) {
     app_.Terminate();
     return false;
@@ -25,7 +26,7 @@ bool TavrixProgram::Create() {
   about_ = std::make_unique<TAboutBox>(app_, *services_.web);
   main_->AboutBox = about_.get();
   about_->OnCreate = [m = main_.get()] { m->AboutBoxCreate(); };
-  about_->OnCreate();
+  forms::RunHandler(about_->OnCreate);
   return true;
 }
 

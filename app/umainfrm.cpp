@@ -595,11 +595,15 @@ bool TMainFrm::StoreEditorFields() {
 
 void TMainFrm::MAddClick() {
   // With no records the current row is the heading row: nothing to commit there.
-  if (List.PendingNewRecord && EditorTargetRow() > 0) {
-    if (NameEd.Text().empty() || PathEd.Text().empty()) {
-      App().UI().ShowMessage(kInsufficientData);
-      return;
-    }
+  const bool commit = List.PendingNewRecord && EditorTargetRow() > 0;
+  if (commit && (NameEd.Text().empty() || PathEd.Text().empty())) {
+    App().UI().ShowMessage(kInsufficientData);
+    return;
+  }
+  // Room for the whole command first: when memory runs out it stops here,
+  // before the pending record is committed, and the list stays as it was.
+  List.ReserveRecords(1, commit ? NameEd.Text().size() + PathEd.Text().size() + CommEd.Text().size() : 0);
+  if (commit) {
     StoreEditorFields();
     SetModified(true);
   }

@@ -109,7 +109,14 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& text,
 
 }  // namespace
 
+static LRESULT MessageBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
 LRESULT CALLBACK MessageBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  // The Help button's handler runs in here: no exception may leave it.
+  return Guarded([&]() -> LRESULT { return MessageBoxMessage(h, msg, wp, lp); });
+}
+
+static LRESULT MessageBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   MessageBoxState* st = StateOf(h);
   if (!st) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {

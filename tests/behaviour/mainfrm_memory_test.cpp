@@ -43,5 +43,54 @@ TEST_F(MainFrmMemory, ChangeThatCannotGetMemoryShowsTheErrorAndChangesNothing) {
   EXPECT_EQ(m().List.Record(3), before[2]);
 }
 
+TEST_F(MainFrmMemory, AddThatCannotGetMemoryCommitsNothingAndAppendsNothing) {
+  m().MAdd->Click();  // a pending record at row 5
+  m().NameEd.SetText("Черновик");
+  m().PathEd.SetText("chernovik.doc");
+  const std::vector<DocumentRecord> before = Records();
+  test_seam::FailRecordStoreAllocation(0);
+  p.ui.ExpectMessage(std::string(forms::kOutOfMemoryText), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  m().KeyDown({forms::keys::Insert});
+  p.ui.Verify();
+  EXPECT_EQ(Records(), before);
+  EXPECT_TRUE(m().List.PendingNewRecord);
+  EXPECT_EQ(m().NameEd.Text(), "Черновик");
+  // With memory back, the same Ins commits the draft and appends.
+  m().KeyDown({forms::keys::Insert});
+  ASSERT_EQ(m().List.RecordCount(), 6);
+  EXPECT_EQ(m().List.Record(5), (DocumentRecord{"Черновик", "chernovik.doc", ""}));
+}
+
+// Whichever request fails, Add does all of its work or none of it: never a
+// committed draft without the new row.
+TEST(MainFrmMemoryAdd, AllOrNothingWhereverMemoryRunsOut) {
+  for (int skip = 0; skip < 6; ++skip) {
+    LoadedProgram q{4};
+    TMainFrm& m = q.Main();
+    m.MAdd->Click();
+    m.NameEd.SetText("Черновик");
+    m.PathEd.SetText("chernovik.doc");
+    // A packed store, as a list just read is: the next row needs new room.
+    m.List.ReplaceRecords(RecordStore(m.List.Records()));
+    const DocumentList before = m.List;
+    test_seam::FailRecordStoreAllocation(skip);
+    bool failed = false;
+    try {
+      m.MAddClick();  // the handler itself, without the barrier's box
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    test_seam::CancelRecordStoreFailure();
+    if (failed) {
+      ASSERT_EQ(m.List.RecordCount(), before.RecordCount()) << skip;
+      for (int r = 1; r < m.List.RowCount(); ++r) EXPECT_EQ(m.List.Record(r), before.Record(r)) << skip;
+      EXPECT_TRUE(m.List.PendingNewRecord);
+    } else {
+      ASSERT_EQ(m.List.RecordCount(), before.RecordCount() + 1) << skip;
+      EXPECT_EQ(m.List.Record(5), (DocumentRecord{"Черновик", "chernovik.doc", ""})) << skip;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavrix::testing
