@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/cp1251.h"
+#include "core/list_file.h"
 
 namespace tavrix {
 namespace {
@@ -269,6 +270,31 @@ TEST(DateTimeText, RoundTripsToTheSecondUnderEveryKindOfPicture) {
         ASSERT_EQ(FromDayCount(*back), c) << date << ' ' << t.time << ' ' << FormatDateTime(v, f);
       }
     }
+  }
+}
+
+TEST(DateTimeText, ListFileKeepsChangedThroughASaveAndALoad) {
+  RegionalFormats yy = Designators("tt h:mm:ss", Utf16ToCp1251(u"오전"), Utf16ToCp1251(u"오후"));
+  yy.ShortDate = "dd.MM.yy";
+  const struct {
+    double changed;
+    const char* line;
+    double read;
+  } cases[] = {
+      {0, "[CHANGED]=30.12.99", 0},
+      {At(2026, 12, 31, 23, 59, 59) + 0.7 / 86400, "[CHANGED]=31.12.26 23:59:59",
+       At(2026, 12, 31, 23, 59, 59)},
+      {At(2026, 12, 31, 14, 7, 9), "[CHANGED]=31.12.26 14:07:09", At(2026, 12, 31, 14, 7, 9)},
+  };
+  for (const auto& c : cases) {
+    DocumentList list;
+    list.Attr.Changed = c.changed;
+    const std::vector<char> bytes = WriteListFile(list, yy);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find(std::string("\r\n") + c.line + "\r\n"), std::string::npos) << c.line;
+    const ParsedList parsed = ParseListFile(bytes, false, yy);
+    EXPECT_TRUE(parsed.changedPresent);
+    EXPECT_EQ(parsed.changed, c.read) << c.line;
   }
 }
 
