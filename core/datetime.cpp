@@ -471,7 +471,6 @@ std::optional<double> ParseWith(std::string_view text, const std::vector<Token>&
     if (!p.Picture(time, fl)) return std::nullopt;
     if (!p.AtEnd()) return std::nullopt;
   }
-
   if (fl.year < 0) return std::nullopt;
   if (fl.month < 0) fl.month = 1;
   if (fl.day < 0) fl.day = 1;
