@@ -1,5 +1,6 @@
 #include "core/datetime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -128,6 +129,73 @@ std::vector<Token> Tokenize(std::string_view pic) {
   return out;
 }
 
+// The designators a "t" token of `count` letters writes.
+std::string Designator(const RegionalFormats& f, bool pm, int count) {
+  const std::string& d = pm ? f.Pm : f.Am;
+  return count == 1 ? d.substr(0, 1) : d;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (LowerCp1251(static_cast<unsigned char>(a[i])) !=
+        LowerCp1251(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+bool TellsAmFromPm(const std::vector<Token>& pic, const RegionalFormats& f) {
+  bool twelveHour = false;
+  for (const Token& t : pic) {
+    if (t.letter == 'H') return true;  // the reader takes the 24-hour field
+    if (t.letter == 'h') twelveHour = true;
+  }
+  if (!twelveHour) return true;
+  for (const Token& t : pic) {
+    if (t.letter == 't' &&
+        !SameIgnoringCase(Designator(f, false, t.count), Designator(f, true, t.count)))
+      return true;
+  }
+  return false;
+}
+
+// The picture with its 12-hour fields as 24-hour ones and without its
+// designators, each taken out with the blanks that part it from its neighbour.
+std::vector<Token> TwentyFourHour(const std::vector<Token>& pic) {
+  std::vector<Token> out;
+  bool dropLeadingBlanks = false;
+  for (Token t : pic) {
+    if (t.letter == 't') {
+      if (!out.empty() && out.back().letter == 0 && !out.back().literal.empty() &&
+          out.back().literal.back() == ' ') {
+        std::string& lit = out.back().literal;
+        lit.erase(lit.find_last_not_of(' ') + 1);
+        if (lit.empty()) out.pop_back();
+      } else {
+        dropLeadingBlanks = true;
+      }
+      continue;
+    }
+    if (t.letter == 0 && dropLeadingBlanks) {
+      const size_t first = t.literal.find_first_not_of(' ');
+      t.literal.erase(0, first == std::string::npos ? t.literal.size() : first);
+      if (t.literal.empty()) continue;
+    }
+    dropLeadingBlanks = false;
+    if (t.letter == 'h') t.letter = 'H';
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+// The long time picture as the list file's text uses it: in 24-hour form when
+// the designators cannot tell morning from afternoon.
+std::vector<Token> TimeTokens(const RegionalFormats& f) {
+  std::vector<Token> pic = Tokenize(f.LongTime);
+  return TellsAmFromPm(pic, f) ? pic : TwentyFourHour(pic);
+}
+
 void AppendNumber(std::string& out, int value, int minDigits) {
   std::string digits = std::to_string(value);
   if (static_cast<int>(digits.size()) < minDigits)
@@ -157,8 +225,8 @@ class Parser {
     return false;
   }
 
-  bool Picture(std::string_view pic, Fields& fl) {
-    for (const Token& t : Tokenize(pic)) {
+  bool Picture(const std::vector<Token>& pic, Fields& fl) {
+    for (const Token& t : pic) {
       if (!TokenIn(t, fl)) return false;
     }
     return true;
@@ -263,11 +331,7 @@ class Parser {
         fl.second = v;
         return true;
       case 't': {
-        std::string am = f_.Am, pm = f_.Pm;
-        if (t.count == 1) {
-          am = am.substr(0, 1);
-          pm = pm.substr(0, 1);
-        }
+        const std::string am = Designator(f_, false, t.count), pm = Designator(f_, true, t.count);
         if (am.empty() && pm.empty()) return true;
         // Try the longer designator first, so that one that begins with the
         // other is not cut short.
@@ -324,7 +388,12 @@ CivilDateTime FromDayCount(double days) {
   if (days > static_cast<double>(kMaxDay) + 86399.0 / 86400.0)
     days = static_cast<double>(kMaxDay) + 86399.0 / 86400.0;
   int64_t date = static_cast<int64_t>(std::trunc(days));
-  int64_t secs = std::llround(std::fabs(days - static_cast<double>(date)) * 86400.0);
+  // Whole seconds: a fraction of a second is dropped, not rounded, except that
+  // a value short of a whole second only by the error of double arithmetic
+  // (a few units in the last place of the day count) is that second.
+  const double tolerance = std::ldexp(std::max(std::fabs(days), 1.0), -48) * 86400.0;
+  const double exact = std::fabs(days - static_cast<double>(date)) * 86400.0;
+  int64_t secs = static_cast<int64_t>(std::floor(exact + tolerance));
   if (secs >= 86400) {
     secs -= 86400;
     date += days < 0 ? -1 : 1;
@@ -341,10 +410,12 @@ CivilDateTime FromDayCount(double days) {
   return c;
 }
 
-std::string FormatPicture(std::string_view picture, const CivilDateTime& t,
-                          const RegionalFormats& f) {
+namespace {
+
+std::string FormatTokens(const std::vector<Token>& picture, const CivilDateTime& t,
+                         const RegionalFormats& f) {
   std::string out;
-  for (const Token& tok : Tokenize(picture)) {
+  for (const Token& tok : picture) {
     const bool fixed = tok.count >= 2;
     switch (tok.letter) {
       case 0:
@@ -382,33 +453,22 @@ std::string FormatPicture(std::string_view picture, const CivilDateTime& t,
       case 's':
         AppendNumber(out, t.second, fixed ? 2 : 1);
         break;
-      case 't': {
-        const std::string& d = t.hour < 12 ? f.Am : f.Pm;
-        out += tok.count == 1 ? d.substr(0, 1) : d;
+      case 't':
+        out += Designator(f, t.hour >= 12, tok.count);
         break;
-      }
     }
   }
   return out;
 }
 
-std::string FormatDateTime(double days, const RegionalFormats& f) {
-  const CivilDateTime c = FromDayCount(days);
-  std::string out = FormatPicture(f.ShortDate, c, f);
-  if (c.hour != 0 || c.minute != 0 || c.second != 0) {
-    out += ' ';
-    out += FormatPicture(f.LongTime, c, f);
-  }
-  return out;
-}
-
-std::optional<double> ParseDateTime(std::string_view text, const RegionalFormats& f) {
+std::optional<double> ParseWith(std::string_view text, const std::vector<Token>& time,
+                                const RegionalFormats& f) {
   Parser p(text, f);
   Fields fl;
-  if (!p.Picture(f.ShortDate, fl)) return std::nullopt;
+  if (!p.Picture(Tokenize(f.ShortDate), fl)) return std::nullopt;
   if (!p.AtEnd()) {
     if (!p.Consume(' ')) return std::nullopt;
-    if (!p.Picture(f.LongTime, fl)) return std::nullopt;
+    if (!p.Picture(time, fl)) return std::nullopt;
     if (!p.AtEnd()) return std::nullopt;
   }
   if (fl.year < 0) return std::nullopt;
@@ -428,6 +488,39 @@ std::optional<double> ParseDateTime(std::string_view text, const RegionalFormats
   if (fl.minute > 59 || fl.second > 59) return std::nullopt;
   CivilDateTime c{fl.year, fl.month, fl.day, hour, fl.minute, fl.second};
   return ToDayCount(c);
+}
+
+}  // namespace
+
+std::string FormatPicture(std::string_view picture, const CivilDateTime& t,
+                          const RegionalFormats& f) {
+  return FormatTokens(Tokenize(picture), t, f);
+}
+
+bool TellsAmFromPm(std::string_view timePicture, const RegionalFormats& f) {
+  return TellsAmFromPm(Tokenize(timePicture), f);
+}
+
+std::string FormatDateTime(double days, const RegionalFormats& f) {
+  const CivilDateTime c = FromDayCount(days);
+  std::string out = FormatTokens(Tokenize(f.ShortDate), c, f);
+  if (c.hour != 0 || c.minute != 0 || c.second != 0) {
+    out += ' ';
+    out += FormatTokens(TimeTokens(f), c, f);
+  }
+  return out;
+}
+
+std::optional<double> ParseDateTime(std::string_view text, const RegionalFormats& f) {
+  // Under a two-digit year the text of 0 is also that of a day in 1999: it
+  // stands for 0, as the writer meant it.
+  if (text == FormatDateTime(0.0, f)) return 0.0;
+  const std::vector<Token> time = TimeTokens(f);
+  if (std::optional<double> v = ParseWith(text, time, f)) return v;
+  // Earlier versions wrote such times in 12 hours with the designators that
+  // cannot be told apart; they read as before, as morning times.
+  if (!TellsAmFromPm(f.LongTime, f)) return ParseWith(text, Tokenize(f.LongTime), f);
+  return std::nullopt;
 }
 
 }  // namespace tavrix
