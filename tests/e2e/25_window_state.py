@@ -194,6 +194,15 @@ def run(e):
     wait_for("the maximized main window", lambda: bar.main()["zoomed"])
     bar.send(m, "minimize")
     wait_for("the minimized main window", lambda: bar.main()["iconic"])
+    # Minimized, the task bar's window is still the main window with its caption,
+    # and so is the title that a window manager's task bar shows. (With no window
+    # manager, Wine draws the minimized window as a 160-pixel caption bar at the
+    # bottom of the screen, whose buttons hide the caption's " 2.7".)
+    ours = [w for w in bar.windows() if w["pid"] == m["pid"] and w["button"]]
+    e.check([(w["text"], w["iconic"]) for w in ours] == [("Orvane Tavrix 2.7", 1)],
+            f"the program's task bar buttons while minimized: {ours}")
+    e.check(e.screen.title(x_window) == "Orvane Tavrix 2.7",
+            f"the minimized window's X title is {e.screen.title(x_window)!r}")
     e.shot("minimized")
     bar.send(m, "close")
     e.check(e.wait_exit(proc) == 0, "tavrix.exe did not end cleanly when closed from the task bar")
