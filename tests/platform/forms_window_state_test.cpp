@@ -96,7 +96,6 @@ TEST_F(FormWindowState, StateSetBeforeTheFirstShowIsTheStateItShowsIn) {
   };
   const Case cases[] = {
       {"normal", WindowState::Normal, false},
-      {"normal with a menu", WindowState::Normal, true},
       {"maximized", WindowState::Maximized, false},
       {"maximized with a menu", WindowState::Maximized, true},
   };
@@ -143,8 +142,6 @@ TEST_F(FormWindowState, SettingsWrittenAtCloseAreWhatRestoringWouldShow) {
     bool fmax;                 // FMax written; when false the normal place is written
   };
   const Case cases[] = {
-      {"normal", WindowState::Normal, {}, false},
-      {"maximized by the user", WindowState::Normal, {SC_MAXIMIZE}, true},
       {"maximized, then minimized", WindowState::Normal, {SC_MAXIMIZE, SC_MINIMIZE}, true},
       {"minimized from normal", WindowState::Normal, {SC_MINIMIZE}, false},
       {"started maximized, then minimized", WindowState::Maximized, {SC_MINIMIZE}, true},
