@@ -465,6 +465,7 @@ class FormPeer : public NativePeer {
       WINDOWPLACEMENT wp{};
       wp.length = sizeof(wp);
       GetWindowPlacement(hwnd_, &wp);
+      if (wp.showCmd == SW_SHOWMINIMIZED) wp.showCmd = SW_SHOWMINNOACTIVE;  // not activated
       const POINT o = WorkspaceOffset();
       wp.rcNormalPosition = {x - o.x, y - o.y, x - o.x + w, y - o.y + h};
       SetWindowPlacement(hwnd_, &wp);

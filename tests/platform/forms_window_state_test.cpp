@@ -125,6 +125,24 @@ TEST_F(FormWindowState, StateSetBeforeTheFirstShowIsTheStateItShowsIn) {
       EXPECT_EQ(f.State(), WindowState::Normal);
       EXPECT_EQ(WindowRect(h), kNormal);
       EXPECT_EQ(f.Bounds(), kNormal);
+
+      // Bounds set from code while maximized or minimized are the place
+      // that restoring shows; the state stays.
+      const Rect other{90, 80, 500, 350};
+      UserCommand(h, SC_MAXIMIZE);
+      f.SetBounds(other);
+      Pump();
+      EXPECT_TRUE(IsZoomed(h));
+      UserCommand(h, SC_MINIMIZE);
+      f.SetBounds(kNormal);
+      Pump();
+      EXPECT_TRUE(IsIconic(h));
+      EXPECT_EQ(RectOf(PlacementOf(h).rcNormalPosition), kNormal);
+      UserCommand(h, SC_RESTORE);  // back to maximized
+      EXPECT_TRUE(IsZoomed(h));
+      f.SetBounds(other);
+      UserCommand(h, SC_RESTORE);
+      EXPECT_EQ(WindowRect(h), other);
     } else {
       EXPECT_EQ(WindowRect(h), kNormal);
     }
