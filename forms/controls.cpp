@@ -253,8 +253,15 @@ Form::~Form() {
 
 void Form::SetState(WindowState s) {
   if (state_ == s) return;
+  // Minimizing keeps what restoring goes back to.
+  if (s != WindowState::Minimized) restoresMaximized_ = s == WindowState::Maximized;
   state_ = s;
   Notify(Prop::WindowState);
+}
+
+Form::Placement Form::RestorePlacement() const {
+  if (onQueryPlacement) return onQueryPlacement();
+  return {Bounds(), restoresMaximized_};
 }
 
 void Form::Show() {

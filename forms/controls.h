@@ -379,6 +379,16 @@ class Form : public Control {
   WindowState State() const { return state_; }
   void SetState(WindowState s);
 
+  // What restoring the window shows: its normal outer rectangle, and whether
+  // it comes back maximized (a window minimized from maximized does). With a
+  // native window the backend answers; without one it is the bounds and the
+  // state the form had before it was minimized.
+  struct Placement {
+    Rect normal;
+    bool maximized = false;
+  };
+  Placement RestorePlacement() const;
+
   // Events.
   std::function<void()> OnCreate, OnShow, OnResize, OnClose;
   std::function<bool()> OnCloseQuery;  // true: may close
@@ -410,10 +420,12 @@ class Form : public Control {
 
   // Set by the backend while the form has a window.
   std::function<void()> onShowRequest, onHideRequest, onBringToFront;
+  std::function<Placement()> onQueryPlacement;
 
  private:
   Application& app_;
   WindowState state_ = WindowState::Normal;
+  bool restoresMaximized_ = false;  // the state before a minimize was Maximized
   bool showing_ = false;
   Control* active_ = nullptr;
 };

@@ -135,11 +135,14 @@ void WriteSettings(RegistryAccessor& reg, const SettingsTargets& t) {
   // whatever key is current would scatter them into the wrong key).
   if (!reg.OpenKey(kProgramKey, true)) return;
 
-  if (t.mainForm.State() == forms::WindowState::Maximized) {
+  // What the next start shows is what restoring the window would show now,
+  // also when it is closed minimized (from the task bar).
+  const forms::Form::Placement restored = t.mainForm.RestorePlacement();
+  if (restored.maximized) {
     // The stored geometry stays the last normal one, shown on restoring.
     reg.WriteBool("FMax", true);
   } else {
-    const forms::Rect b = t.mainForm.Bounds();
+    const forms::Rect b = restored.normal;
     reg.WriteBool("FMax", false);
     reg.WriteInteger("FHeight", b.height);
     reg.WriteInteger("FWidth", b.width);

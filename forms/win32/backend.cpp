@@ -289,7 +289,6 @@ class FormPeer : public NativePeer {
     RealizeChildren(form_, h);
     AddToolTips(form_);
     for (Timer* t : form_.Timers) AttachTimer(*t);
-    if (form_.State() == WindowState::Maximized) wantMaximized_ = true;
     RECT cr;
     GetClientRect(h, &cr);
     LayoutAligned(form_, cr.right, cr.bottom);
@@ -302,12 +301,14 @@ class FormPeer : public NativePeer {
       SetForegroundWindow(hwnd_);
       BringWindowToTop(hwnd_);
     };
+    form_.onQueryPlacement = [this] { return RestorePlacement(); };
   }
 
   void ClearCallbacks() {
     form_.onShowRequest = nullptr;
     form_.onHideRequest = nullptr;
     form_.onBringToFront = nullptr;
+    form_.onQueryPlacement = nullptr;
   }
 
   void SetModalDisabled(std::vector<HWND> w) { modalDisabled_ = std::move(w); }
@@ -344,10 +345,14 @@ class FormPeer : public NativePeer {
       case WM_SIZE: {
         LayoutAligned(form_, LOWORD(lp), HIWORD(lp));
         if (!syncing_) {
+          // Only a shown window changes its state by the user's hand; a hidden
+          // one keeps the form's (setting its menu sends a restored size).
           syncing_ = true;
-          if (wp == SIZE_MAXIMIZED) form_.SetState(WindowState::Maximized);
-          if (wp == SIZE_MINIMIZED) form_.SetState(WindowState::Minimized);
-          if (wp == SIZE_RESTORED) form_.SetState(WindowState::Normal);
+          if (IsWindowVisible(hwnd_)) {
+            if (wp == SIZE_MAXIMIZED) form_.SetState(WindowState::Maximized);
+            if (wp == SIZE_MINIMIZED) form_.SetState(WindowState::Minimized);
+            if (wp == SIZE_RESTORED) form_.SetState(WindowState::Normal);
+          }
           syncing_ = false;
           if (wp != SIZE_MINIMIZED) {
             RECT wr;
@@ -458,16 +463,40 @@ class FormPeer : public NativePeer {
       y = work.top + (work.bottom - work.top - h) / 2;
     }
     syncing_ = true;
-    if (IsZoomed(hwnd_)) {
+    if (IsZoomed(hwnd_) || IsIconic(hwnd_)) {
+      // The normal place, kept for restoring.
       WINDOWPLACEMENT wp{};
       wp.length = sizeof(wp);
       GetWindowPlacement(hwnd_, &wp);
-      wp.rcNormalPosition = {x, y, x + w, y + h};
+      if (wp.showCmd == SW_SHOWMINIMIZED) wp.showCmd = SW_SHOWMINNOACTIVE;  // not activated
+      const POINT o = WorkspaceOffset();
+      wp.rcNormalPosition = {x - o.x, y - o.y, x - o.x + w, y - o.y + h};
       SetWindowPlacement(hwnd_, &wp);
     } else {
       SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     syncing_ = false;
+  }
+
+  // Placements are in workspace coordinates: the screen's less the work
+  // area's offset on the window's monitor (a task bar at the top or left).
+  POINT WorkspaceOffset() const {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (!GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &mi)) return {0, 0};
+    return {mi.rcWork.left - mi.rcMonitor.left, mi.rcWork.top - mi.rcMonitor.top};
+  }
+
+  // What restoring shows, whatever the state is now (minimized included).
+  Form::Placement RestorePlacement() const {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(wp);
+    if (!GetWindowPlacement(hwnd_, &wp)) return {form_.Bounds(), form_.State() == WindowState::Maximized};
+    const POINT o = WorkspaceOffset();
+    const RECT& r = wp.rcNormalPosition;
+    const bool maximized = wp.showCmd == SW_SHOWMAXIMIZED ||
+                           (wp.showCmd == SW_SHOWMINIMIZED && (wp.flags & WPF_RESTORETOMAXIMIZED) != 0);
+    return {{r.left + o.x, r.top + o.y, r.right - r.left, r.bottom - r.top}, maximized};
   }
 
   // The window's outer rectangle goes back into the form's bounds.
@@ -480,9 +509,10 @@ class FormPeer : public NativePeer {
   }
 
   void ShowRequest() {
-    int cmd = SW_SHOWNORMAL;
-    if (wantMaximized_ || form_.State() == WindowState::Maximized) cmd = SW_SHOWMAXIMIZED;
-    wantMaximized_ = false;
+    // The state set before showing is the state it shows in.
+    const int cmd = form_.State() == WindowState::Maximized   ? SW_SHOWMAXIMIZED
+                    : form_.State() == WindowState::Minimized ? SW_SHOWMINIMIZED
+                                                              : SW_SHOWNORMAL;
     ShowWindow(hwnd_, cmd);
     SetForegroundWindow(hwnd_);
     HWND target = nullptr;
@@ -509,7 +539,6 @@ class FormPeer : public NativePeer {
   std::vector<HWND> modalDisabled_;
   HWND lastFocus_ = nullptr;
   bool syncing_ = false;
-  bool wantMaximized_ = false;
 };
 
 namespace {

@@ -283,6 +283,38 @@ TEST(SettingsWrite, MaximizedWindowWritesOnlyFMaxAndKeepsTheNormalGeometry) {
   EXPECT_EQ(next.mainForm.State(), WindowState::Maximized);
 }
 
+// A window closed minimized (from the task bar) stores the state that
+// restoring it would show: maximized when it was minimized from maximized.
+TEST(SettingsWrite, MinimizedWindowWritesTheStateItWouldBeRestoredTo) {
+  struct Case {
+    const char* what;
+    std::vector<WindowState> states;  // the states it went through, in order
+    bool fmax;
+  };
+  const Case cases[] = {
+      {"maximized, then minimized", {WindowState::Maximized, WindowState::Minimized}, true},
+      {"minimized from normal", {WindowState::Minimized}, false},
+      {"maximized, restored, minimized",
+       {WindowState::Maximized, WindowState::Normal, WindowState::Minimized},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    StoreAll(w.raw);  // the normal geometry of an earlier close: 10, 20, 600 x 400
+    w.mainForm.SetBounds({30, 40, 500, 300});
+    for (WindowState s : c.states) w.mainForm.SetState(s);
+    w.reg.SetRoot(LM);
+    WriteSettings(w.reg, w.targets);
+    EXPECT_EQ(w.raw.DWordAt(LM, kProgram, "FMax"), c.fmax ? 1u : 0u);
+    const Rect stored{static_cast<int>(*w.raw.DWordAt(LM, kProgram, "FLeft")),
+                      static_cast<int>(*w.raw.DWordAt(LM, kProgram, "FTop")),
+                      static_cast<int>(*w.raw.DWordAt(LM, kProgram, "FWidth")),
+                      static_cast<int>(*w.raw.DWordAt(LM, kProgram, "FHeight"))};
+    EXPECT_EQ(stored, c.fmax ? (Rect{10, 20, 600, 400}) : (Rect{30, 40, 500, 300}));
+  }
+}
+
 TEST(SettingsWrite, FailuresAtCloseDoNotStopTheRest) {
   struct Case {
     const char* what;
