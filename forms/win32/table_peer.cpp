@@ -52,7 +52,7 @@ class TablePeer : public NativePeer {
         break;
       case Prop::Row: ShowSelection(true); break;
       case Prop::TopRow:
-        if (!fromUser_) ScrollToTop(ItemOfRow(table_.TopRow()));
+        if (!fromUser_) ScrollToTop(ItemOfRow(table_.RequestedTopRow()));
         break;
       case Prop::ColWidths:
         updating_ = true;
@@ -127,6 +127,11 @@ class TablePeer : public NativePeer {
   }
 
   HBRUSH OnCtlColor(HDC, HBRUSH) override { return nullptr; }
+
+  std::optional<int> Read(Prop what) const override {
+    if (what != Prop::TopRow || !hwnd_) return std::nullopt;
+    return RowOfItem(static_cast<int>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0)));
+  }
 
  private:
   int ItemCount() const { return table_.HeadingFixed() ? table_.RowCount() - 1 : 1; }

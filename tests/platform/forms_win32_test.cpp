@@ -197,6 +197,47 @@ TEST_F(Win32Forms, MillionRowTableShowsAtOnceWithHeadingAsHeader) {
   EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 999);
 }
 
+// The view scrolls by itself to show the current row (a find, an added
+// record, keys); the top row the table reports is the view's, so asking for
+// a top row the view left behind still scrolls it there.
+TEST_F(Win32Forms, TopRowFollowsTheViewWhenItScrollsToTheCurrentRow) {
+  MainForm f(app, 101);
+  f.Show();
+  Pump();
+  HWND lv = WindowOf(f.Grid);
+  ASSERT_TRUE(lv);
+  const auto viewTop = [lv] { return static_cast<int>(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0)) + 1; };
+  const int page = static_cast<int>(SendMessageW(lv, LVM_GETCOUNTPERPAGE, 0, 0));
+  ASSERT_GT(page, 1);
+  ASSERT_LT(page, 40);
+
+  f.Grid.SetTopRow(10);
+  Pump();
+  EXPECT_EQ(viewTop(), 10);
+  // Code makes row 60 current: the view scrolls it in at the bottom.
+  f.Grid.SetRow(60);
+  Pump();
+  ASSERT_GT(viewTop(), 10);
+  EXPECT_EQ(f.Grid.TopRow(), viewTop());
+  // The first auto-scroll tick then asks for the old top row again.
+  f.Grid.SetTopRow(10);
+  Pump();
+  EXPECT_EQ(viewTop(), 10);
+  EXPECT_EQ(f.Grid.TopRow(), 10);
+
+  // The same after keys moved the row above the view.
+  f.Grid.SetRow(25);
+  f.Grid.SetTopRow(20);
+  Pump();
+  SetFocus(lv);
+  for (int i = 0; i < page + 5; ++i) SendMessageW(lv, WM_KEYDOWN, VK_UP, 1);
+  Pump();
+  ASSERT_LT(viewTop(), 20);
+  f.Grid.SetTopRow(20);
+  Pump();
+  EXPECT_EQ(viewTop(), 20);
+}
+
 TEST_F(Win32Forms, HeadingRowAloneIsTheOneSelectedItemUnderTheCaptions) {
   MainForm f(app, 5);
   f.Show();
