@@ -341,6 +341,9 @@ class FormPeer : public NativePeer {
       case WM_CLOSE: form_.Close(); return 0;
       case WM_SIZE: {
         LayoutAligned(form_, LOWORD(lp), HIWORD(lp));
+        // Moved children keep their old pictures where they overlap the new
+        // place (old size grips, rows, column ends): paint everything anew.
+        if (wp != SIZE_MINIMIZED) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         if (!syncing_) {
           syncing_ = true;
           if (wp == SIZE_MAXIMIZED) form_.SetState(WindowState::Maximized);

@@ -53,9 +53,11 @@ class RowsModel : public TableModel {
  public:
   explicit RowsModel(int rows) : rows(rows) {}
   int rows;
+  int breakAt = -1;  // this row's comment holds a line break
   int RowCount() const override { return rows; }
   std::string_view CellText(int row, int col) const override {
     if (row == 0) return col == 0 ? "Название" : col == 1 ? "Расположение" : "Примечание";
+    if (row == breakAt && col == 2) return "Строка\r\nвторая строка";
     text_ = "Запись " + std::to_string(row) + "/" + std::to_string(col);
     return text_;
   }
@@ -238,27 +240,40 @@ TEST_F(Win32Forms, TopRowFollowsTheViewWhenItScrollsToTheCurrentRow) {
   EXPECT_EQ(viewTop(), 20);
 }
 
-TEST_F(Win32Forms, HeadingRowAloneIsTheOneSelectedItemUnderTheCaptions) {
+// With the heading row alone the captions show once: in the header, over no
+// rows. A comment's line break shows as a blank in its one-line cell.
+TEST_F(Win32Forms, HeadingRowAloneShowsOnlyInTheHeaderAndCellsShowBreaksAsBlanks) {
   MainForm f(app, 5);
   f.Show();
   HWND lv = WindowOf(f.Grid);
   f.model.rows = 1;
   f.Grid.RowsChanged();
   Pump();
-  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 1);
-  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 0);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), -1);
+  EXPECT_EQ(f.Grid.Row(), 0);
   wchar_t buf[64] = {};
-  LVITEMW it{};
-  it.pszText = buf;
-  it.cchTextMax = 64;
-  SendMessageW(lv, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&it));
-  EXPECT_EQ(Narrow(buf), "Название");
   LVCOLUMNW col{};
   col.mask = LVCF_TEXT;
   col.pszText = buf;
   col.cchTextMax = 64;
   SendMessageW(lv, LVM_GETCOLUMNW, 2, reinterpret_cast<LPARAM>(&col));
   EXPECT_EQ(Narrow(buf), "Примечание");
+
+  // Records again: the rows come back under the same header.
+  f.model.rows = 3;
+  f.model.breakAt = 2;
+  f.Grid.RowsChanged();
+  f.Grid.SetRow(2);
+  Pump();
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
+  LVITEMW it{};
+  it.iSubItem = 2;
+  it.pszText = buf;
+  it.cchTextMax = 64;
+  SendMessageW(lv, LVM_GETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(U8(Narrow(buf)), U8("Строка  вторая строка")) << "CR LF: two blanks";
 }
 
 TEST_F(Win32Forms, TableUserInputComesBackWithItsEvents) {
