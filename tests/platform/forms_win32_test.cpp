@@ -426,7 +426,8 @@ TEST_F(Win32Forms, StateFromCodeReachesTheWindowsAndUserInputComesBack) {
   di.hdr.code = TTN_GETDISPINFOW;
   SendMessageW(WindowOf(f), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&di));
   ASSERT_TRUE(di.lpszText);
-  EXPECT_EQ(Narrow(di.lpszText), "Открыть список документов (Ctrl+O)");
+  // (a no-break space at the end, since the tip is sized a little short)
+  EXPECT_EQ(Narrow(di.lpszText), "Открыть список документов (Ctrl+O)\xA0");
 }
 
 TEST_F(Win32Forms, LabelsAndCaptionButtonsUseTheirFonts) {
@@ -660,6 +661,53 @@ struct Dialog : Form {
   }
   Button OkBtn, CancelBtn;
 };
+
+// A path has no blanks to wrap at: a message naming a long one still fits
+// the screen, its lines broken after backslashes, and shows every character.
+TEST_F(Win32Forms, MessageNamingALongPathWrapsInsideTheScreen) {
+  std::string path = "C:";
+  for (int i = 0; path.size() < 320; ++i) path += "\\Папка_номер_" + std::to_string(i) + "_с_длинным_именем";
+  path += "\\список.tvr";
+  const std::string text = "Невозможно прочитать файл \n\r" + path;
+  Timer t("Timer1");
+  MainForm f(app, 3);
+  f.Timers.push_back(&t);
+  f.Show();
+  RECT box{}, label{};
+  std::wstring shown;
+  t.OnTimer = [&] {
+    HWND b = FindBox(L"Error");
+    if (!b || !shown.empty()) return;
+    GetWindowRect(b, &box);
+    HWND s = FindWindowExW(b, nullptr, L"Static", nullptr);
+    while (s && TextOf(s).empty()) s = FindWindowExW(b, s, L"Static", nullptr);
+    ASSERT_TRUE(s);
+    GetWindowRect(s, &label);
+    shown = TextOf(s);
+    PostMessageW(b, WM_CLOSE, 0, 0);
+  };
+  t.SetInterval(15);
+  ui.MessageDlg(text, MsgKind::Error, Buttons::Ok);
+  t.SetInterval(0);
+  ASSERT_FALSE(shown.empty());
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_GE(box.left, work.left);
+  EXPECT_LE(box.right, work.right);
+  EXPECT_LE(label.right, box.right);
+  // Every character is there; the path's lines end in a backslash.
+  std::wstring joined, lineEnds;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == L'\r' || shown[i] == L'\n') {
+      if (shown[i] == L'\r' && i > 0) lineEnds += shown[i - 1];
+      continue;
+    }
+    joined += shown[i];
+  }
+  EXPECT_EQ(U8(Narrow(joined)), U8("Невозможно прочитать файл " + path));
+  ASSERT_GE(lineEnds.size(), 3u) << "the path is not wrapped";
+  EXPECT_EQ(lineEnds.substr(1), std::wstring(lineEnds.size() - 1, L'\\'));
+}
 
 TEST_F(Win32Forms, ModalFormRunsItsOwnLoopWithTimersAndGivesTheWindowsBack) {
   MainForm f(app, 3);
