@@ -138,6 +138,10 @@ def run(e):
     on_shot, on = check_toolbar(e, insp, "toolbar-enabled", {x.BTN_SAVE})
     x.click_row(e, insp, 3)
     off_shot, off = check_toolbar(e, insp, "toolbar-disabled", {x.BTN_SAVE, x.BTN_WORD, x.BTN_PRINT})
+    # The "W" caption: navy on the button face, no magenta or purple fringe.
+    fringe = int(magick(*crop(on_shot, on[x.BTN_WORD][1]), "-fx", "r > 0.35 && b > 0.35 && g < 0.3 ? 1 : 0",
+                        "-format", "%[fx:int(mean*w*h+0.5)]", "info:"))
+    e.check(fringe == 0, f"the W caption has {fringe} magenta or purple pixels")
     for b in (x.BTN_WORD, x.BTN_PRINT):
         was, now = (str(p).replace(".png", f"-button{b}.png") for p in (on_shot, off_shot))
         magick(*crop(on_shot, on[b][1]), was)
