@@ -743,8 +743,7 @@ class ToolBarPeer : public NativePeer {
     GetClassNameW(parent, cls, 32);
     HWND notify = lstrcmpiW(cls, REBARCLASSNAMEW) == 0 ? GetParent(parent) : parent;
     SendMessageW(hwnd_, TB_SETPARENT, reinterpret_cast<WPARAM>(notify), 0);
-    HWND tips = reinterpret_cast<HWND>(SendMessageW(hwnd_, TB_GETTOOLTIPS, 0, 0));
-    AttachExtra(tips);
+    AttachExtra(reinterpret_cast<HWND>(SendMessageW(hwnd_, TB_GETTOOLTIPS, 0, 0)));
   }
 
   // The buttons are made here, one per speed button or bevel.

@@ -154,6 +154,7 @@ class TablePeer : public NativePeer {
   // The current row keeps the highlight colours while the table has no focus
   // (the list view's own grey for it is hardly told from the white rows).
   LRESULT CustomDraw(NMLVCUSTOMDRAW& cd) {
+    if (cd.nmcd.hdr.hwndFrom != hwnd_) return CDRF_DODEFAULT;
     if (cd.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
     if (cd.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
     const int item = static_cast<int>(cd.nmcd.dwItemSpec);
