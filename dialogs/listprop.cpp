@@ -66,6 +66,7 @@ TListPropFrm::TListPropFrm(forms::Application& app, DocumentList& list, std::fun
 
   OnShow = [this] { FormShow(); };
   StdChk.OnClick = [this] { StdChkClick(); };
+  PathEd.OnChange = [this] { touched_ = true; };
   PathBtn.OnClick = [this] { PathBtnClick(); };
   OkBtn.OnClick = [this] { OkBtnClick(); };
   CancelBtn.OnClick = [this] { CancelBtnClick(); };
@@ -80,12 +81,14 @@ void TListPropFrm::FormShow() {
   } else {
     StdChk.SetChecked(false);  // a real change: StdChkClick enables the edit
   }
+  touched_ = false;  // what was just shown is not the user's doing
 }
 
 void TListPropFrm::StdChkClick() {
   const bool own = !StdChk.Checked();
   PathEd.SetEnabled(own);
   PathBtn.SetEnabled(own);
+  touched_ = true;
 }
 
 void TListPropFrm::PathBtnClick() {
@@ -95,7 +98,10 @@ void TListPropFrm::PathBtnClick() {
 void TListPropFrm::OkBtnClick() {
   ListAttributes& a = list_.Attr;
   bool changed = false;
-  if (StdChk.Checked()) {
+  if (!touched_) {
+    // Accepting the dialog as it was shown (opened to read the count, then
+    // Enter) keeps the list's directories whatever the check box says.
+  } else if (StdChk.Checked()) {
     // No directory of the list's own: the documents lie under the program's
     // folder. Dropping a main directory the list had is a change to be saved.
     changed = !a.MainDir.empty();

@@ -42,6 +42,7 @@ class TListPropFrm : public forms::Form {
  private:
   DocumentList& list_;
   std::function<void()> markModified_;
+  bool touched_ = false;  // the check box or the edit changed since the showing began
 };
 
 // The menu command: makes the dialog, fills its two information labels,

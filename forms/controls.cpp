@@ -164,11 +164,17 @@ void Table::SelectRow(int r) {
   Notify(Prop::Row);
 }
 
+int Table::TopRow() const {
+  if (const Peer* p = GetPeer())
+    if (const std::optional<int> shown = p->Read(Prop::TopRow)) return *shown;
+  return top_;
+}
+
 void Table::SetTopRow(int r) {
   r = std::clamp(r, FixedRows(), std::max(FixedRows(), RowCount() - 1));
-  if (r == top_) return;
+  const bool shown = r == TopRow();
   top_ = r;
-  Notify(Prop::TopRow);
+  if (!shown) Notify(Prop::TopRow);
 }
 
 void Table::RowsChanged() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ class Peer {
  public:
   virtual ~Peer() = default;
   virtual void Changed(Prop what) = 0;
+  // The window's own value of a property it may change by itself (a list
+  // view scrolls to show its selection); nullopt when the state's stands.
+  virtual std::optional<int> Read(Prop) const { return std::nullopt; }
 };
 
 enum class Kind {
@@ -276,7 +280,10 @@ class Table : public Control {
   void SetRow(int r);
   // Sets the selection without raising OnRowChanged.
   void SelectRow(int r);
-  int TopRow() const { return top_; }
+  // The first row under the heading in view: the window's, when there is one,
+  // since it scrolls by itself to show the current row.
+  int TopRow() const;
+  int RequestedTopRow() const { return top_; }  // what SetTopRow last asked for
   void SetTopRow(int r);
   // Tells the view that the model's rows changed: the current row is kept
   // when it still exists, otherwise the last row becomes current. No event.

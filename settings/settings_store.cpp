@@ -188,13 +188,17 @@ void CreateProgramGroup(platform::DdeClient& dde, forms::Interaction& ui, const 
   auto fail = [&ui] {
     ui.MessageDlg("Ошибка при создании программной группы!", forms::MsgKind::Error, forms::Buttons::Ok);
   };
+  // A command that does not fit is neither cut (it would name another file)
+  // nor sent past the buffer; and since Program Manager keeps whatever it
+  // was sent, none is sent at all, or an empty group would stay behind.
+  for (const std::string& command : commands) {
+    if (command.size() > kMaxDdeCommand) return fail();
+  }
   // Only whether the conversation is open afterwards counts.
   dde.Connect("Progman", "ProgMan");
   if (!dde.Connected()) return fail();
   for (const std::string& command : commands) {
-    // A command that does not fit is neither cut (it would name another
-    // file) nor sent past the buffer.
-    if (command.size() > kMaxDdeCommand || !dde.Execute(command)) return fail();
+    if (!dde.Execute(command)) return fail();
   }
   ui.ShowMessage("Программная группа \"Orvane Tavrix\" успешно создана!");
 }

@@ -344,6 +344,9 @@ class FormPeer : public NativePeer {
       case WM_CLOSE: form_.Close(); return 0;
       case WM_SIZE: {
         LayoutAligned(form_, LOWORD(lp), HIWORD(lp));
+        // Moved children keep their old pictures where they overlap the new
+        // place (old size grips, rows, column ends): paint everything anew.
+        if (wp != SIZE_MINIMIZED) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         if (!syncing_) {
           // Only a shown window changes its state by the user's hand; a hidden
           // one keeps the form's (setting its menu sends a restored size).

@@ -29,11 +29,42 @@ struct MessageBoxState {
 
 constexpr wchar_t kStateProp[] = L"TavrixBoxState";
 
+// Word wrapping breaks lines only at blanks, so a long path would stay one
+// line wider than the screen: a word wider than `width` is broken after the
+// last backslash that fits (or, with none in its second half, after the last
+// character that fits).
+std::wstring BreakLongWords(HDC dc, const std::wstring& text, int width) {
+  std::wstring out;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find_first_of(L" \t\r\n", i);
+    if (j == std::wstring::npos) j = text.size();
+    std::wstring word = text.substr(i, j - i);
+    for (;;) {
+      int fit = 0;
+      SIZE size{};
+      GetTextExtentExPointW(dc, word.c_str(), static_cast<int>(word.size()), width, &fit, nullptr, &size);
+      if (size.cx <= width || word.size() < 2) break;
+      fit = std::clamp(fit, 1, static_cast<int>(word.size()) - 1);
+      const size_t slash = word.rfind(L'\\', static_cast<size_t>(fit - 1));
+      const size_t cut = slash != std::wstring::npos && slash + 1 >= static_cast<size_t>(fit) / 2 ? slash + 1
+                                                                                               : static_cast<size_t>(fit);
+      out += word.substr(0, cut);
+      out += L"\r\n";
+      word.erase(0, cut);
+    }
+    out += word;
+    if (j < text.size()) out += text[j];
+    i = j + 1;
+  }
+  return out;
+}
+
 MessageBoxState* StateOf(HWND h) { return static_cast<MessageBoxState*>(GetPropW(h, kStateProp)); }
 
 // Shows the box and runs its loop; timer ticks and other windows' messages
 // keep arriving meanwhile.
-ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& text, LPCWSTR icon,
+ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& message, LPCWSTR icon,
                           MessageBoxState& st) {
   EnsureInit();
   Font font;  // the dialog font, MS Sans Serif 8 or its stand-in
@@ -46,6 +77,7 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& text,
   RECT work;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   RECT tr{0, 0, std::max(200, static_cast<int>(work.right - work.left) / 2), 0};
+  const std::wstring text = BreakLongWords(dc, message, tr.right);
   DrawTextW(dc, text.c_str(), -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);

@@ -324,11 +324,23 @@ class LabelPeer : public NativePeer {
   bool autoSize_ = false;
 };
 
+// A visual style draws every push button raised; without one a flat
+// button is drawn flat.
+void Unthemed(HWND h) {
+  using SetTheme = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+  static const auto set = [] {
+    HMODULE ux = LoadLibraryW(L"uxtheme.dll");
+    return ux ? reinterpret_cast<SetTheme>(reinterpret_cast<void*>(GetProcAddress(ux, "SetWindowTheme"))) : nullptr;
+  }();
+  if (set) set(h, L" ", L" ");
+}
+
 class ButtonPeer : public NativePeer {
  public:
   ButtonPeer(Button& b, HWND parent) : NativePeer(b), button_(b) {
-    DWORD style = ChildStyle(b) | (b.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    DWORD style = ChildStyle(b) | (b.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (b.Flat ? BS_FLAT : 0);
     Attach(CreateChild(L"Button", Wide(b.Text()), style, 0, b, parent));
+    if (b.Flat) Unthemed(hwnd_);
   }
   bool OnCommand(WORD, WORD code) override {
     if (code == BN_CLICKED) button_.Click();
@@ -590,81 +602,115 @@ class RichEditPeer : public NativePeer {
 
 // ---------------------------------------------------------------- cool bar and toolbar
 
-// The toolbar pictures: the system's standard images where they fit, the
-// program's own strip for the rest, and pictures drawn from captions.
-HIMAGELIST ToolbarImages() {
+// The toolbar pictures: the program's own strip (one picture per glyph
+// number) and pictures drawn from captions. Each is kept twice: in colour for
+// an enabled button and greyed for a disabled one, so the two states are told
+// apart at a glance.
+constexpr COLORREF kTransparent = RGB(255, 0, 255);
+
+struct Picture {  // a 16x16 32-bit picture to draw into and read back
+  HDC dc = nullptr;
+  HBITMAP bmp = nullptr;
+  HGDIOBJ old = nullptr;
+  DWORD* bits = nullptr;  // top-down rows, 0x00RRGGBB
+  Picture() {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = 16;
+    bi.bmiHeader.biHeight = -16;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* p = nullptr;
+    dc = CreateCompatibleDC(nullptr);
+    bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    bits = static_cast<DWORD*>(p);
+    old = SelectObject(dc, bmp);
+    RECT r{0, 0, 16, 16};
+    HBRUSH magenta = CreateSolidBrush(kTransparent);
+    FillRect(dc, &r, magenta);
+    DeleteObject(magenta);
+  }
+  ~Picture() {
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+};
+
+HIMAGELIST& DisabledList() {
   static HIMAGELIST list = nullptr;
-  if (list) return list;
-  list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 16, 8);
-  // Load the standard small images through a scratch toolbar.
-  HWND scratch = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(), nullptr);
-  HIMAGELIST std = nullptr;
-  if (scratch) {
-    SendMessageW(scratch, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    SendMessageW(scratch, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
-    std = reinterpret_cast<HIMAGELIST>(SendMessageW(scratch, TB_GETIMAGELIST, 0, 0));
-  }
-  HBITMAP strip = static_cast<HBITMAP>(LoadImageW(Instance(), MAKEINTRESOURCEW(kToolbarStripResource), IMAGE_BITMAP,
-                                                  0, 0, LR_CREATEDIBSECTION));
-  HIMAGELIST own = nullptr;
-  if (strip) {
-    own = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 4, 0);
-    ImageList_AddMasked(own, strip, RGB(255, 0, 255));
-    DeleteObject(strip);
-  }
-  // Glyph order: open, new, save, exit, change, erase, new record, find, print, auto-scroll.
-  struct Source {
-    bool standard;
-    int index;
-  };
-  const Source sources[glyphs::Count] = {{true, STD_FILEOPEN}, {true, STD_FILENEW}, {true, STD_FILESAVE},
-                                         {false, 0},           {false, 1},          {true, STD_DELETE},
-                                         {false, 2},           {true, STD_FIND},    {true, STD_PRINT},
-                                         {false, 3}};
-  for (const Source& s : sources) {
-    HIMAGELIST from = s.standard ? std : own;
-    HICON icon = from ? ImageList_GetIcon(from, s.index, ILD_TRANSPARENT) : nullptr;
-    if (icon) {
-      ImageList_ReplaceIcon(list, -1, icon);
-      DestroyIcon(icon);
-    } else {
-      // Keep the numbering: an empty picture.
-      HICON blank = nullptr;
-      BYTE andMask[32 * 2], xorMask[32 * 2];
-      std::fill(std::begin(andMask), std::end(andMask), BYTE{0xFF});
-      std::fill(std::begin(xorMask), std::end(xorMask), BYTE{0});
-      blank = CreateIcon(Instance(), 16, 16, 1, 1, andMask, xorMask);
-      ImageList_ReplaceIcon(list, -1, blank);
-      DestroyIcon(blank);
-    }
-  }
-  if (own) ImageList_Destroy(own);
-  if (scratch) DestroyWindow(scratch);
   return list;
 }
 
+// Adds a picture to both lists; gives its index.
+int AddPicture(HIMAGELIST list, Picture& pic) {
+  GdiFlush();
+  Picture grey;
+  if (pic.bits && grey.bits) {
+    for (int i = 0; i < 16 * 16; ++i) {
+      const DWORD c = pic.bits[i];
+      const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      if (RGB(r, g, b) == kTransparent) continue;
+      const int v = 128 + (r * 30 + g * 59 + b * 11) / 200;  // light greys only
+      grey.bits[i] = static_cast<DWORD>((v << 16) | (v << 8) | v);
+    }
+  }
+  SelectObject(pic.dc, pic.old);
+  SelectObject(grey.dc, grey.old);
+  const int index = ImageList_AddMasked(list, pic.bmp, kTransparent);
+  if (DisabledList()) ImageList_AddMasked(DisabledList(), grey.bmp, kTransparent);
+  pic.old = SelectObject(pic.dc, pic.bmp);
+  grey.old = SelectObject(grey.dc, grey.bmp);
+  return index;
+}
+
+HIMAGELIST ToolbarImages() {
+  static HIMAGELIST list = nullptr;
+  if (list) return list;
+  list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 16, 8);
+  DisabledList() = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 16, 8);
+  HBITMAP strip = static_cast<HBITMAP>(LoadImageW(Instance(), MAKEINTRESOURCEW(kToolbarStripResource), IMAGE_BITMAP,
+                                                  0, 0, LR_CREATEDIBSECTION));
+  HDC stripDc = strip ? CreateCompatibleDC(nullptr) : nullptr;
+  HGDIOBJ oldStrip = stripDc ? SelectObject(stripDc, strip) : nullptr;
+  for (int i = 0; i < glyphs::Count; ++i) {
+    Picture pic;  // a missing strip keeps the numbering with empty pictures
+    if (stripDc) BitBlt(pic.dc, 0, 0, 16, 16, stripDc, i * 16, 0, SRCCOPY);
+    AddPicture(list, pic);
+  }
+  if (stripDc) {
+    SelectObject(stripDc, oldStrip);
+    DeleteDC(stripDc);
+  }
+  if (strip) DeleteObject(strip);
+  return list;
+}
+
+HIMAGELIST ToolbarDisabledImages() {
+  ToolbarImages();
+  return DisabledList();
+}
+
 // A picture drawn from a caption in its font, for a button without a glyph.
+// Drawn without smoothing: smoothed edges would be blends with the
+// transparent colour and show as a coloured fringe.
 int CaptionImage(const std::wstring& caption, const Font& font) {
   HIMAGELIST list = ToolbarImages();
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, 16, 16);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ oldBmp = SelectObject(dc, bmp);
+  Picture pic;
+  LOGFONTW lf{};
+  GetObjectW(FontFor(font), sizeof(lf), &lf);
+  lf.lfQuality = NONANTIALIASED_QUALITY;
+  HFONT crisp = CreateFontIndirectW(&lf);
+  HGDIOBJ oldFont = SelectObject(pic.dc, crisp);
+  SetBkMode(pic.dc, TRANSPARENT);
+  SetTextColor(pic.dc, font.color ? Colour(font.color) : RGB(0, 0, 0));
   RECT r{0, 0, 16, 16};
-  HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
-  FillRect(dc, &r, magenta);
-  DeleteObject(magenta);
-  HGDIOBJ oldFont = SelectObject(dc, FontFor(font));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, font.color ? Colour(font.color) : RGB(0, 0, 0));
-  DrawTextW(dc, caption.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(dc, oldFont);
-  SelectObject(dc, oldBmp);
-  DeleteDC(dc);
-  const int index = ImageList_AddMasked(list, bmp, RGB(255, 0, 255));
-  DeleteObject(bmp);
-  return index;
+  DrawTextW(pic.dc, caption.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(pic.dc, oldFont);
+  DeleteObject(crisp);
+  return AddPicture(list, pic);
 }
 
 // A speed button or a bevel inside a toolbar: a button of the native toolbar.
@@ -691,6 +737,7 @@ class ToolBarPeer : public NativePeer {
     SendMessageW(hwnd_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageW(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 16));
     SendMessageW(hwnd_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(ToolbarImages()));
+    SendMessageW(hwnd_, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(ToolbarDisabledImages()));
     // Its commands and tooltips go to the window around the cool bar.
     wchar_t cls[32] = {};
     GetClassNameW(parent, cls, 32);
@@ -740,8 +787,9 @@ class ToolBarPeer : public NativePeer {
   }
 
   bool OnNotify(NMHDR* nm, LRESULT& result) override {
-    if (nm->code == NM_CUSTOMDRAW) {
-      // The bevels between the groups: an etched line down each separator.
+    if (nm->code == NM_CUSTOMDRAW && nm->hwndFrom == hwnd_) {
+      // The bevels between the groups: an etched line down each separator
+      // (the toolbar's own painting only; its tooltip asks the same way).
       auto* cd = reinterpret_cast<NMTBCUSTOMDRAW*>(nm);
       if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
         result = CDRF_NOTIFYPOSTPAINT;
@@ -767,7 +815,9 @@ class ToolBarPeer : public NativePeer {
       auto* di = reinterpret_cast<NMTTDISPINFOW*>(nm);
       for (auto& [i, c] : ids_)
         if (static_cast<UINT_PTR>(i) == nm->idFrom) {
-          tip_ = Wide(c->Hint());
+          // A no-break space at the end: the tip is sized a little short of
+          // its text and would clip the last letter.
+          tip_ = Wide(c->Hint()) + L"\u00A0";
           di->lpszText = tip_.data();
           di->hinst = nullptr;
         }

@@ -1,8 +1,8 @@
 // The table: a list view in owner-data report mode that asks the table's
 // model for the cells it paints, so any number of rows shows at once.
-// While the model has records, its heading row (row 0) is the list view's
-// header and item i shows row i + 1; with the heading row alone the header
-// still shows the captions and the one item shows row 0.
+// The heading row (row 0) is the list view's header and item i shows row
+// i + 1; with the heading row alone the header shows the captions over no
+// items, so the headings are never shown twice.
 #include <algorithm>
 
 #include "forms/win32/ui.h"
@@ -52,7 +52,7 @@ class TablePeer : public NativePeer {
         break;
       case Prop::Row: ShowSelection(true); break;
       case Prop::TopRow:
-        if (!fromUser_) ScrollToTop(ItemOfRow(table_.TopRow()));
+        if (!fromUser_) ScrollToTop(ItemOfRow(table_.RequestedTopRow()));
         break;
       case Prop::ColWidths:
         updating_ = true;
@@ -113,6 +113,7 @@ class TablePeer : public NativePeer {
         if (a->iItem >= 0) table_.DblClick();
         return true;
       }
+      case NM_CUSTOMDRAW: result = CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(nm)); return true;
       case LVN_ODFINDITEMW: result = -1; return true;
       case HDN_ITEMCHANGEDW:
       case HDN_ITEMCHANGEDA:
@@ -128,8 +129,13 @@ class TablePeer : public NativePeer {
 
   HBRUSH OnCtlColor(HDC, HBRUSH) override { return nullptr; }
 
+  std::optional<int> Read(Prop what) const override {
+    if (what != Prop::TopRow || !hwnd_) return std::nullopt;
+    return RowOfItem(static_cast<int>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0)));
+  }
+
  private:
-  int ItemCount() const { return table_.HeadingFixed() ? table_.RowCount() - 1 : 1; }
+  int ItemCount() const { return table_.HeadingFixed() ? table_.RowCount() - 1 : 0; }
   int RowOfItem(int i) const { return table_.HeadingFixed() ? i + 1 : 0; }
   int ItemOfRow(int r) const { return table_.HeadingFixed() ? std::max(0, r - 1) : 0; }
 
@@ -140,7 +146,24 @@ class TablePeer : public NativePeer {
     const int row = RowOfItem(item);
     if (!m || row < 0 || row >= m->RowCount()) return;
     buffer_ = Wide(m->CellText(row, col));
+    // A one-line cell shows a comment's line breaks as blanks, not as boxes.
+    std::replace_if(buffer_.begin(), buffer_.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
     lstrcpynW(out, buffer_.c_str(), size);
+  }
+
+  // The current row keeps the highlight colours while the table has no focus
+  // (the list view's own grey for it is hardly told from the white rows).
+  LRESULT CustomDraw(NMLVCUSTOMDRAW& cd) {
+    if (cd.nmcd.hdr.hwndFrom != hwnd_) return CDRF_DODEFAULT;
+    if (cd.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (cd.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+    const int item = static_cast<int>(cd.nmcd.dwItemSpec);
+    const bool selected = SendMessageW(hwnd_, LVM_GETITEMSTATE, item, LVIS_SELECTED) & LVIS_SELECTED;
+    if (!selected || GetFocus() == hwnd_) return CDRF_DODEFAULT;
+    cd.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED);
+    cd.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    cd.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
+    return CDRF_NEWFONT;
   }
 
   void ShowHeader() {
@@ -167,6 +190,7 @@ class TablePeer : public NativePeer {
   }
 
   void ShowSelection(bool show) {
+    if (ItemCount() == 0) return;  // the heading row alone: nothing to select
     const int item = ItemOfRow(table_.Row());
     updating_ = true;
     // Finding the selected item walks the items one by one: ask the current

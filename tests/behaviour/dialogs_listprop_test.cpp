@@ -1,6 +1,7 @@
 // The list properties dialog: the two information labels, how showing it
 // sets the check box and the edit, and how "&Принять" splits the typed
-// directory into MainDir and DefDir and marks the list modified.
+// directory into MainDir and DefDir and marks the list modified, and keeps
+// both as they were when the user changed nothing in the dialog.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,7 +110,7 @@ struct OkCase {
   const char* what;
   const char* mainDir;  // before
   const char* defDir;
-  bool untick;          // clear "Не определять" before typing
+  int clicks;           // clicks on "Не определять" before typing
   const char* typed;    // nullptr: leave the edit as shown
   const char* newMain;
   const char* newDef;
@@ -122,7 +123,7 @@ TEST_P(ListPropOk, SplitsTheEditAtItsLastBackslashOrColon) {
   const OkCase& c = GetParam();
   SetDirs(c.mainDir, c.defDir);
   Open([&](TListPropFrm& d) {
-    if (c.untick) d.StdChk.SetChecked(false);
+    for (int i = 0; i < c.clicks; ++i) d.StdChk.SetChecked(!d.StdChk.Checked());
     if (c.typed) d.PathEd.SetText(c.typed);
     d.OkBtn.Click();
     EXPECT_FALSE(d.Showing());
@@ -135,21 +136,28 @@ TEST_P(ListPropOk, SplitsTheEditAtItsLastBackslashOrColon) {
 INSTANTIATE_TEST_SUITE_P(
     ListProp, ListPropOk,
     ::testing::Values(
-        OkCase{"ticked at once keeps DefDir", "", "template\\", false, nullptr, "", "template\\", false},
-        OkCase{"ticked drops a main directory and marks it", "D:\\Docs\\", "lib\\", false, nullptr, "",
+        OkCase{"ticked at once keeps DefDir", "", "template\\", 0, nullptr, "", "template\\", false},
+        OkCase{"OK at once keeps a main directory", "D:\\Docs\\", "lib\\", 0, nullptr, "D:\\Docs\\", "lib\\",
+               false},
+        OkCase{"ticked again drops a main directory and marks it", "D:\\Docs\\", "lib\\", 2, nullptr, "",
                "lib\\", true},
-        OkCase{"both empty, OK at once", "", "", false, nullptr, "", "", false},
-        OkCase{"typed path without final backslash", "", "template\\", true, "C:\\Docs\\lists", "C:\\Docs\\",
+        OkCase{"ticked again without a main directory marks nothing", "", "template\\", 2, nullptr, "",
+               "template\\", false},
+        OkCase{"both empty, OK at once", "", "", 0, nullptr, "", "", false},
+        OkCase{"both empty, ticked by the user", "", "", 1, nullptr, "", "", false},
+        OkCase{"typed path without final backslash", "", "template\\", 1, "C:\\Docs\\lists", "C:\\Docs\\",
                "lists", true},
-        OkCase{"typed text without backslash or colon", "", "template\\", true, "docs", "", "docs", true},
-        OkCase{"drive only", "", "", true, "C:", "C:", "", true},
-        OkCase{"drive-relative", "", "", true, "D:sub", "D:", "sub", true},
-        OkCase{"unticked as shown re-splits", "", "template\\", true, nullptr, "template\\", "", true},
-        OkCase{"empty edit empties both", "", "", false, "", "", "", false},
-        OkCase{"empty edit after untick", "X:\\", "a", true, "", "", "", true},
-        OkCase{"same split: nothing marked", "C:\\a\\", "b", true, "C:\\a\\b", "C:\\a\\", "b", false},
-        OkCase{"case counts as a change", "C:\\a\\", "b", true, "C:\\A\\b", "C:\\A\\", "b", true},
-        OkCase{"ticked keeps a typed text out", "", "template\\", false, "E:\\x\\y", "", "template\\", false}),
+        OkCase{"typed text without backslash or colon", "", "template\\", 1, "docs", "", "docs", true},
+        OkCase{"drive only", "", "", 0, "C:", "C:", "", true},
+        OkCase{"drive-relative", "", "", 0, "D:sub", "D:", "sub", true},
+        OkCase{"unticked as shown re-splits", "", "template\\", 1, nullptr, "template\\", "", true},
+        OkCase{"empty edit empties both", "", "", 0, "", "", "", false},
+        OkCase{"empty edit after untick", "X:\\", "a", 1, "", "", "", true},
+        OkCase{"same split: nothing marked", "C:\\a\\", "b", 1, "C:\\a\\b", "C:\\a\\", "b", false},
+        OkCase{"case counts as a change", "C:\\a\\", "b", 1, "C:\\A\\b", "C:\\A\\", "b", true},
+        OkCase{"ticked keeps a typed text out", "", "template\\", 0, "E:\\x\\y", "", "template\\", false},
+        OkCase{"ticked with a typed text drops a main directory", "D:\\Docs\\", "lib\\", 0, "E:\\x\\y", "",
+               "lib\\", true}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(ListPropFixture, PathButtonPutsTheChosenFilesDirectoryIntoMainDir) {
@@ -203,6 +211,17 @@ TEST_F(ListPropFixture, EnterPressesOk) {
     EXPECT_TRUE(d.KeyDown({forms::keys::Return}));
   });
   EXPECT_EQ(list.Attr.MainDir, "C:\\Base\\");
+  EXPECT_EQ(marks, 1);
+
+  // Opened only to read the count, then Enter: the list's folders stay.
+  SetDirs("D:\\Docs\\", "lib\\");
+  Open([](TListPropFrm& d) {
+    EXPECT_TRUE(d.StdChk.Checked());
+    EXPECT_TRUE(d.KeyDown({forms::keys::Return}));
+    EXPECT_FALSE(d.Showing());
+  });
+  EXPECT_EQ(list.Attr.MainDir, "D:\\Docs\\");
+  EXPECT_EQ(list.Attr.DefDir, "lib\\");
   EXPECT_EQ(marks, 1);
 }
 

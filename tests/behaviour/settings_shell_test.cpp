@@ -167,26 +167,31 @@ TEST(ProgramGroup, ACommandLongerThan255IsNeitherSentNorCut) {
     CreateProgramGroup(dde, ui, fitsPath, false);
     EXPECT_EQ(U8(dde.commands), U8(cmds));
   }
-  {
-    const std::string longerPath = "C:\\" + fits + "d\\tavrix.exe";  // the help item is 256
-    const auto cmds = GroupCommands(longerPath, false);
-    ASSERT_EQ(cmds[2].size(), 256u);
+  // Any command too long refuses the whole group before anything is sent,
+  // so no empty or half-filled group is left in Program Manager.
+  struct TooLong {
+    const char* what;
+    std::string path;
+    bool withCollection;
+    size_t longest;  // index of the command that does not fit
+  };
+  const TooLong cases[] = {
+      {"help item of 256", "C:\\" + fits + "d\\tavrix.exe", false, 2},
+      {"a path of 300", "C:\\" + std::string(286, 'p') + "\\tavrix.exe", true, 1},
+      {"only the program item", "C:\\t\\" + std::string(240, 'n') + ".exe", true, 2},
+  };
+  for (const TooLong& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto cmds = GroupCommands(c.path, c.withCollection);
+    ASSERT_GT(cmds[c.longest].size(), 255u);
     RecordingDde dde;
     ScriptedInteraction ui;
     ui.ExpectMessage(kFailed, MsgKind::Error, Buttons::Ok, forms::ModalResult::Ok);
-    CreateProgramGroup(dde, ui, longerPath, false);
-    EXPECT_EQ(U8(dde.commands), U8({cmds[0], cmds[1]}));
-    EXPECT_EQ(dde.sendAttempts, 2);
-  }
-  {
-    const std::string path300 = "C:\\" + std::string(286, 'p') + "\\tavrix.exe";
-    ASSERT_EQ(path300.size(), 300u);
-    RecordingDde dde;
-    ScriptedInteraction ui;
-    ui.ExpectMessage(kFailed, MsgKind::Error, Buttons::Ok, forms::ModalResult::Ok);
-    CreateProgramGroup(dde, ui, path300, true);
-    EXPECT_EQ(dde.commands, std::vector<std::string>{"[CreateGroup(Orvane Tavrix)]"});
-    EXPECT_EQ(dde.sendAttempts, 1);
+    CreateProgramGroup(dde, ui, c.path, c.withCollection);
+    ui.Verify();
+    EXPECT_TRUE(dde.commands.empty());
+    EXPECT_EQ(dde.sendAttempts, 0);
+    EXPECT_EQ(dde.connectCalls, 0);
   }
 }
 

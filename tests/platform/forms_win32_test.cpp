@@ -53,9 +53,11 @@ class RowsModel : public TableModel {
  public:
   explicit RowsModel(int rows) : rows(rows) {}
   int rows;
+  int breakAt = -1;  // this row's comment holds a line break
   int RowCount() const override { return rows; }
   std::string_view CellText(int row, int col) const override {
     if (row == 0) return col == 0 ? "Название" : col == 1 ? "Расположение" : "Примечание";
+    if (row == breakAt && col == 2) return "Строка\r\nвторая строка";
     text_ = "Запись " + std::to_string(row) + "/" + std::to_string(col);
     return text_;
   }
@@ -197,27 +199,81 @@ TEST_F(Win32Forms, MillionRowTableShowsAtOnceWithHeadingAsHeader) {
   EXPECT_EQ(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0), 999);
 }
 
-TEST_F(Win32Forms, HeadingRowAloneIsTheOneSelectedItemUnderTheCaptions) {
+// The view scrolls by itself to show the current row (a find, an added
+// record, keys); the top row the table reports is the view's, so asking for
+// a top row the view left behind still scrolls it there.
+TEST_F(Win32Forms, TopRowFollowsTheViewWhenItScrollsToTheCurrentRow) {
+  MainForm f(app, 101);
+  f.Show();
+  Pump();
+  HWND lv = WindowOf(f.Grid);
+  ASSERT_TRUE(lv);
+  const auto viewTop = [lv] { return static_cast<int>(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0)) + 1; };
+  const int page = static_cast<int>(SendMessageW(lv, LVM_GETCOUNTPERPAGE, 0, 0));
+  ASSERT_GT(page, 1);
+  ASSERT_LT(page, 40);
+
+  f.Grid.SetTopRow(10);
+  Pump();
+  EXPECT_EQ(viewTop(), 10);
+  // Code makes row 60 current: the view scrolls it in at the bottom.
+  f.Grid.SetRow(60);
+  Pump();
+  ASSERT_GT(viewTop(), 10);
+  EXPECT_EQ(f.Grid.TopRow(), viewTop());
+  // The first auto-scroll tick then asks for the old top row again.
+  f.Grid.SetTopRow(10);
+  Pump();
+  EXPECT_EQ(viewTop(), 10);
+  EXPECT_EQ(f.Grid.TopRow(), 10);
+
+  // The same after keys moved the row above the view.
+  f.Grid.SetRow(25);
+  f.Grid.SetTopRow(20);
+  Pump();
+  SetFocus(lv);
+  for (int i = 0; i < page + 5; ++i) SendMessageW(lv, WM_KEYDOWN, VK_UP, 1);
+  Pump();
+  ASSERT_LT(viewTop(), 20);
+  f.Grid.SetTopRow(20);
+  Pump();
+  EXPECT_EQ(viewTop(), 20);
+}
+
+// With the heading row alone the captions show once: in the header, over no
+// rows. A comment's line break shows as a blank in its one-line cell.
+TEST_F(Win32Forms, HeadingRowAloneShowsOnlyInTheHeaderAndCellsShowBreaksAsBlanks) {
   MainForm f(app, 5);
   f.Show();
   HWND lv = WindowOf(f.Grid);
   f.model.rows = 1;
   f.Grid.RowsChanged();
   Pump();
-  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 1);
-  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 0);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), -1);
+  EXPECT_EQ(f.Grid.Row(), 0);
   wchar_t buf[64] = {};
-  LVITEMW it{};
-  it.pszText = buf;
-  it.cchTextMax = 64;
-  SendMessageW(lv, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&it));
-  EXPECT_EQ(Narrow(buf), "Название");
   LVCOLUMNW col{};
   col.mask = LVCF_TEXT;
   col.pszText = buf;
   col.cchTextMax = 64;
   SendMessageW(lv, LVM_GETCOLUMNW, 2, reinterpret_cast<LPARAM>(&col));
   EXPECT_EQ(Narrow(buf), "Примечание");
+
+  // Records again: the rows come back under the same header.
+  f.model.rows = 3;
+  f.model.breakAt = 2;
+  f.Grid.RowsChanged();
+  f.Grid.SetRow(2);
+  Pump();
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
+  LVITEMW it{};
+  it.iSubItem = 2;
+  it.pszText = buf;
+  it.cchTextMax = 64;
+  SendMessageW(lv, LVM_GETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&it));
+  EXPECT_EQ(U8(Narrow(buf)), U8("Строка  вторая строка")) << "CR LF: two blanks";
 }
 
 TEST_F(Win32Forms, TableUserInputComesBackWithItsEvents) {
@@ -370,7 +426,8 @@ TEST_F(Win32Forms, StateFromCodeReachesTheWindowsAndUserInputComesBack) {
   di.hdr.code = TTN_GETDISPINFOW;
   SendMessageW(WindowOf(f), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&di));
   ASSERT_TRUE(di.lpszText);
-  EXPECT_EQ(Narrow(di.lpszText), "Открыть список документов (Ctrl+O)");
+  // (a no-break space at the end, since the tip is sized a little short)
+  EXPECT_EQ(Narrow(di.lpszText), "Открыть список документов (Ctrl+O)\xA0");
 }
 
 TEST_F(Win32Forms, LabelsAndCaptionButtonsUseTheirFonts) {
@@ -604,6 +661,53 @@ struct Dialog : Form {
   }
   Button OkBtn, CancelBtn;
 };
+
+// A path has no blanks to wrap at: a message naming a long one still fits
+// the screen, its lines broken after backslashes, and shows every character.
+TEST_F(Win32Forms, MessageNamingALongPathWrapsInsideTheScreen) {
+  std::string path = "C:";
+  for (int i = 0; path.size() < 320; ++i) path += "\\Папка_номер_" + std::to_string(i) + "_с_длинным_именем";
+  path += "\\список.tvr";
+  const std::string text = "Невозможно прочитать файл \n\r" + path;
+  Timer t("Timer1");
+  MainForm f(app, 3);
+  f.Timers.push_back(&t);
+  f.Show();
+  RECT box{}, label{};
+  std::wstring shown;
+  t.OnTimer = [&] {
+    HWND b = FindBox(L"Error");
+    if (!b || !shown.empty()) return;
+    GetWindowRect(b, &box);
+    HWND s = FindWindowExW(b, nullptr, L"Static", nullptr);
+    while (s && TextOf(s).empty()) s = FindWindowExW(b, s, L"Static", nullptr);
+    ASSERT_TRUE(s);
+    GetWindowRect(s, &label);
+    shown = TextOf(s);
+    PostMessageW(b, WM_CLOSE, 0, 0);
+  };
+  t.SetInterval(15);
+  ui.MessageDlg(text, MsgKind::Error, Buttons::Ok);
+  t.SetInterval(0);
+  ASSERT_FALSE(shown.empty());
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_GE(box.left, work.left);
+  EXPECT_LE(box.right, work.right);
+  EXPECT_LE(label.right, box.right);
+  // Every character is there; the path's lines end in a backslash.
+  std::wstring joined, lineEnds;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == L'\r' || shown[i] == L'\n') {
+      if (shown[i] == L'\r' && i > 0) lineEnds += shown[i - 1];
+      continue;
+    }
+    joined += shown[i];
+  }
+  EXPECT_EQ(U8(Narrow(joined)), U8("Невозможно прочитать файл " + path));
+  ASSERT_GE(lineEnds.size(), 3u) << "the path is not wrapped";
+  EXPECT_EQ(lineEnds.substr(1), std::wstring(lineEnds.size() - 1, L'\\'));
+}
 
 TEST_F(Win32Forms, ModalFormRunsItsOwnLoopWithTimersAndGivesTheWindowsBack) {
   MainForm f(app, 3);
