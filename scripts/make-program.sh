@@ -58,7 +58,7 @@ make_chm() {
   cp "$chmcmd" "$stage/chmcmd"
   # The libraries it loads, and libpthread, which it opens at run time.
   for lib in $(ldd "$chmcmd" | grep -o '/[^ ]*') \
-      "$(ldconfig -p | awk '/libpthread\.so\.0 .*x86-64/ {print $NF; exit}')"; do
+      "$("$(command -v ldconfig || echo /sbin/ldconfig)" -p | awk '/libpthread\.so\.0 .*x86-64/ {print $NF; exit}')"; do
     [[ -f $lib ]] || continue
     mkdir -p "$stage$(dirname "$lib")"
     cp -L "$lib" "$stage$lib"
