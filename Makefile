@@ -1,7 +1,7 @@
 # Tavrix: `make run` builds and starts the program, `make test` runs every test.
 # Both first install what is missing (scripts/install-deps.sh).
 
-.PHONY: all deps native win fuzz bench program run test clean
+.PHONY: all deps native win fuzz bench program installer run test clean
 
 all: program
 
@@ -19,6 +19,10 @@ bench: deps
 # The program folder as a user installs it: build/program.
 program: win
 	@scripts/make-program.sh build/win build/program
+
+# The setup program, built with NSIS from the program folder: build/tavrix-2.7-setup.exe.
+installer: program
+	@installer/make-installer.sh build/program build/tavrix-2.7-setup.exe
 
 run: deps
 	@scripts/run.sh

@@ -2,13 +2,85 @@
 """Checks the laid-out program folder: the sample list reads as a current-format list
 (through tvrtool, the program's own reader), every record names a document that is
 in template\\ except the one kept missing on purpose, and the texts are CP1251 with
-CR LF line ends, and tavrix.exe is linked large-address-aware (4 GB of address space
-on 64-bit Windows). Usage: check-program.py PROGRAM_DIR TVRTOOL"""
+CR LF line ends; tavrix.exe is linked large-address-aware (4 GB of address space on
+64-bit Windows); the compiled help TAVRIX.chm, read with chmls, has every page, a
+contents tree and an index that lead to its pages, and maps every context number the
+program asks for to that context's page. Usage: check-program.py PROGRAM_DIR TVRTOOL"""
 import json
+import re
+import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
+
+# The help contexts the program asks for; 0 is opened by its page's name.
+HELP_CONTEXTS = (0, 1, 2, 25, 27, 29, 50, 120, 130)
+
+
+def chmls(*args, cwd=None) -> str:
+    out = subprocess.run(["chmls", *args], capture_output=True, cwd=cwd)
+    if out.returncode != 0:
+        raise RuntimeError(f"chmls {' '.join(args)}: exit code {out.returncode}")
+    return out.stdout.decode("cp1251", errors="replace")
+
+
+def check_help(program: Path, problems: list) -> str:
+    chm = program / "TAVRIX.chm"
+    if not chm.is_file():
+        problems.append("TAVRIX.chm is missing")
+        return "no TAVRIX.chm"
+    if shutil.which("chmls") is None:
+        problems.append("chmls is missing (package fp-utils): TAVRIX.chm not checked")
+        return "TAVRIX.chm not checked"
+    with tempfile.TemporaryDirectory() as tmp:
+        copy = Path(tmp) / "TAVRIX.chm"
+        shutil.copyfile(chm, copy)
+        names = set(chmls("-n", "list", str(copy)).split())
+        pages = {f"/ctx{c}.htm" for c in HELP_CONTEXTS}
+        for page in sorted(pages - names):
+            problems.append(f"TAVRIX.chm has no page {page}")
+
+        def sitemap(name):
+            if f"/{name}" not in names:
+                problems.append(f"TAVRIX.chm has no {name}")
+                return [], []
+            chmls("extract", str(copy), f"/{name}", str(Path(tmp) / name))
+            text = (Path(tmp) / name).read_bytes().decode("cp1251")
+            items = re.findall(r'<param name="Name" value="([^"]*)">\s*(?:<param name="Local" value="([^"]*)">)?', text)
+            return [n for n, _ in items], ["/" + l.lstrip("/") for _, l in items if l]
+
+        toc_names, toc_pages = sitemap("tavrix.hhc")
+        index_names, index_pages = sitemap("tavrix.hhk")
+        for page in sorted(set(toc_pages + index_pages) - names):
+            problems.append(f"the contents or the index of TAVRIX.chm lead to {page}, which it lacks")
+        for page in sorted(pages - set(toc_pages)):
+            problems.append(f"the contents of TAVRIX.chm do not list {page}")
+        if len(index_names) < len(pages):
+            problems.append(f"the index of TAVRIX.chm has only {len(index_names)} keywords")
+        if any(not re.search("[А-Яа-я]", n) for n in toc_names):
+            problems.append("a contents entry of TAVRIX.chm has no Russian name")
+
+        # The context map, as chmls writes it out: IDH_N=/page.
+        chmls("extractalias", str(copy), "alias", "IDH_", cwd=tmp)
+        ali = next(Path(tmp).glob("*.ali"), None)
+        mapped = {}
+        for line in (ali.read_text(encoding="cp1251").splitlines() if ali else []):
+            m = re.fullmatch(r"IDH_(\d+)=(.*)", line.strip())
+            if m:
+                mapped[int(m.group(1))] = m.group(2)
+        for c in HELP_CONTEXTS[1:]:
+            if mapped.get(c) != f"/ctx{c}.htm":
+                problems.append(f"TAVRIX.chm maps context {c} to {mapped.get(c)!r}, not /ctx{c}.htm")
+        for c, page in mapped.items():
+            if page not in names:
+                problems.append(f"TAVRIX.chm maps context {c} to {page}, which it lacks")
+        title = re.search(r"Title from \[options\]\s*:(.*)", chmls("printsystem", str(copy)))
+        if not title or title.group(1).strip(" \x00") != "Справка Tavrix":
+            problems.append(f"TAVRIX.chm title: {title.group(1).strip() if title else None!r}")
+    return (f"TAVRIX.chm: {len(pages & names)} pages, {len(toc_names)} contents entries, "
+            f"{len(index_names)} index keywords, {len(mapped)} context numbers")
 
 MISSING_ON_PURPOSE = {"arhiv.txt"}  # shows the program's "file not found" message
 
@@ -55,12 +127,13 @@ def main() -> int:
     laa = large_address_aware(program / "tavrix.exe")
     if not laa:
         problems.append("tavrix.exe is not linked large-address-aware")
+    help_summary = check_help(program, problems)
     for p in problems:
         print(p)
     print(f"program folder: {len(records)} records, "
           f"{len(list(program.glob('template/*')))} sample documents, "
           f"tavrix.exe {'large-address-aware' if laa else 'NOT large-address-aware'}, "
-          f"{len(problems)} problems")
+          f"{help_summary}, {len(problems)} problems")
     return 1 if problems else 0
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Tavrix needs on Debian 12 (a private
-# CUPS with a PDF printer serves the end-to-end print scenario). Says nothing when
+# CUPS with a PDF printer serves the end-to-end print scenario; fp-utils's chmcmd
+# compiles the help, NSIS's makensis builds the setup program). Says nothing when
 # everything is already there.
 set -euo pipefail
 
@@ -14,6 +15,7 @@ packages=(
   fonts-dejavu-core fonts-liberation fonts-wine
   cups cups-bsd printer-driver-cups-pdf poppler-utils ghostscript
   locales
+  fp-utils nsis
 )
 
 installed() {

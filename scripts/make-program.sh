@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Lays out the program folder as a user installs it:
 #   tavrix.exe, default.tvr, updates.htm, template\ (sample documents),
-#   help\ (help pages) and TAVRIX.hlp when the help has one.
+#   TAVRIX.chm (the compiled help, made with chmcmd from resources/help/) and
+#   help\ (the same pages, shown in the browser where the help viewer is missing).
 # Usage: scripts/make-program.sh WIN_BUILD_DIR OUT_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,7 +43,39 @@ if ((${#help_pages[@]})); then
   mkdir -p "$out/help"
   cp "${help_pages[@]}" "$out/help/"
 fi
-# The help file the program and its group name, when the help has one.
-if [[ -f resources/help/TAVRIX.hlp ]]; then
-  cp resources/help/TAVRIX.hlp "$out/"
-fi
+# The compiled help TAVRIX.chm. chmcmd 3.2 writes each context number's topic with
+# the absolute path of the project folder in front ("/home/.../ctx1.htm"), which no
+# viewer finds; compiled with the project at the root of a private file-system view
+# (chroot, or unshare when not root) the topics come out as "/ctx1.htm".
+make_chm() {
+  local stage chmcmd lib
+  chmcmd=$(readlink -f "$(command -v chmcmd)") || {
+    echo "make-program: chmcmd is missing (package fp-utils)" >&2
+    return 1
+  }
+  stage=$(mktemp -d)
+  trap 'rm -rf "$stage"' RETURN
+  cp "$chmcmd" "$stage/chmcmd"
+  # The libraries it loads, and libpthread, which it opens at run time.
+  for lib in $(ldd "$chmcmd" | grep -o '/[^ ]*') \
+      "$("$(command -v ldconfig || echo /sbin/ldconfig)" -p | awk '/libpthread\.so\.0 .*x86-64/ {print $NF; exit}')"; do
+    [[ -f $lib ]] || continue
+    mkdir -p "$stage$(dirname "$lib")"
+    cp -L "$lib" "$stage$lib"
+  done
+  cp resources/help/*.htm "$stage/"
+  local f
+  for f in tavrix.hhp tavrix.hhc tavrix.hhk; do
+    to_cp1251_crlf "resources/help/$f" "$stage/$f"
+  done
+  local run=(chroot "$stage")
+  [[ $(id -u) -eq 0 ]] || run=(unshare -r --root="$stage")
+  if ! (cd "$stage" && "${run[@]}" /chmcmd /tavrix.hhp) >"$stage/chmcmd.log" 2>&1 \
+      || [[ ! -s $stage/TAVRIX.chm ]]; then
+    echo "make-program: chmcmd could not compile the help:" >&2
+    cat "$stage/chmcmd.log" >&2
+    return 1
+  fi
+  cp "$stage/TAVRIX.chm" "$out/TAVRIX.chm"
+}
+make_chm

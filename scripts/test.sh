@@ -112,6 +112,16 @@ else
   rm -rf build/program
   [[ $win_built -eq 1 ]] && record "tavrix.exe: not built (app/main.cpp missing?)"
 fi
+# The setup program from the program folder, for the setup scenario; no earlier
+# build may stand in for it, and a missing makensis fails here.
+rm -f build/tavrix-2.7-setup.exe
+if [[ -f build/program/tavrix.exe ]]; then
+  if installer/make-installer.sh build/program build/tavrix-2.7-setup.exe >"$logs/installer.log" 2>&1; then
+    record "setup program: build/tavrix-2.7-setup.exe"
+  else
+    fail_step "setup program" "$logs/installer.log"
+  fi
+fi
 
 # ---------------------------------------------- Wine: one display, one server
 xvfb_pid=""

@@ -182,7 +182,7 @@ void CreateProgramGroup(platform::DdeClient& dde, forms::Interaction& ui, const 
   commands.push_back("[CreateGroup(Orvane Tavrix)]");
   if (withCollection) commands.push_back("[AddItem(\"" + dir + "rk731.tvr\",Велтария)]");
   commands.push_back("[AddItem(\"" + programPath + "\",Orvane Tavrix)]");
-  commands.push_back("[AddItem(\"" + dir + "TAVRIX.hlp\",Справочная информация)]");
+  commands.push_back("[AddItem(\"" + dir + "TAVRIX.chm\",Справочная информация)]");
   commands.push_back("[AddItem(\"" + dir + "updates.htm\",Ресурсы Internet)]");
 
   auto fail = [&ui] {

@@ -1,5 +1,5 @@
-// The shell: ShellExecuteW, a WinExec that takes a wide command line, the
-// HTML help pages and the web launcher.
+// The shell: ShellExecuteW, a WinExec that takes a wide command line and the web
+// launcher (help is in help_win32.cpp).
 #include <windows.h>
 #include <shellapi.h>
 
@@ -73,16 +73,6 @@ class Win32Shell final : public Shell {
   }
 };
 
-// The program's help is a folder of HTML pages, "help\ctx<N>.htm", beside the
-// help file that the program names.
-class Win32Help final : public Help {
- public:
-  void ShowContext(const std::string& helpFile, int context) override {
-    std::string page = DirectoryPart(helpFile) + "help\\ctx" + std::to_string(context) + ".htm";
-    ShellExecuteInt("open", page, "", "", SW_SHOWNORMAL);
-  }
-};
-
 class Win32Web final : public WebLauncher {
  public:
   bool Open(const std::string& url) override {
@@ -96,11 +86,6 @@ class Win32Web final : public WebLauncher {
 Shell& Win32ShellInstance() {
   static Win32Shell shell;
   return shell;
-}
-
-Help& Win32HelpInstance() {
-  static Win32Help help;
-  return help;
 }
 
 WebLauncher& Win32WebInstance() {

@@ -104,7 +104,7 @@ std::vector<std::string> GroupCommands(const std::string& programPath, bool with
   std::vector<std::string> c = {"[CreateGroup(Orvane Tavrix)]"};
   if (withCollection) c.push_back("[AddItem(\"" + dir + "rk731.tvr\",Велтария)]");
   c.push_back("[AddItem(\"" + programPath + "\",Orvane Tavrix)]");
-  c.push_back("[AddItem(\"" + dir + "TAVRIX.hlp\",Справочная информация)]");
+  c.push_back("[AddItem(\"" + dir + "TAVRIX.chm\",Справочная информация)]");
   c.push_back("[AddItem(\"" + dir + "updates.htm\",Ресурсы Internet)]");
   return c;
 }
@@ -124,7 +124,7 @@ TEST(ProgramGroup, SendsTheGroupAndItsItemsInOrder) {
     EXPECT_EQ(U8(dde.commands), U8(GroupCommands(kSpacedPath, withCollection)));
     EXPECT_EQ(
         Cp1251ToUtf8(dde.commands[withCollection ? 3 : 2]),
-        Cp1251ToUtf8("[AddItem(\"C:\\Program Files\\Orvane Tavrix\\TAVRIX.hlp\",Справочная информация)]"));
+        Cp1251ToUtf8("[AddItem(\"C:\\Program Files\\Orvane Tavrix\\TAVRIX.chm\",Справочная информация)]"));
     EXPECT_EQ(dde.disconnectCalls, 0);  // the conversation stays open for the run
   }
 }

@@ -182,11 +182,10 @@ def scenario(e):
     x.wait_for("the program's shortcut", lambda: (group / "Orvane Tavrix.lnk").exists(), timeout=10)
     time.sleep(1)
     links = sorted(p.name for p in group.iterdir())
-    # Wine makes a shortcut only for an item whose file exists. The program's
-    # help is its HTML pages, so the folder holds no "TAVRIX.hlp" and that item
-    # gets no shortcut; the web resources page is shipped and must get one.
+    # Wine makes a shortcut only for an item whose file exists: the compiled help
+    # and the web resources page are shipped, and each must get one.
     late = []
-    for name, target in (("Справочная информация.lnk", "TAVRIX.hlp"), ("Ресурсы Internet.lnk", "updates.htm")):
+    for name, target in (("Справочная информация.lnk", "TAVRIX.chm"), ("Ресурсы Internet.lnk", "updates.htm")):
         if (program / target).exists() and name not in links:
             late.append(f"no shortcut {name!r} in the Start Menu group ({links}) although {target} is there")
     target = (group / "Orvane Tavrix.lnk").read_bytes()

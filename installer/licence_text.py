@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""Writes the program's licence agreement (the lines of LicenseText() in
+dialogs/license.cpp, the text the licence dialog shows) as a text file for the
+setup program's licence page: UTF-16 with a byte-order mark, CR LF line ends.
+Usage: licence_text.py LICENSE_CPP OUT_TXT"""
+import re
+import sys
+from pathlib import Path
+
+
+def licence_lines(source: str) -> list[str]:
+    body = re.search(r"lines\s*=\s*\{(.*?)\};", source, re.S)
+    if not body:
+        raise SystemExit("licence_text: no licence lines in the source")
+    lines, current, pending = [], [], False
+    # String literals (with \" and \\ escapes) and the commas between the lines.
+    for m in re.finditer(r'"((?:[^"\\]|\\.)*)"|(,)', body.group(1)):
+        if m.group(2):
+            lines.append("".join(current))
+            current, pending = [], False
+        else:
+            current.append(re.sub(r"\\(.)", r"\1", m.group(1)))
+            pending = True
+    if pending:
+        lines.append("".join(current))
+    return lines
+
+
+def main() -> int:
+    lines = licence_lines(Path(sys.argv[1]).read_text(encoding="utf-8"))
+    if len(lines) < 5 or not lines[0]:
+        raise SystemExit(f"licence_text: only {len(lines)} lines found")
+    Path(sys.argv[2]).write_bytes(("\ufeff" + "\r\n".join(lines) + "\r\n").encode("utf-16-le"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

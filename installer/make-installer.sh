@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the setup program from the laid-out program folder with NSIS's makensis
+# (tavrix.nsi beside this script).
+# Usage: installer/make-installer.sh PROGRAM_DIR OUT_EXE
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+program=$(realpath "${1:-build/program}")
+out=$(realpath -m "${2:-build/tavrix-2.7-setup.exe}")
+gen=$root/build/installer
+
+if ! command -v makensis >/dev/null; then
+  echo "make-installer: makensis is missing (package nsis; scripts/install-deps.sh installs it)" >&2
+  exit 1
+fi
+if [[ ! -f $program/tavrix.exe ]]; then
+  echo "make-installer: $program/tavrix.exe is missing (make program)" >&2
+  exit 1
+fi
+
+rm -rf "$gen"
+mkdir -p "$gen" "$(dirname "$out")"
+python3 installer/licence_text.py dialogs/license.cpp "$gen/licence.txt"
+
+# The files to install and, for the uninstaller, the same files to delete. The
+# sample list and the sample documents are not written over when they are there
+# already (a user may have changed them); the program's own files are.
+{
+  current="-"
+  while IFS= read -r rel; do
+    dir=$(dirname "$rel")
+    [[ $dir == . ]] && dir=""
+    if [[ $dir != "$current" ]]; then
+      echo "SetOutPath \"\$INSTDIR${dir:+\\${dir//\//\\}}\""
+      current=$dir
+    fi
+    case "$rel" in
+      default.tvr | template/*) echo "SetOverwrite off" ;;
+      *) echo "SetOverwrite on" ;;
+    esac
+    echo "File \"$program/$rel\""
+  done < <(cd "$program" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+  echo "SetOverwrite on"
+  echo "SetOutPath \"\$INSTDIR\""
+} >"$gen/files-install.nsh"
+(cd "$program" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) |
+  sed 's|/|\\|g; s|.*|Delete "$INSTDIR\\&"|' >"$gen/files-uninstall.nsh"
+
+makensis -V2 -INPUTCHARSET UTF8 \
+  "-DPROGRAM_DIR=$program" "-DGEN_DIR=$gen" "-DLICENCE=$gen/licence.txt" \
+  "-DICON=$root/resources/tavrix.ico" "-DOUT_FILE=$out" installer/tavrix.nsi
+echo "make-installer: $out"

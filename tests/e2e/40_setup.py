@@ -1,0 +1,207 @@
+"""The setup program, in a fresh Wine prefix, as a user meets it:
+
+1. a silent install (/S) puts the program folder into Program Files and the program
+   into "Programs and Features", and writes no program settings, no association;
+2. the first start from the installed folder is the described first start: the
+   group question (Yes), the box that reports the group, the About box; the group
+   lands in the Start Menu, its help item on TAVRIX.chm;
+3. setup run again by hand, page by page in Russian (welcome, the program's licence,
+   the folder, the end), installs 2.7 over 2.7 and keeps the settings;
+4. a list opens by its association ("start C:\\lists\\x.tvr"), with no first-start
+   question;
+5. the silent uninstall leaves nothing of the program in the file system or the
+   registry but the user's list.
+"""
+
+import re
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import e2e_extra as x  # noqa: E402
+from tavrix_driver import Wine  # noqa: E402
+
+TIMEOUT = 240
+SETUP = r"^Установка Orvane Tavrix 2\.7\s*$"  # NSIS may put a space at the end
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvane Tavrix"
+# What names the program in the registry or the file system.
+OURS = re.compile(r"orvane|tavrix|tvrfile|\.tvr\b", re.I)
+
+
+def run(e):
+    setup = e.program.parent / "tavrix-2.7-setup.exe"
+    e.check(setup.is_file(), f"{setup} is missing: `make installer` builds it (scripts/test.sh does)")
+    fresh = Wine(e.work / "prefix", e.wine.display)
+    fresh.env["WINEDLLOVERRIDES"] = "mscoree,mshtml=,winemenubuilder.exe=d"
+    fresh.env["XDG_DATA_HOME"] = str(e.work / "desktop" / "data")
+    fresh.env["XDG_CONFIG_HOME"] = str(e.work / "desktop" / "config")
+    fresh.env["LANG"] = fresh.env["LC_ALL"] = "ru_RU.UTF-8"
+    outer = e.wine
+    fresh.ensure_prefix()
+    fresh.start_server()
+    # Setup's windows get the frame and caption Wine draws itself, as the program's do.
+    fresh.reg_import("Windows Registry Editor Version 5.00\n\n"
+                     "[HKEY_CURRENT_USER\\Software\\Wine\\DllOverrides]\n\"winemenubuilder.exe\"=\"\"\n\n"
+                     "[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\tavrix-2.7-setup.exe\\X11 Driver]\n"
+                     "\"Managed\"=\"N\"\n")
+    e.wine = fresh
+    try:
+        scenario(e, setup)
+    finally:
+        e.close()
+        e.wine = outer
+        fresh.stop_server()
+
+
+def files_of(drive: Path) -> set[str]:
+    return {str(p.relative_to(drive)) for p in drive.rglob("*")}
+
+
+def registry_lines(prefix: Path) -> list[str]:
+    """The lines of the prefix's registry files that name the program, but for the
+    harness's own Wine settings for its windows."""
+    out = []
+    for name in ("system.reg", "user.reg"):
+        out += [f"{name}: {line}" for line in (prefix / name).read_text(errors="replace").splitlines()
+                if OURS.search(line) and "\\\\Wine\\\\AppDefaults\\\\" not in line]
+    return out
+
+
+def start(e, *args):
+    proc = e.wine.start(list(args), cwd=e.work, log=e.work / "wine.log")
+    e.procs.append(proc)
+    return proc
+
+
+def texts(insp, title):
+    top, inside = insp.top(title)
+    return [w["text"] for w in inside if w["text"]]
+
+
+def scenario(e, setup):
+    insp = x.Inspector(e)
+    drive = e.wine.prefix / "drive_c"
+    e.check(x.reg_values(e, r"HKLM\SOFTWARE\Orvane\Tavrix\Version") is None, "the prefix is not fresh")
+    before = files_of(drive)
+    e.wine.stop_server()  # writes the registry files out
+    e.check(not registry_lines(e.wine.prefix), "the fresh prefix names the program")
+    e.wine.start_server()
+
+    program_files = "Program Files (x86)" if x.is_64bit_prefix(e) else "Program Files"
+    folder = drive / program_files / "Orvane Tavrix"
+    exe_win = f"C:\\{program_files}\\Orvane Tavrix\\tavrix.exe"
+
+    # 1. Silent install.
+    r = e.wine.run([setup, "/S"], timeout=120)
+    e.check(r.returncode == 0, f"the silent install ended with exit code {r.returncode}")
+    for name in ("tavrix.exe", "TAVRIX.chm", "default.tvr", "updates.htm", "uninstall.exe",
+                 "help/ctx1.htm", "template/plan.txt"):
+        e.check((folder / name).is_file(), f"the install has no {name} in {folder}")
+    entry = x.reg_values(e, UNINSTALL_KEY)
+    e.check(entry is not None, "the program is not in \"Programs and Features\"")
+    want = {"DisplayName": "Orvane Tavrix 2.7", "DisplayVersion": "2.7", "Publisher": "Orvane Software",
+            "DisplayIcon": exe_win + ",0",
+            "UninstallString": f'"C:\\{program_files}\\Orvane Tavrix\\uninstall.exe"',
+            "QuietUninstallString": f'"C:\\{program_files}\\Orvane Tavrix\\uninstall.exe" /S'}
+    for name, value in want.items():
+        e.check(entry.get(name, (None, None))[1] == value,
+                f"\"Programs and Features\": {name} is {entry.get(name)!r}, not {value!r}")
+    size_kb = sum(p.stat().st_size for p in folder.rglob("*") if p.is_file()) / 1024
+    estimated = entry.get("EstimatedSize", ("", 0))
+    e.check(estimated[0] == "REG_DWORD" and abs(estimated[1] - size_kb) <= 16,
+            f"EstimatedSize {estimated!r} for a folder of {size_kb:.0f} KB")
+    e.check(x.reg_values(e, r"HKLM\SOFTWARE\Orvane\Tavrix\Version") is None, "setup wrote the program's settings")
+    e.check(x.reg_values(e, r"HKCR\.tvr") is None and x.reg_values(e, r"HKCR\TVRFile") is None,
+            "setup registered the list files itself")
+
+    # 2. The first start from the installed folder.
+    proc = start(e, exe_win)
+    e.screen.answer(r"^Confirm$", "alt+y", timeout=60, proc=proc, shot="40_setup-group-question")
+    # Wine's Program Manager also opens the new group's folder in a window titled
+    # like the group: the box is told apart by its window class.
+    done = x.wait_box(e, insp, r"^(Orvane Tavrix|Error)$", proc=proc)
+    x.box_says(insp, r"^Orvane Tavrix$", "Программная группа \"Orvane Tavrix\" успешно создана!")
+    x.press(e, done, "OK")
+    about = e.screen.wait_window(r"^About\.\.\.$", timeout=30, proc=proc)
+    time.sleep(0.5)
+    e.shot("first-start-about")
+    e.screen.key("Return", window=about)
+    e.screen.wait_no_window(r"^About\.\.\.$", timeout=20)
+    e.wait_main_window(proc)
+    x.close_group_folders(e, insp, wait=8)
+    cmd = x.reg_values(e, r"HKCR\TVRFile\shell\Open\Command")
+    e.check(cmd and cmd[""][1].lower().startswith(f'"{exe_win}"'.lower()),
+            f"the association names {cmd!r}, not the installed program")
+    group = next((p for p in drive.glob("**/Start Menu/Programs/Orvane Tavrix") if p.is_dir()), None)
+    e.check(group is not None, "no Start Menu group after the first start")
+    x.wait_for("the group's shortcuts", lambda: {"Orvane Tavrix.lnk", "Справочная информация.lnk",
+                                                 "Ресурсы Internet.lnk"} <= {p.name for p in group.iterdir()},
+               timeout=10)
+    help_link = (group / "Справочная информация.lnk").read_bytes()
+    e.check("TAVRIX.chm".encode("utf-16-le") in help_link or b"TAVRIX.chm" in help_link,
+            "the help shortcut does not point at TAVRIX.chm")
+    x.close_program(e, proc, insp)
+    version = x.reg_values(e, r"HKLM\SOFTWARE\Orvane\Tavrix\Version")
+    e.check(version and version[""][1] == "2.7", f"the first start left the version {version!r}")
+    settings = x.reg_values(e, r"HKLM\SOFTWARE\Orvane\Tavrix\Program")
+    e.check(settings and "FWidth" in settings, f"the first start saved no settings: {settings!r}")
+
+    # 3. Setup by hand, over the installed 2.7.
+    proc = start(e, setup)
+    pages = [("welcome", "Orvane Tavrix 2.7"), ("licence", "ЛИЦЕНЗИОННОЕ СОГЛАШЕНИЕ С КОНЕЧНЫМ ПОЛЬЗОВАТЕЛЕМ"),
+             ("folder", f"C:\\{program_files}\\Orvane Tavrix"), ("finish", "установлена")]
+    for i, (page, shows) in enumerate(pages):
+        window = e.screen.wait_window(SETUP, timeout=60, proc=proc)
+        x.wait_for(f"setup's {page} page", lambda: any(shows in t for t in texts(insp, SETUP)), timeout=30)
+        time.sleep(0.5)
+        e.check_window_painted(window, f"setup-{page}")
+        if page == "licence":
+            e.check(any("Правообладатель предоставляет Пользователю" in t for t in texts(insp, SETUP)),
+                    "the licence page does not show the program's licence agreement")
+        x.activate(e, insp.top(SETUP)[0]["rect"])
+        e.screen.key("Return")  # Далее, Принимаю, Установить, Готово
+        if page == "folder":
+            x.wait_for("the files to be copied",
+                       lambda: any("установлена" in t for t in texts(insp, SETUP)), timeout=60)
+    e.check(e.wait_exit(proc, 60) == 0, "setup by hand did not end well")
+    e.check(x.reg_values(e, r"HKLM\SOFTWARE\Orvane\Tavrix\Program") == settings,
+            "installing 2.7 over 2.7 changed the settings")
+
+    # 4. A list opens by its association, and nothing is asked.
+    lists = drive / "lists"
+    lists.mkdir(exist_ok=True)
+    user_list = lists / "x.tvr"
+    user_list.write_bytes(x.list_bytes([("Документ пользователя", "plan.txt", "Открыт по ассоциации")]))
+    kept = user_list.read_bytes()
+    proc = start(e, "start", "/wait", "C:\\lists\\x.tvr")
+    e.wait_main_window(proc)
+    time.sleep(1)
+    e.check(not e.screen.windows(r"^Confirm$"), "a start after the reinstall asked the first-start question")
+    m = x.MainWindow(insp, rows=1)
+    e.check(m.cells(0) and m.cells(0)[0] == "Документ пользователя",
+            f"the list opened by its association shows {m.cells(0)!r}")
+    e.shot("list-by-association")
+    x.activate(e, m.top["rect"])
+    e.screen.key("alt+F4")
+    e.screen.wait_no_window(x.MAIN_TITLE, timeout=30)
+    e.wait_exit(proc, 30)
+
+    # 5. The silent uninstall (it runs from a copy of itself and returns at once).
+    quiet = x.reg_values(e, UNINSTALL_KEY)["QuietUninstallString"][1]
+    r = e.wine.run([quiet.split('"')[1], "/S"], timeout=60)
+    e.check(r.returncode == 0, f"the silent uninstall ended with exit code {r.returncode}")
+    x.wait_for("the uninstall to finish", lambda: not folder.exists() and x.reg_values(e, UNINSTALL_KEY) is None,
+               timeout=60)
+    e.check(user_list.read_bytes() == kept, "the uninstall changed the user's list")
+    e.check(not group.exists(), f"the Start Menu group is left: {sorted(files_of(group)) if group.exists() else ''}")
+    for key in (r"HKCR\.tvr", r"HKCR\TVRFile", r"HKLM\SOFTWARE\Orvane"):
+        e.check(x.reg_values(e, key) is None, f"{key} is left after the uninstall")
+    time.sleep(1)
+    left = sorted(p for p in files_of(drive) - before
+                  if OURS.search(p) and p not in ("lists", "lists/x.tvr"))
+    e.check(not left, f"files of the program left after the uninstall: {left}")
+    e.wine.stop_server()
+    left = registry_lines(e.wine.prefix)
+    e.wine.start_server()
+    e.check(not left, "the registry still names the program: " + "; ".join(left[:10]))
