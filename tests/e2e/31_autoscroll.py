@@ -36,8 +36,11 @@ def check_steps(e, seen, first_row):
     e.check(rows == sorted(rows), f"the selection did not only move down: {rows}")
     e.check(rows[0] in (first_row, first_row + 1), f"auto-scroll started at row {rows[0]}, not {first_row}")
     for _, row, top, fields, per in seen:
-        # (the table is read before the panel: a tick may fall between the two reads)
-        e.check(fields in RECORDS[row - 1:row + 1], f"row {row} is current but the panel shows {fields!r}")
+        # (the table is read before the panel, one field after another: a tick may
+        # fall between any two reads, so each field is this row's or the next one's)
+        options = RECORDS[row - 1:row + 1]
+        e.check(len(fields) == 3 and all(f in [r[k] for r in options] for k, f in enumerate(fields)),
+                f"row {row} is current but the panel shows {fields!r}")
         # (before the first tick the row clicked is current wherever the view stands)
         if row != first_row and row <= len(RECORDS) - per + 1:
             e.check(top == row, f"row {row} is current but row {top} is at the top of the view")
