@@ -5,6 +5,7 @@ Russian layout, or the Latin letter of a Latin caption); the menus' own letters 
 on working, also by place; and each dialog opens with the focus on its first
 enabled control in each of its opening states, where Tab and Space work."""
 
+import re
 import subprocess
 import sys
 import time
@@ -141,6 +142,7 @@ def run(e):
         proc, insp, main = x.start_with(e, rows=9)
         k = Keys(e, insp, proc, record)
         main_window(e, k)
+        heading_double_click(e, k)  # while the list keeps its documents' folder
         program_properties(e, k)
         list_properties(e, k)
         find_dialog(e, k)
@@ -346,3 +348,21 @@ def about_box(e, k):
         x.activate(e, x.box(k.insp, ABOUT)["window"]["rect"])
     k.press("Escape")
     k.closes(ABOUT, "Esc in the About box")
+
+
+NOTEPAD = r" - (Notepad|Блокнот)$"
+
+
+def heading_double_click(e, k):
+    """A double click on the table's heading opens the current row's document."""
+    def notepads():
+        return [w for w in k.insp.windows() if w["depth"] == 0 and re.search(NOTEPAD, w["text"])]
+    m = x.click_row(e, k.insp, 4)  # "План работ на квартал", plan.txt
+    table = m.table["rect"]
+    x.click(e, table[0] + 60, (table[1] + m.header_bottom()) // 2, double=True)
+    w = x.wait_for("Notepad with plan.txt after a double click on the heading",
+                   lambda: next((n for n in notepads() if "plan" in n["text"]), None), timeout=30)
+    e.shot("heading-double-click")
+    x.activate(e, w["rect"])
+    e.screen.key("alt+F4")
+    x.wait_for("Notepad to close", lambda: not notepads())
