@@ -314,6 +314,13 @@ void Form::SetActiveControl(Control* c) {
   if (c && c->GetPeer()) c->GetPeer()->Changed(Prop::Focus);
 }
 
+// Enabled and visible, and so is every control around it.
+static bool Reachable(const Control& c) {
+  for (const Control* p = &c; p && p->GetKind() != Kind::Form; p = p->Parent())
+    if (!p->Enabled() || !p->Visible()) return false;
+  return true;
+}
+
 bool Form::CanFocus(const Control& c) {
   switch (c.GetKind()) {
     case Kind::Form:
@@ -324,10 +331,7 @@ bool Form::CanFocus(const Control& c) {
     case Kind::ToolBar: return false;
     default: break;
   }
-  if (!c.TabStop) return false;
-  for (const Control* p = &c; p && p->GetKind() != Kind::Form; p = p->Parent())
-    if (!p->Enabled() || !p->Visible()) return false;
-  return true;
+  return c.TabStop && Reachable(c);
 }
 
 // Every control of a form in tab order: each one followed by those inside it.
@@ -349,12 +353,6 @@ Control* Form::FirstFocusable() {
 static bool HasCaption(Kind k) {
   return k == Kind::Button || k == Kind::SpeedButton || k == Kind::CheckBox || k == Kind::GroupBox ||
          k == Kind::RadioGroup || k == Kind::Label;
-}
-
-static bool Reachable(const Control& c) {
-  for (const Control* p = &c; p && p->GetKind() != Kind::Form; p = p->Parent())
-    if (!p->Enabled() || !p->Visible()) return false;
-  return true;
 }
 
 Control* Form::MnemonicTarget(char letter) {

@@ -417,7 +417,8 @@ class Form : public Control {
   // tab order, round again, so equal letters take turns. A button is pressed,
   // a check box toggles, both taking the focus; a radio group takes the
   // focus; a group box or a label passes it to the first control in it or
-  // after it. Returns the control, or null when no control has the letter.
+  // after it. MnemonicTarget gives that control (null for none); Mnemonic
+  // acts on it and returns false when no control has the letter.
   Control* MnemonicTarget(char letter);
   bool Mnemonic(char letter);
 
