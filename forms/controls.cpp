@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/cp1251.h"
 #include "forms/application.h"
 #include "forms/events.h"
 
@@ -242,6 +243,25 @@ void Timer::Tick() {
   if (interval_ != 0) RunHandler(OnTimer);
 }
 
+char MnemonicOf(std::string_view caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;  // "&&": an ampersand shown as it is
+      continue;
+    }
+    return static_cast<char>(LowerCp1251(static_cast<unsigned char>(caption[i + 1])));
+  }
+  return 0;
+}
+
+bool MainMenu::HasMnemonic(char letter) const {
+  const char want = static_cast<char>(LowerCp1251(static_cast<unsigned char>(letter)));
+  for (auto& it : Items())
+    if (want && !it->IsSeparator() && MnemonicOf(it->Caption()) == want) return true;
+  return false;
+}
+
 void Timer::SetInterval(int ms) {
   if (ms == interval_) return;
   interval_ = ms;
@@ -279,7 +299,15 @@ void Form::Show() {
   showing_ = true;
   SetVisible(true);
   if (onShowRequest) onShowRequest();
+  const int requests = focusRequests_;
   RunHandler(OnShow);
+  // The show handler may have disabled the control that had the focus, or
+  // enabled an earlier one: the focus is chosen now.
+  const bool chosen = focusRequests_ != requests && active_ && CanFocus(*active_);
+  Control* target = chosen ? active_ : FirstFocusable();
+  if (!showing_ || !target) return;  // closed by its own show handler; or nothing to focus
+  active_ = nullptr;                 // the peer takes the focus even when the control kept it
+  SetActiveControl(target);
 }
 
 void Form::Hide() {
@@ -299,9 +327,99 @@ bool Form::Close() {
 }
 
 void Form::SetActiveControl(Control* c) {
+  ++focusRequests_;
   if (active_ == c) return;
   active_ = c;
   if (c && c->GetPeer()) c->GetPeer()->Changed(Prop::Focus);
+}
+
+// Enabled and visible, and so is every control around it.
+static bool Reachable(const Control& c) {
+  for (const Control* p = &c; p && p->GetKind() != Kind::Form; p = p->Parent())
+    if (!p->Enabled() || !p->Visible()) return false;
+  return true;
+}
+
+bool Form::CanFocus(const Control& c) {
+  switch (c.GetKind()) {
+    case Kind::Form:
+    case Kind::Panel:
+    case Kind::ScrollBox:
+    case Kind::GroupBox:
+    case Kind::CoolBar:
+    case Kind::ToolBar: return false;
+    default: break;
+  }
+  return c.TabStop && Reachable(c);
+}
+
+// Every control of a form in tab order: each one followed by those inside it.
+static void InTabOrder(Control& c, std::vector<Control*>& out) {
+  for (Control* child : c.Children()) {
+    out.push_back(child);
+    InTabOrder(*child, out);
+  }
+}
+
+Control* Form::FirstFocusable() {
+  std::vector<Control*> all;
+  InTabOrder(*this, all);
+  for (Control* c : all)
+    if (CanFocus(*c)) return c;
+  return nullptr;
+}
+
+static bool HasCaption(Kind k) {
+  return k == Kind::Button || k == Kind::SpeedButton || k == Kind::CheckBox || k == Kind::GroupBox ||
+         k == Kind::RadioGroup || k == Kind::Label;
+}
+
+Control* Form::MnemonicTarget(char letter) {
+  const char want = static_cast<char>(LowerCp1251(static_cast<unsigned char>(letter)));
+  if (!want) return nullptr;
+  std::vector<Control*> all;
+  InTabOrder(*this, all);
+  const auto at = std::find(all.begin(), all.end(), active_);
+  const size_t start = at == all.end() ? 0 : static_cast<size_t>(at - all.begin()) + 1;
+  for (size_t n = 0; n < all.size(); ++n) {
+    Control* c = all[(start + n) % all.size()];
+    if (HasCaption(c->GetKind()) && Reachable(*c) && MnemonicOf(c->Text()) == want) return c;
+  }
+  return nullptr;
+}
+
+bool Form::Mnemonic(char letter) {
+  Control* c = MnemonicTarget(letter);
+  if (!c) return false;
+  switch (c->GetKind()) {
+    case Kind::Button:
+    case Kind::SpeedButton:
+      if (CanFocus(*c)) c->SetFocus();
+      c->Click();
+      break;
+    case Kind::CheckBox: {
+      if (CanFocus(*c)) c->SetFocus();
+      auto* box = static_cast<CheckBox*>(c);
+      box->SetChecked(!box->Checked());
+      break;
+    }
+    case Kind::RadioGroup:
+      if (CanFocus(*c)) c->SetFocus();
+      break;
+    default: {
+      // A group box or a label: the first control in it or after it.
+      std::vector<Control*> all;
+      InTabOrder(*this, all);
+      const size_t i = static_cast<size_t>(std::find(all.begin(), all.end(), c) - all.begin());
+      for (size_t n = 1; n < all.size(); ++n)
+        if (Control* next = all[(i + n) % all.size()]; CanFocus(*next)) {
+          next->SetFocus();
+          break;
+        }
+      break;
+    }
+  }
+  return true;
 }
 
 static Button* FindButton(Control& root, bool wantDefault) {

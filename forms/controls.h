@@ -351,6 +351,8 @@ class MainMenu : public MenuItem {
   MainMenu() : MenuItem("MainMenu", "") {}
   // The item whose shortcut this is (enabled or not), searched in menu order.
   MenuItem* FindShortCut(const ShortCut& sc);
+  // Whether a top-level item's caption has this key letter (any case).
+  bool HasMnemonic(char letter) const;
 };
 
 class Timer {
@@ -366,6 +368,10 @@ class Timer {
   std::string name_;
   int interval_ = 0;
 };
+
+// The key letter of a caption: the character after a single "&" ("&&" shows
+// one ampersand), lower-cased by the CP1251 rules; 0 when there is none.
+char MnemonicOf(std::string_view caption);
 
 enum class WindowState { Normal, Maximized, Minimized };
 enum class BorderStyle { Sizeable, Dialog, DialogNoIcons };
@@ -412,6 +418,24 @@ class Form : public Control {
 
   Control* ActiveControl() const { return active_; }
   void SetActiveControl(Control* c);
+  // A control can take the focus when it is a tab stop that is no container,
+  // and it and every control around it are enabled and visible.
+  static bool CanFocus(const Control& c);
+  // The first control in tab order that can take the focus, or null. Once
+  // the form's show handler has run, the focus goes to the control that
+  // handler gave it, or else to this one.
+  Control* FirstFocusable();
+
+  // Mnemonics: Alt+letter (and in a dialog a plain letter where the focused
+  // control takes no characters) reaches the control whose caption has that
+  // key letter: the first enabled, visible one after the focused control in
+  // tab order, round again, so equal letters take turns. A button is pressed,
+  // a check box toggles, both taking the focus; a radio group takes the
+  // focus; a group box or a label passes it to the first control in it or
+  // after it. MnemonicTarget gives that control (null for none); Mnemonic
+  // acts on it and returns false when no control has the letter.
+  Control* MnemonicTarget(char letter);
+  bool Mnemonic(char letter);
 
   // Keys: menu shortcuts first (a disabled item swallows its key), then
   // Enter / Esc for the default and cancel buttons, then F1 for help.
@@ -435,6 +459,7 @@ class Form : public Control {
   bool restoresMaximized_ = false;  // the state before a minimize was Maximized
   bool showing_ = false;
   Control* active_ = nullptr;
+  int focusRequests_ = 0;  // SetActiveControl calls, to see whether a show handler chose the focus
 };
 
 }  // namespace tavrix::forms

@@ -388,6 +388,9 @@ class FormPeer : public NativePeer {
         if (form_.OnCloseQuery) return RunQuery(form_.OnCloseQuery, false) ? TRUE : FALSE;
         return TRUE;
       case WM_ENDSESSION: return 0;
+      case WM_MENUCHAR:
+        if (LRESULT item = MenuCharByPlace(wp, lp)) return item;
+        break;
       default:
         if (HandleChildMessage(hwnd_, msg, wp, lp, r, GetSysColorBrush(COLOR_BTNFACE))) return r;
     }

@@ -7,6 +7,8 @@
 
 #include "forms/win32/ui.h"
 
+#include <windowsx.h>
+
 namespace tavrix::forms::win32 {
 
 namespace {
@@ -24,6 +26,8 @@ class TablePeer : public NativePeer {
     rowImages_ = ImageList_Create(1, std::max(1, t.DefaultRowHeight - 1), ILC_COLOR, 1, 0);
     SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowImages_));
     SetWindowSubclass(hwnd_, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    header_ = reinterpret_cast<HWND>(SendMessageW(hwnd_, LVM_GETHEADER, 0, 0));
+    if (header_) SetWindowSubclass(header_, HeaderProc, 1, reinterpret_cast<DWORD_PTR>(this));
     for (int c = 0; c < t.ColumnCount(); ++c) {
       LVCOLUMNW col{};
       col.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
@@ -36,6 +40,7 @@ class TablePeer : public NativePeer {
   }
 
   ~TablePeer() override {
+    if (header_ && IsWindow(header_)) RemoveWindowSubclass(header_, HeaderProc, 1);
     if (hwnd_ && IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, SubclassProc, 1);
     if (rowImages_) {
       if (hwnd_ && IsWindow(hwnd_)) SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
@@ -108,11 +113,10 @@ class TablePeer : public NativePeer {
         PostMessageW(hwnd_, kResync, 0, 0);
         return true;
       }
-      case NM_DBLCLK: {
-        auto* a = reinterpret_cast<NMITEMACTIVATE*>(nm);
-        if (a->iItem >= 0) table_.DblClick();
+      case NM_DBLCLK:
+        // Wherever it lands, below the rows included: it acts on the current row.
+        table_.DblClick();
         return true;
-      }
       case NM_CUSTOMDRAW: result = CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(nm)); return true;
       case LVN_ODFINDITEMW: result = -1; return true;
       case HDN_ITEMCHANGEDW:
@@ -275,7 +279,23 @@ class TablePeer : public NativePeer {
     return r;
   }
 
+  // A double click on the heading acts on the current row too, but on a
+  // column border it fits the column, as dragging the border sizes it.
+  static LRESULT CALLBACK HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    if (msg == WM_LBUTTONDBLCLK) {
+      HDHITTESTINFO hit{};
+      hit.pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      SendMessageW(h, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+      if (!(hit.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN))) {
+        reinterpret_cast<TablePeer*>(data)->table_.DblClick();
+        return 0;
+      }
+    }
+    return DefSubclassProc(h, msg, wp, lp);
+  }
+
   Table& table_;
+  HWND header_ = nullptr;
   HIMAGELIST rowImages_ = nullptr;
   std::wstring buffer_;
   std::vector<std::wstring> captions_;  // the header's captions as last set

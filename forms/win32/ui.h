@@ -150,6 +150,14 @@ void RegisterFormWindow(HWND h, Form* f);
 void UnregisterFormWindow(HWND h);
 // Dialog-like top-level windows get the dialog keys (Tab, arrows, mnemonics).
 void MarkDialogWindow(HWND h);
+bool IsDialogWindow(HWND h);
+// A control's mnemonic (WM_SYSCHAR, or WM_CHAR in a dialog window): true when
+// a control took the key. For a message box it may put the letter of the
+// button the key names by its place into the message (mnemonics.cpp).
+bool RouteMnemonic(MSG& m);
+// WM_MENUCHAR: the item a key names by its place on the other layout, as the
+// window procedure's result; 0 for none.
+LRESULT MenuCharByPlace(WPARAM wp, LPARAM lp);
 
 // Common styles of a child control window.
 DWORD ChildStyle(const Control& c);

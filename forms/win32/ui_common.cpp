@@ -155,6 +155,7 @@ HWND WindowOfForm(const Form& f) {
 void RegisterFormWindow(HWND h, Form* f) { FormWindows()[h] = f; }
 void UnregisterFormWindow(HWND h) { FormWindows().erase(h); }
 void MarkDialogWindow(HWND h) { SetPropW(h, kDialogProp, reinterpret_cast<HANDLE>(1)); }
+bool IsDialogWindow(HWND h) { return GetPropW(h, kDialogProp) != nullptr; }
 
 // ---------------------------------------------------------------- keys and loop
 
@@ -225,6 +226,7 @@ void RouteAndDispatch(MSG& m) {
   DispatchScope scope;
   Guarded([&]() -> LRESULT {
     if ((m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) && HandleKey(m)) return 0;
+    if (RouteMnemonic(m)) return 0;
     if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) {
       HWND root = GetAncestor(m.hwnd, GA_ROOT);
       if (root && GetPropW(root, kDialogProp) && IsDialogMessageW(root, &m)) return 0;
