@@ -32,4 +32,16 @@ inline DocumentList MakeList(size_t n) {
 
 inline std::vector<char> MakeListFile(size_t n) { return WriteListFile(MakeList(n), RegionalFormats{}); }
 
+// The hardest case for a matcher that tries every position in full: one
+// record whose name is `bytes` letters "a", and a text of 1,000 letters that
+// agrees with it at both ends and everywhere but in its middle.
+inline std::string WorstCaseText() { return std::string(500, 'a') + "b" + std::string(499, 'a'); }
+inline std::vector<char> MakeWorstCaseFile(size_t bytes) {
+  RecordStore store;
+  store.AddRecord(std::string(bytes, 'a'), "worst.txt", "");
+  DocumentList list;
+  list.ReplaceRecords(std::move(store));
+  return WriteListFile(list, RegionalFormats{});
+}
+
 }  // namespace tavrix::bench

@@ -10,6 +10,7 @@
 
 #include "core/datetime.h"
 #include "core/list_file.h"
+#include "core/cp1251.h"
 #include "core/text_search.h"
 
 namespace {
@@ -29,6 +30,19 @@ RegionalFormats Formats(int which) {
 
 void Check(bool ok) {
   if (!ok) std::abort();
+}
+
+// Every position tried in full: what the matcher must agree with.
+size_t PlainFind(std::string_view hay, std::string_view needle) {
+  if (needle.empty()) return std::string_view::npos;
+  for (size_t at = 0; at + needle.size() <= hay.size(); ++at) {
+    size_t j = 0;
+    while (j < needle.size() && LowerCp1251(static_cast<unsigned char>(hay[at + j])) ==
+                                    LowerCp1251(static_cast<unsigned char>(needle[j])))
+      ++j;
+    if (j == needle.size()) return at;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -58,9 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(FormatDateTime(second.Attr.Changed, f) == FormatDateTime(first.Attr.Changed, f));
 
   }
+  const std::string_view text(bytes.data(), bytes.size());
+  // The first byte tells how many of the next bytes form a needle; the rest
+  // is searched for it.
+  if (size > 0) {
+    const size_t m = std::min<size_t>(data[0] % 128, size - 1);
+    const std::string_view needle(text.data() + 1, m);
+    const std::string_view hay(text.data() + 1 + m, size - 1 - m);
+    Check(TextMatcher(needle).Find(hay) == PlainFind(hay, needle));
+  }
   // The raw bytes as a date-time text: a text that converts writes back as
   // a text that converts to the same value.
-  const std::string_view text(bytes.data(), bytes.size());
   if (const std::optional<double> v = ParseDateTime(text, f)) {
     const std::optional<double> again = ParseDateTime(FormatDateTime(*v, f), f);
     Check(again.has_value() && FormatDateTime(*again, f) == FormatDateTime(*v, f));
