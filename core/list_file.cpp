@@ -1,5 +1,6 @@
 #include "core/list_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -65,6 +66,7 @@ class LineReader {
   LineReader(const char* data, size_t end, LineEnds ends) : data_(data), end_(end), ends_(ends) {}
 
   bool AtEnd() const { return pos_ >= end_; }
+  size_t Position() const { return pos_; }
 
   RecordStore::Span Next() {
     if (pos_ >= end_) return {static_cast<uint32_t>(end_), 0};
@@ -168,6 +170,157 @@ std::string_view FirstLine(std::string_view bytes) {
 FirstLineKind ClassifyFirstLine(std::string_view line1) {
   if (line1.find("TVR") == std::string_view::npos) return FirstLineKind::Older;
   return line1.find('2') == std::string_view::npos ? FirstLineKind::Newer : FirstLineKind::Current;
+}
+
+namespace {
+constexpr size_t kPiece = 256u << 10;
+}  // namespace
+
+ListFileSearch::ListFileSearch(const TextMatcher& matcher, SearchScope scope)
+    : matcher_(matcher), scope_(scope) {}
+
+std::span<char> ListFileSearch::Room() {
+  // Pieces start small (most lists are) and grow with the file.
+  const size_t want = std::max(std::clamp<size_t>(base_ + used_, 2048, kPiece), matcher_.Needle().size());
+  if (size_ - used_ < want) {
+    // Not filled with zeros: only the bytes filled are read.
+    const size_t size = std::max(used_ + want, size_ + size_ / 2);
+    std::unique_ptr<char[]> bigger(new char[size]);
+    if (used_) std::memcpy(bigger.get(), buf_.get(), used_);
+    buf_ = std::move(bigger);
+    size_ = size;
+  }
+  return {buf_.get() + used_, size_ - used_};
+}
+
+bool ListFileSearch::Filled(size_t n) {
+  if (ended_) return false;
+  const size_t old = used_;
+  if (const void* eof = std::memchr(buf_.get() + old, kEof, n)) {
+    n = static_cast<size_t>(static_cast<const char*>(eof) - (buf_.get() + old));
+    ended_ = true;
+  }
+  used_ += n;
+  if (!settled_) {
+    // The first CR LF tells that a CR ends the file's lines (the program's
+    // own files have it at the end of line 1).
+    const size_t from = old ? old - 1 : 0;
+    if (std::string_view(buf_.get() + from, used_ - from).find("\r\n") != std::string_view::npos)
+      Settle(false);
+  }
+  if (settled_ && !ended_) Scan(false);
+  return !ended_;
+}
+
+void ListFileSearch::Settle(bool atEnd) {
+  // Nothing was dropped yet: the buffer starts with the file.
+  ends_ = static_cast<int>(atEnd ? DetectLineEnds(buf_.get(), used_, false) : LineEnds::Cr);
+  older_ = ClassifyFirstLine(FirstLine(std::string_view(buf_.get(), used_))) == FirstLineKind::Older;
+  LineReader first(buf_.get(), used_, static_cast<LineEnds>(ends_));
+  first.Next();
+  afterLine1_ = first.Position();
+  // A text with a line end character in it lies in no line.
+  const std::string_view text = matcher_.Needle();
+  const bool cr = text.find('\r') != std::string_view::npos;
+  const bool lf = text.find('\n') != std::string_view::npos;
+  switch (static_cast<LineEnds>(ends_)) {
+    case LineEnds::Cr: possible_ = !cr; break;
+    case LineEnds::Lf: possible_ = !lf; break;
+    case LineEnds::CrOrLf: possible_ = !cr && !lf; break;
+  }
+  possible_ = possible_ && !text.empty();
+  settled_ = true;
+}
+
+void ListFileSearch::CountTo(size_t at) {
+  if (at <= counted_) return;
+  const char* p = buf_.get() + (counted_ - base_);
+  const size_t n = at - counted_;
+  switch (static_cast<LineEnds>(ends_)) {
+    case LineEnds::Cr: lines_ += bytescan::Count(p, n, '\r'); break;
+    case LineEnds::Lf: lines_ += bytescan::Count(p, n, '\n'); break;
+    case LineEnds::CrOrLf:
+      for (size_t i = 0; i < n; ++i) {
+        // A CR ends a line, and an LF right after it belongs to that end.
+        if (p[i] == '\r' || (p[i] == '\n' && !crBefore_)) ++lines_;
+        crBefore_ = p[i] == '\r';
+      }
+      break;
+  }
+  counted_ = at;
+}
+
+void ListFileSearch::Hit(size_t at) {
+  CountTo(at);
+  const size_t rel = at - base_;
+  const char before = rel ? buf_[rel - 1] : base_ ? dropped_ : '\0';
+  if (static_cast<LineEnds>(ends_) == LineEnds::Cr && buf_[rel] == '\n' && before == '\r') {
+    scanFrom_ = at + 1;  // the LF of a CR LF belongs to no line
+    return;
+  }
+  // The hit lies inside line lines_ (from 0): its record and field.
+  int field = -1;
+  uint64_t record = 0;
+  if (older_) {
+    record = lines_ / 3 + 1;
+    field = static_cast<int>(lines_ % 3);
+  } else if (lines_ >= 10) {
+    record = (lines_ - 10) / 4 + 1;
+    field = static_cast<int>((lines_ - 10) % 4);
+    if (field == 3) field = -1;  // the empty line after a record
+  }
+  if (field >= 0 && (scope_ == SearchScope::All || field == static_cast<int>(scope_))) {
+    if (older_ && lines_ == 0)
+      firstPending_ = true;  // known at the end
+    else if (found_.empty() || found_.back() != record)
+      found_.push_back(record);
+  }
+  // The rest of this line tells nothing more.
+  scanFrom_ = at;
+  skipLine_ = true;
+}
+
+void ListFileSearch::Scan(bool atEnd) {
+  const char* d = buf_.get();
+  const size_t n = used_;
+  const std::string_view bytes(d, n);
+  const LineEnds ends = static_cast<LineEnds>(ends_);
+  while (possible_) {
+    if (skipLine_) {
+      const char* e = FindLineEnd(d + (scanFrom_ - base_), d + n, ends);
+      if (e == d + n) {
+        scanFrom_ = base_ + n;
+        break;
+      }
+      scanFrom_ = base_ + static_cast<size_t>(e - d) + 1;
+      skipLine_ = false;
+    }
+    const size_t hit = matcher_.Find(bytes, scanFrom_ - base_);
+    if (hit == std::string_view::npos) break;
+    Hit(base_ + hit);
+  }
+  if (atEnd) return;
+  // Keep the bytes a hit may still start in; count the line ends in the others and drop them.
+  size_t keep = n;
+  if (possible_ && !skipLine_) {
+    const size_t m = matcher_.Needle().size();
+    keep = std::max(scanFrom_ - base_, n >= m - 1 ? n - (m - 1) : 0);
+  }
+  if (possible_) CountTo(base_ + keep);
+  if (keep == 0) return;
+  dropped_ = d[keep - 1];
+  std::memmove(buf_.get(), d + keep, n - keep);
+  used_ = n - keep;
+  base_ += keep;
+  scanFrom_ = std::max(scanFrom_, base_);
+}
+
+std::vector<uint64_t> ListFileSearch::Finish() {
+  if (!settled_) Settle(true);
+  Scan(true);
+  if (firstPending_ && base_ + used_ > afterLine1_ && (found_.empty() || found_.front() != 1))
+    found_.insert(found_.begin(), 1);
+  return std::move(found_);
 }
 
 ParsedList ParseListFile(std::vector<char> bytes, bool older, const RegionalFormats& f) {

@@ -2,12 +2,16 @@
 // current one, byte for byte.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/datetime.h"
 #include "core/document_list.h"
+#include "core/text_search.h"
 
 namespace tavrix {
 
@@ -44,6 +48,52 @@ struct ParsedList {
   bool changedPresent = false;   // false: Changed keeps its value
   double changed = 0;            // 0 when the text did not convert
   RecordStore records;
+};
+
+// The records of a list file whose field holds a text, found as the find
+// dialog's matcher finds them in the list the file loads as (an older file
+// read as such), but from the file's bytes as they come, in pieces, without
+// building the list: the text is looked for in the bytes, line ends are
+// counted only up to each hit, and the hit's line tells its record and field.
+// It holds a piece and the text's length of bytes, except for a file without
+// CR LF (its line ends are known only at its end), which it holds whole.
+class ListFileSearch {
+ public:
+  ListFileSearch(const TextMatcher& matcher, SearchScope scope);
+  // Where the next bytes of the file go, and how many went there; false
+  // when the rest of the file does not matter (a byte 26 ended it).
+  std::span<char> Room();
+  bool Filled(size_t n);
+  // After the last bytes: the numbers of the matching records (from 1), in order.
+  std::vector<uint64_t> Finish();
+
+ private:
+  void Settle(bool atEnd);
+  void Scan(bool atEnd);
+  void CountTo(size_t at);  // counts the line ends in [counted_, at)
+  void Hit(size_t at);
+
+  const TextMatcher& matcher_;
+  const SearchScope scope_;
+  std::unique_ptr<char[]> buf_;  // the file's bytes from base_ on
+  size_t size_ = 0;              // of buf_
+  size_t used_ = 0;              // of buf_
+  size_t base_ = 0;
+  bool settled_ = false;   // the line ends and the format are known
+  bool ended_ = false;     // a byte 26 was seen
+  int ends_ = 0;           // how lines end (see list_file.cpp)
+  bool older_ = false;
+  bool possible_ = false;  // the text can lie inside a line
+  size_t scanFrom_ = 0;    // where the next hit may start
+  bool skipLine_ = false;  // the line at scanFrom_ has had its hit
+  size_t counted_ = 0;     // line ends are counted up to here
+  uint64_t lines_ = 0;     // line ends before counted_
+  bool crBefore_ = false;  // the byte before counted_ is a CR
+  char dropped_ = 0;       // the last byte before base_
+  // An older file has a first record only when bytes follow its line 1.
+  size_t afterLine1_ = 0;
+  bool firstPending_ = false;  // a hit in that line 1, in scope
+  std::vector<uint64_t> found_;
 };
 
 // Parses a whole file's bytes (takes ownership; the record fields point into

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/datetime.h"
@@ -80,6 +81,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view needle(text.data() + 1, m);
     const std::string_view hay(text.data() + 1 + m, size - 1 - m);
     Check(TextMatcher(needle).Find(hay) == PlainFind(hay, needle));
+
+    // The search in the file's bytes, given in pieces of a size the input
+    // tells, against the search in the list they load as.
+    const TextMatcher matcher(needle);
+    const SearchScope scope = static_cast<SearchScope>(data[0] >> 6);
+    const bool older = ClassifyFirstLine(FirstLine(bytes)) == FirstLineKind::Older;
+    first.Attr = ListAttributes{};
+    ApplyParsedList(first, ParseListFile(bytes, older, f));
+    std::vector<uint64_t> expected;
+    for (int r = FindFrom(first, 1, matcher, scope, SearchDirection::Down); r != 0;
+         r = FindFrom(first, r + 1, matcher, scope, SearchDirection::Down))
+      expected.push_back(static_cast<uint64_t>(r));
+    ListFileSearch search(matcher, scope);
+    const size_t piece = 1 + size % 61;
+    for (size_t done = 0; done < size;) {
+      const std::span<char> room = search.Room();
+      const size_t n = std::min({room.size(), size - done, piece});
+      std::memcpy(room.data(), data + done, n);
+      done += n;
+      if (!search.Filled(n)) break;
+    }
+    Check(search.Finish() == expected);
   }
   // The raw bytes as a date-time text: a text that converts writes back as
   // a text that converts to the same value.

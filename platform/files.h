@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,12 +12,38 @@
 
 namespace tavrix::platform {
 
+// Takes a file's bytes piece by piece, in order: Room gives where the next
+// bytes go (at least one byte of room), Filled tells how many went there and
+// returns false when the rest of the file is not wanted.
+class PieceSink {
+ public:
+  virtual ~PieceSink() = default;
+  virtual std::span<char> Room() = 0;
+  virtual bool Filled(size_t n) = 0;
+};
+
 // Files named by CP1251 paths (converted to the system's form by the implementation).
 class Files {
  public:
   virtual ~Files() = default;
   // Reads the whole file; false when it cannot be opened or read.
   virtual bool ReadAll(const std::string& path, std::vector<char>& out) = 0;
+  // Reads the file from its start into `sink` until its end or until the sink
+  // wants no more, holding no more of it than a piece; false when it cannot
+  // be opened or read (the sink may have had part of it by then). This
+  // version reads the whole file first.
+  virtual bool ReadPieces(const std::string& path, PieceSink& sink) {
+    std::vector<char> bytes;
+    if (!ReadAll(path, bytes)) return false;
+    for (size_t done = 0; done < bytes.size();) {
+      const std::span<char> room = sink.Room();
+      const size_t n = std::min(room.size(), bytes.size() - done);
+      std::memcpy(room.data(), bytes.data() + done, n);
+      done += n;
+      if (!sink.Filled(n)) break;
+    }
+    return true;
+  }
   // Writes `bytes` to a temporary file in the same folder and puts it in
   // place of `path` only after it is complete and closed. On failure the
   // previous file is left exactly as it was and false is returned.

@@ -84,6 +84,23 @@ class PosixFiles : public Files {
     return true;
   }
 
+  bool ReadPieces(const std::string& path, PieceSink& sink) override {
+    const std::string native = Cp1251ToUtf8(path);
+    FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    for (;;) {
+      const std::span<char> room = sink.Room();
+      const ssize_t r = ::read(fd.get(), room.data(), room.size());
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (r == 0 || !sink.Filled(static_cast<size_t>(r))) return true;
+    }
+  }
+
   bool WriteSafely(const std::string& path, const std::vector<char>& bytes) override {
     std::string target = Cp1251ToUtf8(path);
     // Replace the file a symbolic link names, not the link.

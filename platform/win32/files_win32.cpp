@@ -92,6 +92,19 @@ class Win32Files final : public Files {
     return true;
   }
 
+  bool ReadPieces(const std::string& path, PieceSink& sink) override {
+    Handle h(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!h.Valid()) return false;
+    for (;;) {
+      const std::span<char> room = sink.Room();
+      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(room.size(), 1u << 20));
+      DWORD got = 0;
+      if (!ReadFile(h.Get(), room.data(), chunk, &got, nullptr)) return false;
+      if (got == 0 || !sink.Filled(got)) return true;
+    }
+  }
+
   bool WriteSafely(const std::string& path, const std::vector<char>& bytes) override {
     std::wstring target = Wide(path);
     const DWORD attrs = GetFileAttributesW(target.c_str());

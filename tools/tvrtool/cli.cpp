@@ -66,6 +66,17 @@ Loaded Load(platform::Files& files, const std::string& utf8Path, const RegionalF
   return l;
 }
 
+// A list file's bytes, as they are read, to a search in them.
+class SearchSink final : public platform::PieceSink {
+ public:
+  explicit SearchSink(ListFileSearch& search) : search_(search) {}
+  std::span<char> Room() override { return search_.Room(); }
+  bool Filled(size_t n) override { return search_.Filled(n); }
+
+ private:
+  ListFileSearch& search_;
+};
+
 void JsonString(std::string& out, std::string_view cp1251) {
   out += '"';
   for (char ch : Cp1251ToUtf8(cp1251)) {
@@ -258,17 +269,14 @@ int Execute(const Options& o, platform::Files& files, std::string& out) {
     const SearchScope scope = o.in ? ParseScope(*o.in) : SearchScope::Name;
     // A text with a character the code page lacks occurs in no CP1251 field.
     const std::optional<std::string> text = ToCp1251(o.positional[2]);
-    const Loaded l = Load(files, o.positional[1], o.formats);
-    if (!text) return kNotFound;
-    const TextMatcher matcher(*text);
-    std::vector<int> rows;
-    for (int r = FindFrom(l.list, 1, matcher, scope, SearchDirection::Down); r != 0;
-         r = FindFrom(l.list, r + 1, matcher, scope, SearchDirection::Down))
-      rows.push_back(r);
-    char buf[16];
-    for (int r : rows) {
-      const int n = std::snprintf(buf, sizeof buf, "%d\n", r);
-      out.append(buf, static_cast<size_t>(n));
+    const TextMatcher matcher(text ? *text : std::string());
+    ListFileSearch search(matcher, scope);
+    SearchSink sink(search);
+    if (!files.ReadPieces(CpPath(o.positional[1]), sink)) throw Failure("cannot read " + o.positional[1]);
+    const std::vector<uint64_t> rows = search.Finish();
+    for (const uint64_t r : rows) {
+      out += std::to_string(r);
+      out += '\n';
     }
     return rows.empty() ? kNotFound : kOk;
   }
