@@ -63,7 +63,8 @@ const char* FindLineEnd(const char* p, const char* end, LineEnds ends) {
 // Reads lines from [data, data + end). Lines beyond the end are empty.
 class LineReader {
  public:
-  LineReader(const char* data, size_t end, LineEnds ends) : data_(data), end_(end), ends_(ends) {}
+  LineReader(const char* data, size_t end, LineEnds ends, size_t pos = 0)
+      : data_(data), end_(end), ends_(ends), pos_(pos) {}
 
   bool AtEnd() const { return pos_ >= end_; }
   size_t Position() const { return pos_; }
@@ -91,7 +92,7 @@ class LineReader {
   const char* data_;
   size_t end_;
   LineEnds ends_;
-  size_t pos_ = 0;
+  size_t pos_;
 };
 
 // The text after the first "=" of a header line when that "=" stands at
@@ -158,7 +159,125 @@ void AppendNotice(std::vector<char>& out, std::string_view notice) {
   AppendLine(out, line);
 }
 
+void AppendHeader(std::vector<char>& out, const ListAttributes& attr, size_t records,
+                  const RegionalFormats& f) {
+  AppendLine(out, "@TVR2");
+  AppendLine(out, "/" + std::string(40, '*'));
+  AppendNotice(out, kListNotice1);
+  AppendNotice(out, kListNotice2);
+  AppendLine(out, " " + std::string(40, '*') + "/");
+  AppendLine(out, "[RECORDSNUM]=" + std::to_string(records));
+  AppendRaw(out, "[DEFDIR]=");
+  AppendField(out, attr.DefDir);
+  AppendLine(out, "");
+  AppendRaw(out, "[MAINDIR]=");
+  AppendField(out, attr.MainDir);
+  AppendLine(out, "");
+  AppendRaw(out, "[CHANGED]=");
+  AppendField(out, FormatDateTime(attr.Changed, f));
+  AppendLine(out, "");
+  AppendLine(out, "[]=");
+}
+
+// The header values of a current-format file from lines 2 to 10.
+void ReadHeader(LineReader& in, ListHeader& out, const RegionalFormats& f) {
+  for (int i = 2; i <= 6; ++i) in.Next();
+  out.defDirFromFile = HeaderValue(in.NextText(), out.defDir);
+  out.mainDirFromFile = HeaderValue(in.NextText(), out.mainDir);
+  std::string changed;
+  if (HeaderValue(in.NextText(), changed)) {
+    out.changedPresent = true;
+    out.changed = ParseDateTime(changed, f).value_or(0.0);
+  }
+  in.Next();  // line 10
+}
+
 }  // namespace
+
+void ApplyListHeader(ListAttributes& attr, const ListHeader& header) {
+  if (header.older) return;
+  attr.DefDir = header.defDirFromFile ? header.defDir : std::string(kDefaultDefDir);
+  if (header.mainDirFromFile) attr.MainDir = header.mainDir;
+  if (header.changedPresent) attr.Changed = header.changed;
+}
+
+ListFileReader::ListFileReader(std::string_view bytes, bool older, const RegionalFormats& f)
+    : data_(bytes.data()), end_(bytes.size()) {
+  if (const void* eof = end_ ? std::memchr(data_, kEof, end_) : nullptr)
+    end_ = static_cast<size_t>(static_cast<const char*>(eof) - data_);
+  const LineEnds ends = DetectLineEnds(data_, end_, false);
+  ends_ = static_cast<int>(ends);
+  header_.older = older;
+  LineReader in(data_, end_, ends);
+  line1_ = in.NextText();
+  if (!older) ReadHeader(in, header_, f);
+  pos_ = in.Position();
+}
+
+bool ListFileReader::Next(std::string_view& name, std::string_view& path, std::string_view& comment) {
+  LineReader in(data_, end_, static_cast<LineEnds>(ends_), pos_);
+  if (in.AtEnd()) return false;
+  name = (header_.older && first_) ? line1_ : in.NextText();
+  path = in.NextText();
+  comment = in.NextText();
+  if (!header_.older) in.Next();
+  first_ = false;
+  pos_ = in.Position();
+  return true;
+}
+
+BufferedWriter::BufferedWriter(ByteWriter write, size_t size) : write_(std::move(write)), buf_(size) {}
+
+void BufferedWriter::Drain() {
+  if (ok_ && used_) ok_ = write_(buf_.data(), used_);
+  used_ = 0;
+}
+
+void BufferedWriter::Put(std::string_view s) {
+  if (s.size() > buf_.size() - used_) {
+    Drain();
+    if (s.size() >= buf_.size()) {  // a long text goes out at once
+      if (ok_) ok_ = write_(s.data(), s.size());
+      return;
+    }
+  }
+  std::memcpy(buf_.data() + used_, s.data(), s.size());
+  used_ += s.size();
+}
+
+bool BufferedWriter::Flush() {
+  Drain();
+  return ok_;
+}
+
+void WriteListHeader(BufferedWriter& out, const ListAttributes& attr, size_t records,
+                     const RegionalFormats& f) {
+  std::vector<char> header;
+  AppendHeader(header, attr, records, f);
+  out.Put(std::string_view(header.data(), header.size()));
+}
+
+void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_view path,
+                     std::string_view comment) {
+  for (const std::string_view field : {name, path, comment}) {
+    if (!bytescan::HasEither(field.data(), field.size(), '\r', kEof)) {
+      out.Put(field);
+    } else {
+      // As PutField: CR LF and a lone CR become LF, a byte 26 a blank.
+      for (size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c == '\r') {
+          if (i + 1 < field.size() && field[i + 1] == '\n') continue;
+          out.Put('\n');
+        } else {
+          out.Put(c == kEof ? ' ' : c);
+        }
+      }
+    }
+    out.Put(std::string_view("\r\n"));
+  }
+  out.Put(std::string_view("\r\n"));
+}
 
 std::string_view FirstLine(std::string_view bytes) {
   static constexpr std::string_view kStops[] = {
@@ -342,17 +461,7 @@ ParsedList ParseListFile(std::vector<char> bytes, bool older, const RegionalForm
 
   LineReader in(data, end, ends);
   const RecordStore::Span line1 = in.Next();
-  if (!older) {
-    for (int i = 2; i <= 6; ++i) in.Next();
-    out.defDirFromFile = HeaderValue(in.NextText(), out.defDir);
-    out.mainDirFromFile = HeaderValue(in.NextText(), out.mainDir);
-    std::string changed;
-    if (HeaderValue(in.NextText(), changed)) {
-      out.changedPresent = true;
-      out.changed = ParseDateTime(changed, f).value_or(0.0);
-    }
-    in.Next();  // line 10
-  }
+  if (!older) ReadHeader(in, out, f);
   for (size_t k = 0; !in.AtEnd(); ++k) {
     const RecordStore::Span name = (older && k == 0) ? line1 : in.Next();
     const RecordStore::Span path = in.Next();
@@ -385,22 +494,7 @@ std::vector<char> WriteListFile(const DocumentList& list, const RegionalFormats&
   const size_t n = records.Count();
   std::vector<char> out;
   out.reserve(512 + list.Attr.DefDir.size() + list.Attr.MainDir.size());
-  AppendLine(out, "@TVR2");
-  AppendLine(out, "/" + std::string(40, '*'));
-  AppendNotice(out, kListNotice1);
-  AppendNotice(out, kListNotice2);
-  AppendLine(out, " " + std::string(40, '*') + "/");
-  AppendLine(out, "[RECORDSNUM]=" + std::to_string(n));
-  AppendRaw(out, "[DEFDIR]=");
-  AppendField(out, list.Attr.DefDir);
-  AppendLine(out, "");
-  AppendRaw(out, "[MAINDIR]=");
-  AppendField(out, list.Attr.MainDir);
-  AppendLine(out, "");
-  AppendRaw(out, "[CHANGED]=");
-  AppendField(out, FormatDateTime(list.Attr.Changed, f));
-  AppendLine(out, "");
-  AppendLine(out, "[]=");
+  AppendHeader(out, list.Attr, n, f);
   // The records: sized once (a field never grows when written), then filled.
   size_t total = out.size() + n * 8;
   for (size_t r = 0; r < n; ++r)

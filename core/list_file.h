@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -38,15 +39,18 @@ inline std::string_view FirstLine(const std::vector<char>& bytes) {
 }
 FirstLineKind ClassifyFirstLine(std::string_view line1);
 
-struct ParsedList {
+// Header results (current format only), already with the first-"=" rules.
+struct ListHeader {
   bool older = false;
-  // Header results (current format only), already with the first-"=" rules:
   bool defDirFromFile = false;   // false: DefDir becomes the default value
   std::string defDir;
   bool mainDirFromFile = false;  // false: MainDir stays empty
   std::string mainDir;
   bool changedPresent = false;   // false: Changed keeps its value
   double changed = 0;            // 0 when the text did not convert
+};
+
+struct ParsedList : ListHeader {
   RecordStore records;
 };
 
@@ -106,6 +110,62 @@ ParsedList ParseListFile(std::vector<char> bytes, bool older, const RegionalForm
 void ApplyParsedList(DocumentList& list, ParsedList parsed);
 // Step 1 of a load: DefDir empty unless it is exactly the default; MainDir empty.
 void ResetAttributesForLoad(ListAttributes& attr);
+
+// What a successful load makes of the attributes (as ApplyParsedList does).
+void ApplyListHeader(ListAttributes& attr, const ListHeader& header);
+
+// Reads a list file's header and then its records one at a time, as
+// ParseListFile reads them, without storing them: the texts point into the
+// bytes, which must outlive the reader.
+class ListFileReader {
+ public:
+  ListFileReader(std::string_view bytes, bool older, const RegionalFormats& f);
+  const ListHeader& Header() const { return header_; }
+  // The next record's fields; false after the last record.
+  bool Next(std::string_view& name, std::string_view& path, std::string_view& comment);
+
+ private:
+  std::string_view Line();
+
+  const char* data_;
+  size_t end_;
+  int ends_;
+  size_t pos_ = 0;
+  std::string_view line1_;
+  bool first_ = true;
+  ListHeader header_;
+};
+
+// Bytes on their way out through a buffer: `write` gets them in pieces of
+// the buffer's size (and the rest at Flush) and returns false when they
+// could not be written; from then on nothing more is written.
+using ByteWriter = std::function<bool(const char* data, size_t n)>;
+class BufferedWriter {
+ public:
+  explicit BufferedWriter(ByteWriter write, size_t size = 64u << 10);
+  void Put(std::string_view s);
+  void Put(char c) {
+    if (used_ == buf_.size()) Drain();
+    buf_[used_++] = c;
+  }
+  bool Flush();  // writes what is buffered; false when any write failed
+  bool Ok() const { return ok_; }
+
+ private:
+  void Drain();
+
+  ByteWriter write_;
+  std::vector<char> buf_;
+  size_t used_ = 0;
+  bool ok_ = true;
+};
+
+// A list file written as it is made: the ten header lines for `records`
+// records, then each record, byte for byte as WriteListFile writes them.
+void WriteListHeader(BufferedWriter& out, const ListAttributes& attr, size_t records,
+                     const RegionalFormats& f);
+void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_view path,
+                     std::string_view comment);
 
 // The bytes SaveList writes. A CR (alone or in a CR LF pair) inside a field is
 // written as a bare LF, and a byte 26 as a blank.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,6 +53,23 @@ class Files {
   // the same file reuses it. While one save of a file is running, another
   // save of it (from another process) fails.
   virtual bool WriteSafely(const std::string& path, const std::vector<char>& bytes) = 0;
+  // WriteSafely for bytes that are made as they are written: `produce` is
+  // called once with a writer to the temporary file and returns false to
+  // give up. The file is put in place only when `produce` returned true and
+  // every write, the flush to the disk and the rename succeeded; otherwise
+  // the previous file is left exactly as it was and false is returned. The
+  // temporary file and the exclusion of a second save are WriteSafely's.
+  // This version collects the bytes first.
+  using ByteWriter = std::function<bool(const char* data, size_t n)>;
+  virtual bool WriteSafelyStreamed(const std::string& path,
+                                   const std::function<bool(const ByteWriter& write)>& produce) {
+    std::vector<char> bytes;
+    const ByteWriter collect = [&bytes](const char* data, size_t n) {
+      bytes.insert(bytes.end(), data, data + n);
+      return true;
+    };
+    return produce(collect) && WriteSafely(path, bytes);
+  }
   virtual bool Delete(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
 };

@@ -102,6 +102,11 @@ class PosixFiles : public Files {
   }
 
   bool WriteSafely(const std::string& path, const std::vector<char>& bytes) override {
+    return WriteSafelyStreamed(path, [&bytes](const ByteWriter& write) { return write(bytes.data(), bytes.size()); });
+  }
+
+  bool WriteSafelyStreamed(const std::string& path,
+                           const std::function<bool(const ByteWriter& write)>& produce) override {
     std::string target = Cp1251ToUtf8(path);
     // Replace the file a symbolic link names, not the link.
     struct stat lst {};
@@ -140,7 +145,8 @@ class PosixFiles : public Files {
       ::unlink(tmp.c_str());
       return false;
     }
-    bool ok = WriteAll(fd.get(), bytes.data(), bytes.size());
+    const int out = fd.get();
+    bool ok = produce([out](const char* data, size_t n) { return WriteAll(out, data, n); });
     if (ok) {
       // The new file gets the old file's permissions, or the usual ones.
       mode_t mode;

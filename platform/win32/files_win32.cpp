@@ -31,12 +31,12 @@ class Handle {
   HANDLE h_;
 };
 
-bool WriteAllBytes(HANDLE h, const std::vector<char>& bytes) {
+bool WriteAllBytes(HANDLE h, const char* data, size_t n) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+  while (done < n) {
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 20));
     DWORD written = 0;
-    if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(h, data + done, chunk, &written, nullptr) || written == 0) return false;
     done += written;
   }
   return true;
@@ -106,6 +106,11 @@ class Win32Files final : public Files {
   }
 
   bool WriteSafely(const std::string& path, const std::vector<char>& bytes) override {
+    return WriteSafelyStreamed(path, [&bytes](const ByteWriter& write) { return write(bytes.data(), bytes.size()); });
+  }
+
+  bool WriteSafelyStreamed(const std::string& path,
+                           const std::function<bool(const ByteWriter& write)>& produce) override {
     std::wstring target = Wide(path);
     const DWORD attrs = GetFileAttributesW(target.c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES &&
@@ -143,7 +148,9 @@ class Win32Files final : public Files {
     if (raw == INVALID_HANDLE_VALUE) return false;
 
     Handle h(raw);
-    bool ok = WriteAllBytes(h.Get(), bytes) && FlushFileBuffers(h.Get()) != FALSE;
+    const HANDLE out = h.Get();
+    bool ok = produce([out](const char* data, size_t n) { return WriteAllBytes(out, data, n); }) &&
+              FlushFileBuffers(h.Get()) != FALSE;
     // The new file keeps the old one's hidden, system and archive marks.
     const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
     if (ok && attrs != INVALID_FILE_ATTRIBUTES && (attrs & kept) != 0) {

@@ -292,6 +292,47 @@ TEST(ListFileReader, AnLfOnlyListSavesBackToTheOriginalBytes) {
   EXPECT_EQ(Text(WriteListFile(back, kFormats)), Text(original));
 }
 
+TEST(ListFileWriter, WritingAsItMakesGivesTheBytesOfTheWholeFile) {
+  DocumentList l;
+  l.ClearList();
+  const DocumentRecord rows[] = {{"Устав", "C:\\docs\\ustav.doc", "строка 1\r\nстрока 2\rконец"},
+                                 {"", "", ""},
+                                 {"Ctrl+Z \x1A внутри", std::string(300, 'p'), "\n"}};
+  for (const DocumentRecord& r : rows) {
+    l.AppendRecord();
+    l.StoreRecord(l.RowCount() - 1, r.Name, r.Path, r.Comment);
+  }
+  l.Attr.MainDir = "D:\\База";
+  l.Attr.Changed = 36590.5;
+  const std::string whole = Text(WriteListFile(l, kFormats));
+  for (size_t buffer : {1u, 7u, 64u, 100000u}) {
+    std::string out;
+    size_t writes = 0, largest = 0;
+    BufferedWriter w(
+        [&](const char* data, size_t n) {
+          out.append(data, n);
+          ++writes;
+          largest = std::max(largest, n);
+          return true;
+        },
+        buffer);
+    WriteListHeader(w, l.Attr, 3, kFormats);
+    for (int r = 1; r < l.RowCount(); ++r) WriteListRecord(w, l.Cell(r, 0), l.Cell(r, 1), l.Cell(r, 2));
+    ASSERT_TRUE(w.Flush());
+    EXPECT_EQ(out, whole) << buffer;
+    // Written as it was made: no write beyond the buffer but for a longer
+    // text put at once (the header, the long path).
+    EXPECT_LE(largest, std::max<size_t>(buffer, 300 + 2)) << buffer;
+    EXPECT_EQ(writes > 1, buffer < whole.size()) << buffer;
+  }
+  // A refused write ends the writing.
+  size_t calls = 0;
+  BufferedWriter refused([&](const char*, size_t) { return ++calls, false; }, 8);
+  WriteListHeader(refused, l.Attr, 3, kFormats);
+  EXPECT_FALSE(refused.Flush());
+  EXPECT_EQ(calls, 1u);
+}
+
 // The search in a file's bytes, given in pieces of `piece` bytes (0: at once).
 std::vector<uint64_t> SearchBytes(std::string_view bytes, const TextMatcher& m, SearchScope scope,
                                   size_t piece) {
@@ -372,6 +413,23 @@ TEST(ListFileSearch, AgreesWithTheListSearchOnRandomFiles) {
     if (rng() % 2) bytes += lineEnd();
     if (rng() % 10 == 0) bytes.insert(rng() % (bytes.size() + 1), "\x1A" + pick({"", "a", "\r\n\xE0"}));
     const DocumentList list = Load(bytes);
+    // The record reader gives the records and header of the load.
+    const bool older = ClassifyFirstLine(FirstLine(bytes)) == FirstLineKind::Older;
+    ListFileReader reader(bytes, older, kFormats);
+    ListAttributes attr;
+    ResetAttributesForLoad(attr);
+    ApplyListHeader(attr, reader.Header());
+    EXPECT_EQ(attr.DefDir, list.Attr.DefDir);
+    EXPECT_EQ(attr.MainDir, list.Attr.MainDir);
+    std::string_view name, path, comment;
+    int row = 1;
+    for (; reader.Next(name, path, comment); ++row) {
+      ASSERT_LT(row, list.RowCount()) << round;
+      ASSERT_EQ(name, list.Cell(row, 0)) << round;
+      ASSERT_EQ(path, list.Cell(row, 1)) << round;
+      ASSERT_EQ(comment, list.Cell(row, 2)) << round;
+    }
+    ASSERT_EQ(row, list.RowCount()) << round;
     for (int k = 0; k < 6; ++k) {
       std::string text;
       if (k < 4) {

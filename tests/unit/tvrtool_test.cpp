@@ -218,6 +218,37 @@ TEST_F(TvrtoolOnDisk, ConvertTakesOverTheTemporaryFileOfAKilledSave) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"list.tvr", "old.lst"}));
 }
 
+TEST_F(TvrtoolOnDisk, AStreamedSaveKeepsTheGuaranteesOfASafeSave) {
+  platform::Files& files = platform::SystemFiles();
+  const std::string temp = platform::SaveTemporaryName("list.tvr");
+  Put("list.tvr", "previous");
+  // Given up part-way, or a write refused: the previous file stays, no
+  // temporary file is left.
+  for (const bool giveUp : {true, false}) {
+    EXPECT_FALSE(files.WriteSafelyStreamed(P("list.tvr"), [&](const platform::Files::ByteWriter& write) {
+      EXPECT_TRUE(write("half of it", 10));
+      return !giveUp && write(nullptr, static_cast<size_t>(-1) / 2);  // cannot be written
+    }));
+    EXPECT_EQ(Get("list.tvr"), "previous");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"list.tvr", "old.lst"}));
+  }
+  // While it writes, the temporary file is there and another save of the
+  // same file fails; afterwards the file holds every piece, in order.
+  std::string expected;
+  ASSERT_TRUE(files.WriteSafelyStreamed(P("list.tvr"), [&](const platform::Files::ByteWriter& write) {
+    for (int i = 0; i < 3000; ++i) {
+      const std::string piece = std::to_string(i) + std::string(static_cast<size_t>(i % 700), 'x') + "\r\n";
+      expected += piece;
+      if (!write(piece.data(), piece.size())) return false;
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"list.tvr", "old.lst", temp}));
+    EXPECT_FALSE(files.WriteSafely(P("list.tvr"), std::vector<char>{'x'}));
+    return true;
+  }));
+  EXPECT_EQ(Get("list.tvr"), expected);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"list.tvr", "old.lst"}));
+}
+
 TEST_F(TvrtoolOnDisk, FindReadsALargeFileInPiecesAndAnswersAsTheLoadedList) {
   // Some megabytes, so that the file comes in many pieces; hits near every
   // piece's end somewhere. Also its copy with LF line ends.

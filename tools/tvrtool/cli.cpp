@@ -45,24 +45,27 @@ std::string CpPath(const std::string& utf8) {
   return *cp;
 }
 
+// A list file read as LoadList reads it from the program's start values
+// (older files without asking), its records left in its bytes.
 struct Loaded {
-  DocumentList list;
+  std::vector<char> bytes;
   FirstLineKind kind = FirstLineKind::Current;
+  ListAttributes attr;
+  size_t records = 0;
+  ListFileReader Records(const RegionalFormats& f) const {
+    return ListFileReader(std::string_view(bytes.data(), bytes.size()), kind == FirstLineKind::Older, f);
+  }
 };
 
-// Reads a list as LoadList does from the program's start values, older
-// files without asking.
 Loaded Load(platform::Files& files, const std::string& utf8Path, const RegionalFormats& f) {
-  std::vector<char> bytes;
-  if (!files.ReadAll(CpPath(utf8Path), bytes)) throw Failure("cannot read " + utf8Path);
   Loaded l;
-  l.kind = ClassifyFirstLine(FirstLine(bytes));
-  ResetAttributesForLoad(l.list.Attr);
-  try {
-    ApplyParsedList(l.list, ParseListFile(std::move(bytes), l.kind == FirstLineKind::Older, f));
-  } catch (const std::length_error&) {
-    throw Failure("file too large: " + utf8Path);
-  }
+  if (!files.ReadAll(CpPath(utf8Path), l.bytes)) throw Failure("cannot read " + utf8Path);
+  l.kind = ClassifyFirstLine(FirstLine(l.bytes));
+  ResetAttributesForLoad(l.attr);
+  ListFileReader in = l.Records(f);
+  ApplyListHeader(l.attr, in.Header());
+  std::string_view name, path, comment;
+  while (in.Next(name, path, comment)) ++l.records;
   return l;
 }
 
@@ -110,31 +113,35 @@ std::string IsoDateTime(double days) {
   return buf;
 }
 
-void ShowJson(const Loaded& l, std::string& out) {
-  const DocumentList& list = l.list;
+void ShowJson(const Loaded& l, const RegionalFormats& f, BufferedWriter& w) {
+  std::string out;
   out += "{\"format\": ";
   out += l.kind == FirstLineKind::Older ? "\"older\"" : "\"current\"";
   out += ", \"newer\": ";
   out += l.kind == FirstLineKind::Newer ? "true" : "false";
   out += ", \"defdir\": ";
-  JsonString(out, list.Attr.DefDir);
+  JsonString(out, l.attr.DefDir);
   out += ", \"maindir\": ";
-  JsonString(out, list.Attr.MainDir);
+  JsonString(out, l.attr.MainDir);
   out += ", \"changed\": ";
-  if (list.Attr.Changed == 0)
+  if (l.attr.Changed == 0)
     out += "null";
   else
-    out += '"' + IsoDateTime(list.Attr.Changed) + '"';
+    out += '"' + IsoDateTime(l.attr.Changed) + '"';
   out += ", \"records\": [";
-  for (int r = 1; r < list.RowCount(); ++r) {
-    out += r == 1 ? "\n  [" : ",\n  [";
+  w.Put(out);
+  ListFileReader in = l.Records(f);
+  std::string_view fields[kColumns];
+  for (bool first = true; in.Next(fields[0], fields[1], fields[2]); first = false) {
+    out = first ? "\n  [" : ",\n  [";
     for (int c = 0; c < kColumns; ++c) {
       if (c) out += ", ";
-      JsonString(out, list.Cell(r, c));
+      JsonString(out, fields[c]);
     }
     out += ']';
+    w.Put(out);
   }
-  out += list.RowCount() > 1 ? "\n]}\n" : "]}\n";
+  w.Put(l.records > 0 ? "\n]}\n" : "]}\n");
 }
 
 // A field for reading: later lines of a multi-line text are indented.
@@ -148,23 +155,25 @@ std::string Indented(std::string_view cp1251, const char* indent) {
   return out;
 }
 
-void ShowText(const Loaded& l, const RegionalFormats& f, std::string& out) {
-  const DocumentList& list = l.list;
+void ShowText(const Loaded& l, const RegionalFormats& f, BufferedWriter& w) {
+  std::string out;
   out += "Format:  ";
   out += l.kind == FirstLineKind::Older   ? "older (three lines per record)\n"
          : l.kind == FirstLineKind::Newer ? "current, written by a newer version\n"
                                           : "current\n";
-  out += "DefDir:  " + Cp1251ToUtf8(list.Attr.DefDir) + "\n";
-  out += "MainDir: " + Cp1251ToUtf8(list.Attr.MainDir) + "\n";
+  out += "DefDir:  " + Cp1251ToUtf8(l.attr.DefDir) + "\n";
+  out += "MainDir: " + Cp1251ToUtf8(l.attr.MainDir) + "\n";
   out += "Changed: " +
-         (list.Attr.Changed > 0 ? Cp1251ToUtf8(FormatDateTime(list.Attr.Changed, f)) : "none") +
-         "\n";
-  out += "Records: " + std::to_string(list.RecordCount()) + "\n";
-  for (int r = 1; r < list.RowCount(); ++r) {
-    const std::string number = std::to_string(r) + ". ";
-    out += number + Indented(list.Cell(r, 0), "   ") + "\n";
-    out += "   Path:    " + Indented(list.Cell(r, 1), "            ") + "\n";
-    out += "   Comment: " + Indented(list.Cell(r, 2), "            ") + "\n";
+         (l.attr.Changed > 0 ? Cp1251ToUtf8(FormatDateTime(l.attr.Changed, f)) : "none") + "\n";
+  out += "Records: " + std::to_string(l.records) + "\n";
+  w.Put(out);
+  ListFileReader in = l.Records(f);
+  std::string_view name, path, comment;
+  for (size_t r = 1; in.Next(name, path, comment); ++r) {
+    out = std::to_string(r) + ". " + Indented(name, "   ") + "\n";
+    out += "   Path:    " + Indented(path, "            ") + "\n";
+    out += "   Comment: " + Indented(comment, "            ") + "\n";
+    w.Put(out);
   }
 }
 
@@ -237,9 +246,9 @@ void Expect(const Options& o, size_t count, const char* command) {
     throw UsageError(std::string(command) + ": wrong number of arguments");
 }
 
-int Execute(const Options& o, platform::Files& files, std::string& out) {
+int Execute(const Options& o, platform::Files& files, BufferedWriter& out) {
   if (o.help) {
-    out += kUsage;
+    out.Put(kUsage);
     return kOk;
   }
   if (o.positional.empty()) throw UsageError("no command given");
@@ -251,7 +260,7 @@ int Execute(const Options& o, platform::Files& files, std::string& out) {
     Expect(o, 1, "show");
     const Loaded l = Load(files, o.positional[1], o.formats);
     if (o.json)
-      ShowJson(l, out);
+      ShowJson(l, o.formats, out);
     else
       ShowText(l, o.formats, out);
     return kOk;
@@ -260,8 +269,16 @@ int Execute(const Options& o, platform::Files& files, std::string& out) {
     Expect(o, 2, "convert");
     const std::string target = CpPath(o.positional[2]);
     const Loaded l = Load(files, o.positional[1], o.formats);
-    if (!files.WriteSafely(target, WriteListFile(l.list, o.formats)))
-      throw Failure("cannot write " + o.positional[2]);
+    // Written as it is made: the header, then each record as it is read.
+    const bool written = files.WriteSafelyStreamed(target, [&](const platform::Files::ByteWriter& write) {
+      BufferedWriter file(write, 256u << 10);
+      WriteListHeader(file, l.attr, l.records, o.formats);
+      ListFileReader in = l.Records(o.formats);
+      std::string_view name, path, comment;
+      while (in.Next(name, path, comment)) WriteListRecord(file, name, path, comment);
+      return file.Flush();
+    });
+    if (!written) throw Failure("cannot write " + o.positional[2]);
     return kOk;
   }
   if (cmd == "find") {
@@ -275,8 +292,8 @@ int Execute(const Options& o, platform::Files& files, std::string& out) {
     if (!files.ReadPieces(CpPath(o.positional[1]), sink)) throw Failure("cannot read " + o.positional[1]);
     const std::vector<uint64_t> rows = search.Finish();
     for (const uint64_t r : rows) {
-      out += std::to_string(r);
-      out += '\n';
+      out.Put(std::to_string(r));
+      out.Put('\n');
     }
     return rows.empty() ? kNotFound : kOk;
   }
@@ -286,9 +303,12 @@ int Execute(const Options& o, platform::Files& files, std::string& out) {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
-        platform::Files& files, std::string& out, std::string& err) {
+        platform::Files& files, const ByteWriter& out, std::string& err) {
+  BufferedWriter buffered(out);
   try {
-    return Execute(ParseArgs(args, defaults), files, out);
+    const int rc = Execute(ParseArgs(args, defaults), files, buffered);
+    if (buffered.Flush()) return rc;
+    err = "tvrtool: cannot write the output\n";
   } catch (const UsageError& e) {
     err = std::string("tvrtool: ") + e.what() + " (tvrtool --help for usage)\n";
   } catch (const Failure& e) {
@@ -296,8 +316,20 @@ int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
   } catch (const std::bad_alloc&) {
     err = "tvrtool: out of memory\n";
   }
-  out.clear();
   return kError;
+}
+
+int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
+        platform::Files& files, std::string& out, std::string& err) {
+  out.clear();
+  const int rc = Run(args, defaults, files,
+                     [&out](const char* data, size_t n) {
+                       out.append(data, n);
+                       return true;
+                     },
+                     err);
+  if (rc == kError) out.clear();
+  return rc;
 }
 
 }  // namespace tavrix::tvrtool
