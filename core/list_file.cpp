@@ -226,7 +226,36 @@ bool ListFileReader::Next(std::string_view& name, std::string_view& path, std::s
   return true;
 }
 
-BufferedWriter::BufferedWriter(ByteWriter write, size_t size) : write_(std::move(write)), buf_(size) {}
+size_t ListFileReader::CountRecords() const {
+  const char* p = data_;
+  const size_t end = end_;
+  if (pos_ >= end) return 0;
+  size_t lineEnds = 0;
+  bool endsInLineEnd = false;
+  switch (static_cast<LineEnds>(ends_)) {
+    case LineEnds::Cr:
+      lineEnds = bytescan::Count(p + pos_, end - pos_, '\r');
+      endsInLineEnd = p[end - 1] == '\r' || (end - pos_ >= 2 && p[end - 1] == '\n' && p[end - 2] == '\r');
+      break;
+    case LineEnds::Lf:
+      lineEnds = bytescan::Count(p + pos_, end - pos_, '\n');
+      endsInLineEnd = p[end - 1] == '\n';
+      break;
+    case LineEnds::CrOrLf:
+      for (size_t i = pos_; i < end; ++i)
+        lineEnds += p[i] == '\r' || (p[i] == '\n' && (i == pos_ || p[i - 1] != '\r'));
+      endsInLineEnd = p[end - 1] == '\r' || p[end - 1] == '\n';
+      break;
+  }
+  // The lines that start before the end, from the next record's first on
+  // (an older file's first record begins with line 1, read already).
+  const size_t lines = 1 + lineEnds - (endsInLineEnd ? 1 : 0);
+  if (header_.older && first_) return (lines + 2 + 1) / 3;
+  return (lines + (header_.older ? 2 : 3)) / (header_.older ? 3 : 4);
+}
+
+BufferedWriter::BufferedWriter(ByteWriter write, size_t size)
+    : write_(std::move(write)), buf_(std::max<size_t>(size, 1)) {}
 
 void BufferedWriter::Drain() {
   if (ok_ && used_) ok_ = write_(buf_.data(), used_);
@@ -234,6 +263,7 @@ void BufferedWriter::Drain() {
 }
 
 void BufferedWriter::Put(std::string_view s) {
+  if (s.empty()) return;
   if (s.size() > buf_.size() - used_) {
     Drain();
     if (s.size() >= buf_.size()) {  // a long text goes out at once
@@ -277,6 +307,38 @@ void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_vie
     out.Put(std::string_view("\r\n"));
   }
   out.Put(std::string_view("\r\n"));
+}
+
+void WriteListRecords(BufferedWriter& out, ListFileReader& in) {
+  if (in.header_.older || static_cast<LineEnds>(in.ends_) != LineEnds::Cr) {
+    std::string_view name, path, comment;
+    while (in.Next(name, path, comment)) WriteListRecord(out, name, path, comment);
+    return;
+  }
+  // A record whose four lines end in CR LF, the last one empty, comes out
+  // as it is (its fields hold no CR and no byte 26).
+  const char* d = in.data_;
+  const size_t end = in.end_;
+  bytescan::Positions crs(d, end, '\r');
+  size_t cur = in.pos_, run = cur;
+  while (cur < end) {
+    const size_t record = cur;
+    bool same = true;
+    for (int i = 0; i < 4 && same; ++i) {
+      const size_t cr = crs.Next(cur);
+      same = cr + 1 < end && d[cr + 1] == '\n' && (i < 3 || cr == cur);
+      cur = cr + 2;
+    }
+    if (same) continue;
+    out.Put(std::string_view(d + run, record - run));
+    LineReader line(d, end, LineEnds::Cr, record);
+    const std::string_view name = line.NextText(), path = line.NextText(), comment = line.NextText();
+    line.Next();
+    WriteListRecord(out, name, path, comment);
+    cur = run = line.Position();
+  }
+  out.Put(std::string_view(d + run, cur - run));
+  in.pos_ = cur;
 }
 
 std::string_view FirstLine(std::string_view bytes) {

@@ -114,6 +114,8 @@ void ResetAttributesForLoad(ListAttributes& attr);
 // What a successful load makes of the attributes (as ApplyParsedList does).
 void ApplyListHeader(ListAttributes& attr, const ListHeader& header);
 
+class BufferedWriter;
+
 // Reads a list file's header and then its records one at a time, as
 // ParseListFile reads them, without storing them: the texts point into the
 // bytes, which must outlive the reader.
@@ -123,8 +125,11 @@ class ListFileReader {
   const ListHeader& Header() const { return header_; }
   // The next record's fields; false after the last record.
   bool Next(std::string_view& name, std::string_view& path, std::string_view& comment);
+  // How many records Next has still to give, counted from the line ends alone.
+  size_t CountRecords() const;
 
  private:
+  friend void WriteListRecords(BufferedWriter& out, ListFileReader& in);
   std::string_view Line();
 
   const char* data_;
@@ -166,6 +171,10 @@ void WriteListHeader(BufferedWriter& out, const ListAttributes& attr, size_t rec
                      const RegionalFormats& f);
 void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_view path,
                      std::string_view comment);
+// The records a reader has still to give, written so, as WriteListRecord
+// writes each one Next gives; the runs of records that come out as they went
+// in (all but odd files) are written straight from the bytes.
+void WriteListRecords(BufferedWriter& out, ListFileReader& in);
 
 // The bytes SaveList writes. A CR (alone or in a CR LF pair) inside a field is
 // written as a bare LF, and a byte 26 as a blank.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/datetime.h"
@@ -59,6 +60,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetAttributesForLoad(first.Attr);
     ApplyParsedList(first, ParseListFile(bytes, older, f));
 
+    // The record reader and its record count agree with the load, and the
+    // records written straight from the bytes with those written one by one.
+    {
+      const std::string_view view(bytes.data(), bytes.size());
+      ListFileReader in(view, older, f), again(view, older, f);
+      Check(in.CountRecords() == static_cast<size_t>(first.RecordCount()));
+      std::string straight, each;
+      BufferedWriter a([&](const char* p, size_t n) { return straight.append(p, n), true; }, 1 + size % 97);
+      BufferedWriter b([&](const char* p, size_t n) { return each.append(p, n), true; });
+      std::string_view name, path, comment;
+      for (int r = 1; in.Next(name, path, comment); ++r) {
+        Check(r < first.RowCount() && name == first.Cell(r, 0) && path == first.Cell(r, 1) &&
+              comment == first.Cell(r, 2));
+        WriteListRecord(b, name, path, comment);
+      }
+      WriteListRecords(a, again);
+      Check(a.Flush() && b.Flush() && straight == each);
+    }
     const std::vector<char> written = WriteListFile(first, f);
     Check(ClassifyFirstLine(FirstLine(written)) == FirstLineKind::Current);
     second.Attr = ListAttributes{};

@@ -53,6 +53,15 @@ class Files {
   // the same file reuses it. While one save of a file is running, another
   // save of it (from another process) fails.
   virtual bool WriteSafely(const std::string& path, const std::vector<char>& bytes) = 0;
+  // Calls `use` once with the whole file's bytes, which stay valid during
+  // the call (where the system can, the file is mapped rather than copied:
+  // another program that shortens the file meanwhile ends this one); false
+  // when the file cannot be opened or read, or when `use` returns false.
+  // This version reads the whole file.
+  virtual bool ReadView(const std::string& path, const std::function<bool(std::string_view bytes)>& use) {
+    std::vector<char> bytes;
+    return ReadAll(path, bytes) && use(std::string_view(bytes.data(), bytes.size()));
+  }
   // WriteSafely for bytes that are made as they are written: `produce` is
   // called once with a writer to the temporary file and returns false to
   // give up. The file is put in place only when `produce` returned true and

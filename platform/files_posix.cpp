@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +83,25 @@ class PosixFiles : public Files {
     bytes.resize(used);
     out.swap(bytes);
     return true;
+  }
+
+  bool ReadView(const std::string& path, const std::function<bool(std::string_view bytes)>& use) override {
+    const std::string native = Cp1251ToUtf8(path);
+    FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    if (!S_ISREG(st.st_mode) || st.st_size <= 0) return Files::ReadView(path, use);  // pipes, empty files
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+    if (map == MAP_FAILED) return Files::ReadView(path, use);
+    ::madvise(map, size, MADV_SEQUENTIAL);
+    struct Unmap {
+      void* p;
+      size_t n;
+      ~Unmap() { ::munmap(p, n); }
+    } unmap{map, size};
+    return use(std::string_view(static_cast<const char*>(map), size));
   }
 
   bool ReadPieces(const std::string& path, PieceSink& sink) override {

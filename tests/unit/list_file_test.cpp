@@ -430,6 +430,29 @@ TEST(ListFileSearch, AgreesWithTheListSearchOnRandomFiles) {
       ASSERT_EQ(comment, list.Cell(row, 2)) << round;
     }
     ASSERT_EQ(row, list.RowCount()) << round;
+    // Writing the file's records straight from its bytes gives what writing
+    // each record read gives.
+    for (const bool asOlder : {older, !older}) {
+      std::string straight, each;
+      BufferedWriter a([&](const char* data, size_t n) { return straight.append(data, n), true; }, 16);
+      BufferedWriter b([&](const char* data, size_t n) { return each.append(data, n), true; }, 16);
+      ListFileReader straightIn(bytes, asOlder, kFormats);
+      if (round % 2) straightIn.Next(name, path, comment);  // from the second record on
+      WriteListRecords(a, straightIn);
+      ListFileReader records(bytes, asOlder, kFormats);
+      if (round % 2) records.Next(name, path, comment);
+      while (records.Next(name, path, comment)) WriteListRecord(b, name, path, comment);
+      ASSERT_TRUE(a.Flush() && b.Flush());
+      ASSERT_EQ(straight, each) << round << " in " << Cp1251ToUtf8(bytes);
+    }
+    for (const bool asOlder : {older, !older}) {
+      ListFileReader counted(bytes, asOlder, kFormats);
+      const size_t records = ParseListFile(Bytes(bytes), asOlder, kFormats).records.Count();
+      ASSERT_EQ(counted.CountRecords(), records) << round;
+      if (counted.Next(name, path, comment)) {
+        ASSERT_EQ(counted.CountRecords(), records - 1) << round;
+      }
+    }
     for (int k = 0; k < 6; ++k) {
       std::string text;
       if (k < 4) {

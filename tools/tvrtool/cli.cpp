@@ -48,25 +48,30 @@ std::string CpPath(const std::string& utf8) {
 // A list file read as LoadList reads it from the program's start values
 // (older files without asking), its records left in its bytes.
 struct Loaded {
-  std::vector<char> bytes;
+  std::string_view bytes;
   FirstLineKind kind = FirstLineKind::Current;
   ListAttributes attr;
   size_t records = 0;
   ListFileReader Records(const RegionalFormats& f) const {
-    return ListFileReader(std::string_view(bytes.data(), bytes.size()), kind == FirstLineKind::Older, f);
+    return ListFileReader(bytes, kind == FirstLineKind::Older, f);
   }
 };
 
-Loaded Load(platform::Files& files, const std::string& utf8Path, const RegionalFormats& f) {
-  Loaded l;
-  if (!files.ReadAll(CpPath(utf8Path), l.bytes)) throw Failure("cannot read " + utf8Path);
-  l.kind = ClassifyFirstLine(FirstLine(l.bytes));
-  ResetAttributesForLoad(l.attr);
-  ListFileReader in = l.Records(f);
-  ApplyListHeader(l.attr, in.Header());
-  std::string_view name, path, comment;
-  while (in.Next(name, path, comment)) ++l.records;
-  return l;
+// Runs `work` on the list file at `utf8Path` while its bytes can be read.
+template <class Work>
+void WithList(platform::Files& files, const std::string& utf8Path, const RegionalFormats& f, Work&& work) {
+  const bool read = files.ReadView(CpPath(utf8Path), [&](std::string_view bytes) {
+    Loaded l;
+    l.bytes = bytes;
+    l.kind = ClassifyFirstLine(FirstLine(bytes));
+    ResetAttributesForLoad(l.attr);
+    const ListFileReader in = l.Records(f);
+    ApplyListHeader(l.attr, in.Header());
+    l.records = in.CountRecords();
+    work(l);
+    return true;
+  });
+  if (!read) throw Failure("cannot read " + utf8Path);
 }
 
 // A list file's bytes, as they are read, to a search in them.
@@ -258,27 +263,28 @@ int Execute(const Options& o, platform::Files& files, BufferedWriter& out) {
 
   if (cmd == "show") {
     Expect(o, 1, "show");
-    const Loaded l = Load(files, o.positional[1], o.formats);
-    if (o.json)
-      ShowJson(l, o.formats, out);
-    else
-      ShowText(l, o.formats, out);
+    WithList(files, o.positional[1], o.formats, [&](const Loaded& l) {
+      if (o.json)
+        ShowJson(l, o.formats, out);
+      else
+        ShowText(l, o.formats, out);
+    });
     return kOk;
   }
   if (cmd == "convert") {
     Expect(o, 2, "convert");
     const std::string target = CpPath(o.positional[2]);
-    const Loaded l = Load(files, o.positional[1], o.formats);
-    // Written as it is made: the header, then each record as it is read.
-    const bool written = files.WriteSafelyStreamed(target, [&](const platform::Files::ByteWriter& write) {
-      BufferedWriter file(write, 256u << 10);
-      WriteListHeader(file, l.attr, l.records, o.formats);
-      ListFileReader in = l.Records(o.formats);
-      std::string_view name, path, comment;
-      while (in.Next(name, path, comment)) WriteListRecord(file, name, path, comment);
-      return file.Flush();
+    WithList(files, o.positional[1], o.formats, [&](const Loaded& l) {
+      // Written as it is made: the header, then each record as it is read.
+      const bool written = files.WriteSafelyStreamed(target, [&](const platform::Files::ByteWriter& write) {
+        BufferedWriter file(write, 256u << 10);
+        WriteListHeader(file, l.attr, l.records, o.formats);
+        ListFileReader in = l.Records(o.formats);
+        WriteListRecords(file, in);
+        return file.Flush();
+      });
+      if (!written) throw Failure("cannot write " + o.positional[2]);
     });
-    if (!written) throw Failure("cannot write " + o.positional[2]);
     return kOk;
   }
   if (cmd == "find") {
