@@ -146,8 +146,6 @@ void BM_BaselineWorstCase(benchmark::State& state) {
   SetBytes(state, kWorstBytes);
 }
 
-BENCHMARK(BM_WorstCaseSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineWorstCase)->Unit(benchmark::kMillisecond);
 
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Load) SIZES;
@@ -156,6 +154,9 @@ BENCHMARK(BM_Save) SIZES;
 BENCHMARK(BM_BaselineCopy) SIZES;
 BENCHMARK(BM_Search) SIZES;
 BENCHMARK(BM_BaselineByteScan) SIZES;
+// After the others: the CSV output takes its columns from the first one.
+BENCHMARK(BM_WorstCaseSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineWorstCase)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavrix::bench

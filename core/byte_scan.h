@@ -3,11 +3,13 @@
 // (exact per-byte masks); memchr where a library call per byte found is best.
 #pragma once
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__GNUC__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavrix::bytescan {
 
@@ -16,7 +18,6 @@ inline constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
 inline constexpr bool kWordScan = std::endian::native == std::endian::little;
 
 #if defined(__GNUC__) && defined(__SSE2__)
-#include <emmintrin.h>
 #define TAVRIX_VECTOR_SCAN 1
 typedef unsigned char Vec16 __attribute__((vector_size(16)));
 inline constexpr bool kVectorScan = kWordScan;
@@ -111,52 +112,23 @@ inline bool HasEither(const char* p, size_t n, unsigned char a, unsigned char b)
   return false;
 }
 
-// The positions of one byte value in [p, p + n), in increasing order, for
-// scans that stop at nearly every one (line ends): a 64-byte block's
-// positions are found at once and handed out one by one.
-class Positions {
- public:
-  Positions(const char* p, size_t n, unsigned char c) : p_(p), n_(n), c_(c) {}
-  // The first position at or after `from` that holds the byte, or n.
-  size_t Next(size_t from) {
+// One bit for each byte equal to `c` among the 64 bytes of [p, p + n) from
+// `block` on (fewer at the end), for scans that stop at nearly every one.
+inline uint64_t Mask64(const char* p, size_t n, size_t block, unsigned char c) {
+  uint64_t mask = 0;
 #ifdef TAVRIX_VECTOR_SCAN
-    if (from >= n_) return n_;
-    if (from < block_ || from >= block_ + 64) Load(from & ~size_t{63});
-    for (;;) {
-      const size_t at = from - block_;
-      const uint64_t rest = at < 64 ? mask_ & (~uint64_t{0} << at) : 0;
-      if (rest) return block_ + static_cast<size_t>(std::countr_zero(rest));
-      if (block_ + 64 >= n_) return n_;
-      Load(block_ + 64);
-      from = block_;
+  if (block + 64 <= n) {
+    const __m128i cv = _mm_set1_epi8(static_cast<char>(c));
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + block + 16 * k));
+      mask |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cv)))) << (16 * k);
     }
-#else
-    return static_cast<size_t>(Find(p_ + std::min(from, n_), p_ + n_, c_) - p_);
-#endif
+    return mask;
   }
-
- private:
-#ifdef TAVRIX_VECTOR_SCAN
-  void Load(size_t block) {
-    block_ = block;
-    mask_ = 0;
-    if (block + 64 <= n_) {
-      const __m128i c = _mm_set1_epi8(static_cast<char>(c_));
-      for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + block + 16 * k));
-        mask_ |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c)))) << (16 * k);
-      }
-    } else {
-      for (size_t i = block; i < n_; ++i)
-        if (static_cast<unsigned char>(p_[i]) == c_) mask_ |= uint64_t{1} << (i - block);
-    }
-  }
-  size_t block_ = ~size_t{0} >> 1;
-  uint64_t mask_ = 0;
 #endif
-  const char* p_;
-  size_t n_;
-  unsigned char c_;
-};
+  for (size_t i = block; i < n && i < block + 64; ++i)
+    if (static_cast<unsigned char>(p[i]) == c) mask |= uint64_t{1} << (i - block);
+  return mask;
+}
 
 }  // namespace tavrix::bytescan

@@ -1,9 +1,11 @@
 #include "core/list_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "core/byte_scan.h"
 
@@ -309,36 +311,102 @@ void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_vie
   out.Put(std::string_view("\r\n"));
 }
 
+namespace {
+
+uint64_t CrMask(const char* d, size_t end, size_t block) { return bytescan::Mask64(d, end, block, '\r'); }
+
+// The records of a current-format file with CR line ends from `pos` on:
+// how many there are, and the ranges of those that do not come out as they
+// went in. A record that does has four lines ending in CR LF, the last one
+// empty (its fields hold no CR and no byte 26).
+struct RecordPlan {
+  size_t records = 0;
+  std::vector<std::pair<size_t, size_t>> odd;
+  size_t stop = 0;  // the end of the last record
+};
+
+RecordPlan PlanRecords(const char* d, size_t pos, size_t end) {
+  RecordPlan plan;
+  size_t lineStart = pos, record = pos;
+  int line = 0;
+  size_t block = pos & ~size_t{63};
+  uint64_t cr = pos < end ? CrMask(d, end, block) & (~uint64_t{0} << (pos - block)) : 0;
+  const auto oddRecord = [&](size_t start) {
+    LineReader r(d, end, LineEnds::Cr, start);
+    for (int i = 0; i < 4; ++i) r.Next();
+    plan.odd.emplace_back(start, r.Position());
+    ++plan.records;
+    return r.Position();
+  };
+  for (;;) {
+    while (cr == 0) {
+      block += 64;
+      if (block >= end) {
+        // What follows the last whole record is a record cut short.
+        while (record < end) record = oddRecord(record);
+        plan.stop = record;
+        return plan;
+      }
+      cr = CrMask(d, end, block);
+    }
+    const size_t at = block + static_cast<size_t>(std::countr_zero(cr));
+    cr &= cr - 1;
+    if (at + 1 < end && d[at + 1] == '\n' && (line < 3 || at == lineStart)) {
+      lineStart = at + 2;
+      if (++line == 4) {
+        line = 0;
+        record = lineStart;
+        ++plan.records;
+      }
+      continue;
+    }
+    record = lineStart = oddRecord(record);
+    line = 0;
+    if (record >= end) {
+      plan.stop = record;
+      return plan;
+    }
+    block = record & ~size_t{63};
+    cr = CrMask(d, end, block) & (~uint64_t{0} << (record - block));
+  }
+}
+
+void WritePlanned(BufferedWriter& out, const char* d, size_t pos, size_t end, const RecordPlan& plan) {
+  size_t run = pos;
+  for (const auto& [start, stop] : plan.odd) {
+    out.Put(std::string_view(d + run, start - run));
+    LineReader r(d, end, LineEnds::Cr, start);
+    const std::string_view name = r.NextText(), path = r.NextText(), comment = r.NextText();
+    WriteListRecord(out, name, path, comment);
+    run = stop;
+  }
+  if (plan.stop > run) out.Put(std::string_view(d + run, plan.stop - run));
+}
+
+}  // namespace
+
 void WriteListRecords(BufferedWriter& out, ListFileReader& in) {
   if (in.header_.older || static_cast<LineEnds>(in.ends_) != LineEnds::Cr) {
     std::string_view name, path, comment;
     while (in.Next(name, path, comment)) WriteListRecord(out, name, path, comment);
     return;
   }
-  // A record whose four lines end in CR LF, the last one empty, comes out
-  // as it is (its fields hold no CR and no byte 26).
-  const char* d = in.data_;
-  const size_t end = in.end_;
-  bytescan::Positions crs(d, end, '\r');
-  size_t cur = in.pos_, run = cur;
-  while (cur < end) {
-    const size_t record = cur;
-    bool same = true;
-    for (int i = 0; i < 4 && same; ++i) {
-      const size_t cr = crs.Next(cur);
-      same = cr + 1 < end && d[cr + 1] == '\n' && (i < 3 || cr == cur);
-      cur = cr + 2;
-    }
-    if (same) continue;
-    out.Put(std::string_view(d + run, record - run));
-    LineReader line(d, end, LineEnds::Cr, record);
-    const std::string_view name = line.NextText(), path = line.NextText(), comment = line.NextText();
-    line.Next();
-    WriteListRecord(out, name, path, comment);
-    cur = run = line.Position();
+  WritePlanned(out, in.data_, in.pos_, in.end_, PlanRecords(in.data_, in.pos_, in.end_));
+  in.pos_ = std::max(in.pos_, in.end_);
+}
+
+void WriteListFileFrom(BufferedWriter& out, ListFileReader& in, const ListAttributes& attr,
+                       const RegionalFormats& f) {
+  if (in.header_.older || static_cast<LineEnds>(in.ends_) != LineEnds::Cr) {
+    WriteListHeader(out, attr, in.CountRecords(), f);
+    WriteListRecords(out, in);
+    return;
   }
-  out.Put(std::string_view(d + run, cur - run));
-  in.pos_ = cur;
+  // One pass over the bytes gives the count for the header and the records to write otherwise.
+  const RecordPlan plan = PlanRecords(in.data_, in.pos_, in.end_);
+  WriteListHeader(out, attr, plan.records, f);
+  WritePlanned(out, in.data_, in.pos_, in.end_, plan);
+  in.pos_ = std::max(in.pos_, in.end_);
 }
 
 std::string_view FirstLine(std::string_view bytes) {

@@ -130,6 +130,12 @@ class ListFileReader {
 
  private:
   friend void WriteListRecords(BufferedWriter& out, ListFileReader& in);
+// A whole list file written so from a reader that has given no record yet:
+// the header with `attr` and the number of records, then the records.
+void WriteListFileFrom(BufferedWriter& out, ListFileReader& in, const ListAttributes& attr,
+                       const RegionalFormats& f);
+  friend void WriteListFileFrom(BufferedWriter& out, ListFileReader& in, const ListAttributes& attr,
+                                const RegionalFormats& f);
   std::string_view Line();
 
   const char* data_;
@@ -175,6 +181,10 @@ void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_vie
 // writes each one Next gives; the runs of records that come out as they went
 // in (all but odd files) are written straight from the bytes.
 void WriteListRecords(BufferedWriter& out, ListFileReader& in);
+// A whole list file written so from a reader that has given no record yet:
+// the header with `attr` and the number of records, then the records.
+void WriteListFileFrom(BufferedWriter& out, ListFileReader& in, const ListAttributes& attr,
+                       const RegionalFormats& f);
 
 // The bytes SaveList writes. A CR (alone or in a CR LF pair) inside a field is
 // written as a bare LF, and a byte 26 as a blank.

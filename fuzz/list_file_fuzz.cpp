@@ -77,6 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       WriteListRecords(a, again);
       Check(a.Flush() && b.Flush() && straight == each);
+      // The whole file written from a reader: the bytes written for the load.
+      std::string whole;
+      BufferedWriter w([&](const char* p, size_t n) { return whole.append(p, n), true; }, 1 + size % 89);
+      ListFileReader from(view, older, f);
+      WriteListFileFrom(w, from, first.Attr, f);
+      const std::vector<char> saved = WriteListFile(first, f);
+      Check(w.Flush() && whole == std::string(saved.begin(), saved.end()));
     }
     const std::vector<char> written = WriteListFile(first, f);
     Check(ClassifyFirstLine(FirstLine(written)) == FirstLineKind::Current);

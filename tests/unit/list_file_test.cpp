@@ -445,6 +445,15 @@ TEST(ListFileSearch, AgreesWithTheListSearchOnRandomFiles) {
       ASSERT_TRUE(a.Flush() && b.Flush());
       ASSERT_EQ(straight, each) << round << " in " << Cp1251ToUtf8(bytes);
     }
+    {
+      // The whole file written from a reader: the bytes SaveList writes for the load.
+      std::string whole;
+      BufferedWriter w([&](const char* data, size_t n) { return whole.append(data, n), true; }, 32);
+      ListFileReader from(bytes, older, kFormats);
+      WriteListFileFrom(w, from, attr, kFormats);
+      ASSERT_TRUE(w.Flush());
+      ASSERT_EQ(whole, Text(WriteListFile(list, kFormats))) << round << " in " << Cp1251ToUtf8(bytes);
+    }
     for (const bool asOlder : {older, !older}) {
       ListFileReader counted(bytes, asOlder, kFormats);
       const size_t records = ParseListFile(Bytes(bytes), asOlder, kFormats).records.Count();

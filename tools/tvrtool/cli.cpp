@@ -51,13 +51,14 @@ struct Loaded {
   std::string_view bytes;
   FirstLineKind kind = FirstLineKind::Current;
   ListAttributes attr;
-  size_t records = 0;
+  // Past the header: it gives the records.
   ListFileReader Records(const RegionalFormats& f) const {
     return ListFileReader(bytes, kind == FirstLineKind::Older, f);
   }
 };
 
-// Runs `work` on the list file at `utf8Path` while its bytes can be read.
+// Runs `work` on the list file at `utf8Path` while its bytes can be read,
+// with a reader of its records.
 template <class Work>
 void WithList(platform::Files& files, const std::string& utf8Path, const RegionalFormats& f, Work&& work) {
   const bool read = files.ReadView(CpPath(utf8Path), [&](std::string_view bytes) {
@@ -65,10 +66,9 @@ void WithList(platform::Files& files, const std::string& utf8Path, const Regiona
     l.bytes = bytes;
     l.kind = ClassifyFirstLine(FirstLine(bytes));
     ResetAttributesForLoad(l.attr);
-    const ListFileReader in = l.Records(f);
+    ListFileReader in = l.Records(f);
     ApplyListHeader(l.attr, in.Header());
-    l.records = in.CountRecords();
-    work(l);
+    work(static_cast<const Loaded&>(l), in);
     return true;
   });
   if (!read) throw Failure("cannot read " + utf8Path);
@@ -118,7 +118,7 @@ std::string IsoDateTime(double days) {
   return buf;
 }
 
-void ShowJson(const Loaded& l, const RegionalFormats& f, BufferedWriter& w) {
+void ShowJson(const Loaded& l, ListFileReader& in, BufferedWriter& w) {
   std::string out;
   out += "{\"format\": ";
   out += l.kind == FirstLineKind::Older ? "\"older\"" : "\"current\"";
@@ -135,9 +135,10 @@ void ShowJson(const Loaded& l, const RegionalFormats& f, BufferedWriter& w) {
     out += '"' + IsoDateTime(l.attr.Changed) + '"';
   out += ", \"records\": [";
   w.Put(out);
-  ListFileReader in = l.Records(f);
   std::string_view fields[kColumns];
-  for (bool first = true; in.Next(fields[0], fields[1], fields[2]); first = false) {
+  bool any = false;
+  for (; in.Next(fields[0], fields[1], fields[2]); any = true) {
+    const bool first = !any;
     out = first ? "\n  [" : ",\n  [";
     for (int c = 0; c < kColumns; ++c) {
       if (c) out += ", ";
@@ -146,7 +147,7 @@ void ShowJson(const Loaded& l, const RegionalFormats& f, BufferedWriter& w) {
     out += ']';
     w.Put(out);
   }
-  w.Put(l.records > 0 ? "\n]}\n" : "]}\n");
+  w.Put(any ? "\n]}\n" : "]}\n");
 }
 
 // A field for reading: later lines of a multi-line text are indented.
@@ -160,7 +161,7 @@ std::string Indented(std::string_view cp1251, const char* indent) {
   return out;
 }
 
-void ShowText(const Loaded& l, const RegionalFormats& f, BufferedWriter& w) {
+void ShowText(const Loaded& l, ListFileReader& in, const RegionalFormats& f, BufferedWriter& w) {
   std::string out;
   out += "Format:  ";
   out += l.kind == FirstLineKind::Older   ? "older (three lines per record)\n"
@@ -170,9 +171,8 @@ void ShowText(const Loaded& l, const RegionalFormats& f, BufferedWriter& w) {
   out += "MainDir: " + Cp1251ToUtf8(l.attr.MainDir) + "\n";
   out += "Changed: " +
          (l.attr.Changed > 0 ? Cp1251ToUtf8(FormatDateTime(l.attr.Changed, f)) : "none") + "\n";
-  out += "Records: " + std::to_string(l.records) + "\n";
+  out += "Records: " + std::to_string(in.CountRecords()) + "\n";
   w.Put(out);
-  ListFileReader in = l.Records(f);
   std::string_view name, path, comment;
   for (size_t r = 1; in.Next(name, path, comment); ++r) {
     out = std::to_string(r) + ". " + Indented(name, "   ") + "\n";
@@ -263,24 +263,22 @@ int Execute(const Options& o, platform::Files& files, BufferedWriter& out) {
 
   if (cmd == "show") {
     Expect(o, 1, "show");
-    WithList(files, o.positional[1], o.formats, [&](const Loaded& l) {
+    WithList(files, o.positional[1], o.formats, [&](const Loaded& l, ListFileReader& in) {
       if (o.json)
-        ShowJson(l, o.formats, out);
+        ShowJson(l, in, out);
       else
-        ShowText(l, o.formats, out);
+        ShowText(l, in, o.formats, out);
     });
     return kOk;
   }
   if (cmd == "convert") {
     Expect(o, 2, "convert");
     const std::string target = CpPath(o.positional[2]);
-    WithList(files, o.positional[1], o.formats, [&](const Loaded& l) {
-      // Written as it is made: the header, then each record as it is read.
+    WithList(files, o.positional[1], o.formats, [&](const Loaded& l, ListFileReader& in) {
+      // Written as it is made: the header, then the records as they are read.
       const bool written = files.WriteSafelyStreamed(target, [&](const platform::Files::ByteWriter& write) {
         BufferedWriter file(write, 256u << 10);
-        WriteListHeader(file, l.attr, l.records, o.formats);
-        ListFileReader in = l.Records(o.formats);
-        WriteListRecords(file, in);
+        WriteListFileFrom(file, in, l.attr, o.formats);
         return file.Flush();
       });
       if (!written) throw Failure("cannot write " + o.positional[2]);
