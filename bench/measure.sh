@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Measures the list reader, writer and search and tvrtool beside simple
-# baselines on lists of 10k, 100k and 1M records, and prints the ratios.
+# baselines on lists of 10k, 100k and 1M records, and prints the ratios with
+# their targets and their growth from 100k to 1M; and the worst case of the
+# search (one field of 10 MB and of 100 MB, a text of 1,000 letters).
 #   bench/measure.sh            (BUILD=dir RUNS=n to change the defaults)
 set -euo pipefail
 
@@ -72,7 +74,7 @@ WORST_TEXT=$("$BUILD/tavrix_bench" --worst-text)
 for b in $WORST_SIZES; do
   [ -s "$WORK/worst$b.tvr" ] || "$BUILD/tavrix_bench" --generate-worst "$WORK/worst$b.tvr" "$b"
 done
-rss_kb() { { /usr/bin/time -f '%M' "$@" >"$WORK/stdout" 2>/dev/null; } 2>&1 | tail -1; }
+rss_kb() { /usr/bin/time -o "$WORK/rss" -f '%M' "$@" >"$WORK/stdout" 2>/dev/null || true; tail -1 "$WORK/rss"; }
 size_kb() { echo $(($(stat -c %s "$1") / 1024)); }
 
 declare -A T R
@@ -105,7 +107,7 @@ row() {
 }
 echo
 echo "== tvrtool beside the command-line tools (times best of $RUNS runs) =="
-printf "%-46s %8s %8s %8s   %s\n" "" 100k 1M growth target
+printf "%-46s %8s %8s %8s   %s\n" "" 100k 1M growth "target (at 1M)"
 row "tvrtool find --in all / grep -c -i -F" \
   "$(ratio "${T[find100000]}" "${T[grep100000]}")" "$(ratio "${T[find1000000]}" "${T[grep1000000]}")" \
   "${T[find100000]}" "${T[find1000000]}" 1.5

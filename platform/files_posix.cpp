@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -166,7 +167,26 @@ class PosixFiles : public Files {
       return false;
     }
     const int out = fd.get();
-    bool ok = produce([out](const char* data, size_t n) { return WriteAll(out, data, n); });
+    off_t written = 0, flushed = 0;
+    bool ok = produce([out, &written, &flushed](const char* data, size_t n) {
+      // Written in slices, and each slice of 8 MiB handed to the disk as soon
+      // as it is complete, so that the flush at the end has little left to do.
+      constexpr size_t kSlice = 8u << 20;
+      while (n > 0) {
+        const size_t part = std::min(n, kSlice - static_cast<size_t>(written % kSlice));
+        if (!WriteAll(out, data, part)) return false;
+        data += part;
+        n -= part;
+        written += static_cast<off_t>(part);
+#ifdef __linux__
+        if (written - flushed >= static_cast<off_t>(kSlice)) {
+          ::sync_file_range(out, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+          flushed = written;
+        }
+#endif
+      }
+      return true;
+    });
     if (ok) {
       // The new file gets the old file's permissions, or the usual ones.
       mode_t mode;

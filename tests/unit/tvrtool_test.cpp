@@ -247,6 +247,13 @@ TEST_F(TvrtoolOnDisk, AStreamedSaveKeepsTheGuaranteesOfASafeSave) {
   }));
   EXPECT_EQ(Get("list.tvr"), expected);
   EXPECT_EQ(Names(), (std::vector<std::string>{"list.tvr", "old.lst"}));
+  // Large writes, which go out in slices.
+  std::string big(9u << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + (i * 7 + i / 4099) % 26);
+  ASSERT_TRUE(files.WriteSafelyStreamed(P("list.tvr"), [&](const platform::Files::ByteWriter& write) {
+    return write(big.data(), 3) && write(big.data() + 3, big.size() - 4) && write(big.data() + big.size() - 1, 1);
+  }));
+  EXPECT_TRUE(Get("list.tvr") == big);
 }
 
 TEST_F(TvrtoolOnDisk, FindReadsALargeFileInPiecesAndAnswersAsTheLoadedList) {
