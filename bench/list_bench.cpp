@@ -162,6 +162,7 @@ BENCHMARK(BM_BaselineWorstCase)->Unit(benchmark::kMillisecond);
 }  // namespace tavrix::bench
 
 // `tavrix_bench --generate FILE N` writes a sample list file of N records;
+// `--generate-long FILE N` one with longer texts (about 1 KB a record);
 // `--generate-worst FILE BYTES` the worst case with a name of BYTES bytes,
 // and `--worst-text` prints the text to search it for.
 int main(int argc, char** argv) {
@@ -170,10 +171,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   const bool worst = argc == 4 && std::strcmp(argv[1], "--generate-worst") == 0;
-  if (worst || (argc == 4 && std::strcmp(argv[1], "--generate") == 0)) {
+  const bool longer = argc == 4 && std::strcmp(argv[1], "--generate-long") == 0;
+  if (worst || longer || (argc == 4 && std::strcmp(argv[1], "--generate") == 0)) {
     const size_t n = std::strtoull(argv[3], nullptr, 10);
-    const std::vector<char> bytes =
-        worst ? tavrix::bench::MakeWorstCaseFile(n) : tavrix::bench::MakeListFile(n);
+    const std::vector<char> bytes = worst    ? tavrix::bench::MakeWorstCaseFile(n)
+                                    : longer ? tavrix::bench::MakeLongListFile(n)
+                                             : tavrix::bench::MakeListFile(n);
     std::FILE* f = std::fopen(argv[2], "wb");
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
       std::fprintf(stderr, "tavrix_bench: cannot write %s\n", argv[2]);

@@ -71,6 +71,10 @@ printf "%-28s %10s   (a 10 MB field, a text of 1,000 letters; std::boyer_moore_s
 # this script. Times: best of RUNS runs. Peak RSS: /usr/bin/time.
 WORST_SIZES="10000000 100000000"  # the worst case: one field of 10 MB, of 100 MB
 WORST_TEXT=$("$BUILD/tavrix_bench" --worst-text)
+LONG_SIZES="10000 100000"  # records of about 1 KB: 11 MB, 110 MB
+for n in $LONG_SIZES; do
+  [ -s "$WORK/long$n.tvr" ] || "$BUILD/tavrix_bench" --generate-long "$WORK/long$n.tvr" "$n"
+done
 for b in $WORST_SIZES; do
   [ -s "$WORK/worst$b.tvr" ] || "$BUILD/tavrix_bench" --generate-worst "$WORK/worst$b.tvr" "$b"
 done
@@ -89,12 +93,25 @@ for n in 100000 1000000; do
   R[show$n]=$(rss_kb "$TVRTOOL" show "$f")
   R[find$n]=$(rss_kb "$TVRTOOL" find "$f" "$TEXT" --in all)
 done
+for n in $LONG_SIZES; do
+  f=$WORK/long$n.tvr
+  T[lfind$n]=$(best_ms "$TVRTOOL" find "$f" "$TEXT" --in all)
+  T[lgrep$n]=$(best_ms env LC_ALL=C grep -c -i -F "$TEXT" "$f")
+  T[lconvert$n]=$(best_ms "$TVRTOOL" convert "$f" "$WORK/lout$n.tvr")
+  T[lddsync$n]=$(best_ms dd if="$f" of="$WORK/ldd$n.tvr" bs=1M conv=fsync status=none)
+  R[lfile$n]=$(size_kb "$f")
+  R[lconvert$n]=$(rss_kb "$TVRTOOL" convert "$f" "$WORK/lout$n.tvr")
+  R[lshow$n]=$(rss_kb "$TVRTOOL" show "$f")
+  R[lfind$n]=$(rss_kb "$TVRTOOL" find "$f" "$TEXT" --in all)
+done
 for b in $WORST_SIZES; do
   f=$WORK/worst$b.tvr
   T[worst$b]=$(best_ms "$TVRTOOL" find "$f" "$WORST_TEXT" --in all)
   T[worstgrep$b]=$(best_ms env LC_ALL=C grep -c -F "$WORST_TEXT" "$f")
 done
 cmp -s "$WORK/list1000000.tvr" "$WORK/out1000000.tvr" && CONVERT_SAME="identical bytes" || CONVERT_SAME="BYTES DIFFER"
+cmp -s "$WORK/long100000.tvr" "$WORK/lout100000.tvr" && CONVERT_SAME="$CONVERT_SAME (longer texts: identical bytes)" ||
+  CONVERT_SAME="$CONVERT_SAME (longer texts: BYTES DIFFER)"
 "$TVRTOOL" show "$WORK/list1000000.tvr" >"$WORK/show1000000.txt"
 SHOW_RECORDS=$(grep -c '^   Path:' "$WORK/show1000000.txt" || true)
 
@@ -123,6 +140,22 @@ row "peak RSS of tvrtool show (to a file) / file size" \
 row "peak RSS of tvrtool find / file size" \
   "$(ratio "${R[find100000]}" "${R[file100000]}")" "$(ratio "${R[find1000000]}" "${R[file1000000]}")" \
   "${R[find100000]}" "${R[find1000000]}" 1.2
+printf "%-46s %8s %8s %8s   %s\n" "longer texts (about 1 KB a record)" 10k 100k growth "target (at 100k)"
+row "tvrtool find --in all / grep -c -i -F" \
+  "$(ratio "${T[lfind10000]}" "${T[lgrep10000]}")" "$(ratio "${T[lfind100000]}" "${T[lgrep100000]}")" \
+  "${T[lfind10000]}" "${T[lfind100000]}" 1.5
+row "tvrtool convert / dd bs=1M conv=fsync" \
+  "$(ratio "${T[lconvert10000]}" "${T[lddsync10000]}")" "$(ratio "${T[lconvert100000]}" "${T[lddsync100000]}")" \
+  "${T[lconvert10000]}" "${T[lconvert100000]}" 1.25
+row "peak RSS of tvrtool convert / file size" \
+  "$(ratio "${R[lconvert10000]}" "${R[lfile10000]}")" "$(ratio "${R[lconvert100000]}" "${R[lfile100000]}")" \
+  "${R[lconvert10000]}" "${R[lconvert100000]}" 1.4
+row "peak RSS of tvrtool show (to a file) / file size" \
+  "$(ratio "${R[lshow10000]}" "${R[lfile10000]}")" "$(ratio "${R[lshow100000]}" "${R[lfile100000]}")" \
+  "${R[lshow10000]}" "${R[lshow100000]}" 1.2
+row "peak RSS of tvrtool find / file size" \
+  "$(ratio "${R[lfind10000]}" "${R[lfile10000]}")" "$(ratio "${R[lfind100000]}" "${R[lfile100000]}")" \
+  "${R[lfind10000]}" "${R[lfind100000]}" 1.2
 printf "%-46s %8s %8s %8s   %s\n" "" "10 MB" "100 MB" growth target
 W1=$(ratio "${T[worst10000000]}" "${T[worstgrep10000000]}")
 W2=$(ratio "${T[worst100000000]}" "${T[worstgrep100000000]}")

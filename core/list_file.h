@@ -130,17 +130,12 @@ class ListFileReader {
 
  private:
   friend void WriteListRecords(BufferedWriter& out, ListFileReader& in);
-// A whole list file written so from a reader that has given no record yet:
-// the header with `attr` and the number of records, then the records.
-void WriteListFileFrom(BufferedWriter& out, ListFileReader& in, const ListAttributes& attr,
-                       const RegionalFormats& f);
   friend void WriteListFileFrom(BufferedWriter& out, ListFileReader& in, const ListAttributes& attr,
                                 const RegionalFormats& f);
-  std::string_view Line();
 
   const char* data_;
   size_t end_;
-  int ends_;
+  int ends_;  // how lines end (see list_file.cpp)
   size_t pos_ = 0;
   std::string_view line1_;
   bool first_ = true;
@@ -160,7 +155,6 @@ class BufferedWriter {
     buf_[used_++] = c;
   }
   bool Flush();  // writes what is buffered; false when any write failed
-  bool Ok() const { return ok_; }
 
  private:
   void Drain();

@@ -51,7 +51,7 @@ struct Loaded {
   std::string_view bytes;
   FirstLineKind kind = FirstLineKind::Current;
   ListAttributes attr;
-  // Past the header: it gives the records.
+  // A reader of the bytes: the header, then the records.
   ListFileReader Records(const RegionalFormats& f) const {
     return ListFileReader(bytes, kind == FirstLineKind::Older, f);
   }
