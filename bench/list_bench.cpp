@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <functional>
 #include <map>
 
 #include "bench/legacy_store.h"
@@ -165,6 +167,37 @@ void BM_ChangeBlocks(benchmark::State& state) {
   state.counters["bytes_added"] = added;
 }
 
+// The worst case: a 10 MB field searched for a text of 1,000 letters that
+// agrees with it at both ends at every position.
+constexpr size_t kWorstBytes = 10u << 20;
+
+const DocumentList& WorstList() {
+  static const DocumentList list = [] {
+    DocumentList l;
+    ApplyParsedList(l, ParseListFile(MakeWorstCaseFile(kWorstBytes), false, RegionalFormats{}));
+    return l;
+  }();
+  return list;
+}
+
+void BM_WorstCaseSearch(benchmark::State& state) {
+  const TextMatcher m(WorstCaseText());
+  for (auto _ : state) benchmark::DoNotOptimize(FindFirst(WorstList(), m, SearchScope::All, SearchDirection::Down));
+  SetBytes(state, kWorstBytes);
+}
+
+// Baseline: the same field searched case-sensitively by the standard
+// library's Boyer-Moore searcher (linear in the field).
+void BM_BaselineWorstCase(benchmark::State& state) {
+  const std::string needle = WorstCaseText();
+  const std::string_view field = WorstList().Cell(1, 0);
+  const std::boyer_moore_searcher searcher(needle.begin(), needle.end());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(std::search(field.begin(), field.end(), searcher) != field.end());
+  SetBytes(state, kWorstBytes);
+}
+
+
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Load) SIZES;
 BENCHMARK(BM_BaselineLineSplit) SIZES;
@@ -175,14 +208,29 @@ BENCHMARK(BM_BaselineByteScan) SIZES;
 #define CHANGE_SIZES ->Arg(1000000)->Arg(5000000)->Iterations(8)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_ChangeLegacy) CHANGE_SIZES;
 BENCHMARK(BM_ChangeBlocks) CHANGE_SIZES;
+// After the others: the CSV output takes its columns from the first one.
+BENCHMARK(BM_WorstCaseSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineWorstCase)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavrix::bench
 
-// `tavrix_bench --generate FILE N` writes a sample list file of N records.
+// `tavrix_bench --generate FILE N` writes a sample list file of N records;
+// `--generate-long FILE N` one with longer texts (about 1 KB a record);
+// `--generate-worst FILE BYTES` the worst case with a name of BYTES bytes,
+// and `--worst-text` prints the text to search it for.
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--generate") == 0) {
-    const std::vector<char> bytes = tavrix::bench::MakeListFile(std::strtoull(argv[3], nullptr, 10));
+  if (argc == 2 && std::strcmp(argv[1], "--worst-text") == 0) {
+    std::puts(tavrix::bench::WorstCaseText().c_str());
+    return 0;
+  }
+  const bool worst = argc == 4 && std::strcmp(argv[1], "--generate-worst") == 0;
+  const bool longer = argc == 4 && std::strcmp(argv[1], "--generate-long") == 0;
+  if (worst || longer || (argc == 4 && std::strcmp(argv[1], "--generate") == 0)) {
+    const size_t n = std::strtoull(argv[3], nullptr, 10);
+    const std::vector<char> bytes = worst    ? tavrix::bench::MakeWorstCaseFile(n)
+                                    : longer ? tavrix::bench::MakeLongListFile(n)
+                                             : tavrix::bench::MakeListFile(n);
     std::FILE* f = std::fopen(argv[2], "wb");
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
       std::fprintf(stderr, "tavrix_bench: cannot write %s\n", argv[2]);

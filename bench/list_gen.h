@@ -32,4 +32,32 @@ inline DocumentList MakeList(size_t n) {
 
 inline std::vector<char> MakeListFile(size_t n) { return WriteListFile(MakeList(n), RegionalFormats{}); }
 
+// The same with longer texts: every comment about 1,000 bytes of Russian
+// and Latin words (about 1.1 KB a record on file).
+inline std::vector<char> MakeLongListFile(size_t n) {
+  DocumentList list = MakeList(n);
+  const std::string words =
+      "\xEF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5 \xEA \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xF3 "
+      "Annual report, section ";  // "примечание к документу"
+  for (int row = 1; row < list.RowCount(); ++row) {
+    std::string comment;
+    for (int k = 0; comment.size() < 1000; ++k) comment += words + std::to_string(row * 7 + k) + ". ";
+    const DocumentRecord r = list.Record(row);
+    list.StoreRecord(row, r.Name, r.Path, comment);
+  }
+  return WriteListFile(list, RegionalFormats{});
+}
+
+// The hardest case for a matcher that tries every position in full: one
+// record whose name is `bytes` letters "a", and a text of 1,000 letters that
+// agrees with it at both ends and everywhere but in its middle.
+inline std::string WorstCaseText() { return std::string(500, 'a') + "b" + std::string(499, 'a'); }
+inline std::vector<char> MakeWorstCaseFile(size_t bytes) {
+  RecordStore store;
+  store.AddRecord(std::string(bytes, 'a'), "worst.txt", "");
+  DocumentList list;
+  list.ReplaceRecords(std::move(store));
+  return WriteListFile(list, RegionalFormats{});
+}
+
 }  // namespace tavrix::bench

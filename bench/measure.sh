@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Measures the list reader, writer and search and tvrtool beside simple
-# baselines on lists of 10k, 100k and 1M records, and prints the ratios.
+# baselines on lists of 10k, 100k and 1M records, and prints the ratios with
+# their targets and their growth from 100k to 1M; and the worst case of the
+# search (one field of 10 MB and of 100 MB, a text of 1,000 letters).
 #   bench/measure.sh            (BUILD=dir RUNS=n to change the defaults)
 set -euo pipefail
 
@@ -61,50 +63,114 @@ for b in Load Save Search; do
     "$(ratio "$(ms_of "BM_$b/1000000")" "$(ms_of "BM_$b/100000")")"
 done
 LOAD_RATIO=$(ratio "$(ms_of BM_Load/1000000)" "$(ms_of BM_BaselineLineSplit/1000000)")
+printf "%-28s %10s   (a 10 MB field, a text of 1,000 letters; std::boyer_moore_searcher)\n" \
+  "WorstCase / Boyer-Moore" "$(ratio "$(ms_of BM_WorstCaseSearch)" "$(ms_of BM_BaselineWorstCase)")"
 
-echo
-echo "== tvrtool against the command-line tools (best of $RUNS runs, ms) =="
-printf "%-34s %10s %10s %10s\n" "" 10k 100k 1M
-declare -A T
-for n in $SIZES; do
+# ---------------------------------------------------------------------------
+# tvrtool beside the command-line tools, 100k and 1M records, one run of
+# this script. Times: best of RUNS runs. Peak RSS: /usr/bin/time.
+WORST_SIZES="10000000 100000000"  # the worst case: one field of 10 MB, of 100 MB
+WORST_TEXT=$("$BUILD/tavrix_bench" --worst-text)
+LONG_SIZES="10000 100000"  # records of about 1 KB: 11 MB, 110 MB
+for n in $LONG_SIZES; do
+  [ -s "$WORK/long$n.tvr" ] || "$BUILD/tavrix_bench" --generate-long "$WORK/long$n.tvr" "$n"
+done
+for b in $WORST_SIZES; do
+  [ -s "$WORK/worst$b.tvr" ] || "$BUILD/tavrix_bench" --generate-worst "$WORK/worst$b.tvr" "$b"
+done
+rss_kb() { /usr/bin/time -o "$WORK/rss" -f '%M' "$@" >"$WORK/stdout" 2>/dev/null || true; tail -1 "$WORK/rss"; }
+size_kb() { echo $(($(stat -c %s "$1") / 1024)); }
+
+declare -A T R
+for n in 100000 1000000; do
   f=$WORK/list$n.tvr
   T[find$n]=$(best_ms "$TVRTOOL" find "$f" "$TEXT" --in all)
   T[grep$n]=$(best_ms env LC_ALL=C grep -c -i -F "$TEXT" "$f")
   T[convert$n]=$(best_ms "$TVRTOOL" convert "$f" "$WORK/out$n.tvr")
-  T[cp$n]=$(best_ms cp "$f" "$WORK/copy$n.tvr")
   T[ddsync$n]=$(best_ms dd if="$f" of="$WORK/dd$n.tvr" bs=1M conv=fsync status=none)
+  R[file$n]=$(size_kb "$f")
+  R[convert$n]=$(rss_kb "$TVRTOOL" convert "$f" "$WORK/out$n.tvr")
+  R[show$n]=$(rss_kb "$TVRTOOL" show "$f")
+  R[find$n]=$(rss_kb "$TVRTOOL" find "$f" "$TEXT" --in all)
 done
-for k in find grep convert cp ddsync; do
-  case $k in
-    find) label="tvrtool find --in all" ;;
-    grep) label="grep -c -i -F" ;;
-    convert) label="tvrtool convert (fsync)" ;;
-    cp) label="cp" ;;
-    ddsync) label="dd conv=fsync (copy + flush)" ;;
-  esac
-  printf "%-34s %10s %10s %10s\n" "$label" "${T[${k}10000]}" "${T[${k}100000]}" "${T[${k}1000000]}"
+for n in $LONG_SIZES; do
+  f=$WORK/long$n.tvr
+  T[lfind$n]=$(best_ms "$TVRTOOL" find "$f" "$TEXT" --in all)
+  T[lgrep$n]=$(best_ms env LC_ALL=C grep -c -i -F "$TEXT" "$f")
+  T[lconvert$n]=$(best_ms "$TVRTOOL" convert "$f" "$WORK/lout$n.tvr")
+  T[lddsync$n]=$(best_ms dd if="$f" of="$WORK/ldd$n.tvr" bs=1M conv=fsync status=none)
+  R[lfile$n]=$(size_kb "$f")
+  R[lconvert$n]=$(rss_kb "$TVRTOOL" convert "$f" "$WORK/lout$n.tvr")
+  R[lshow$n]=$(rss_kb "$TVRTOOL" show "$f")
+  R[lfind$n]=$(rss_kb "$TVRTOOL" find "$f" "$TEXT" --in all)
 done
-printf "%-34s %10s %10s %10s   (10 = linear)\n" "tvrtool find growth x10, x10" "" \
-  "$(ratio "${T[find100000]}" "${T[find10000]}")" "$(ratio "${T[find1000000]}" "${T[find100000]}")"
-printf "%-34s %10s %10s %10s   (10 = linear)\n" "tvrtool convert growth x10, x10" "" \
-  "$(ratio "${T[convert100000]}" "${T[convert10000]}")" "$(ratio "${T[convert1000000]}" "${T[convert100000]}")"
-cmp -s "$WORK/list1000000.tvr" "$WORK/out1000000.tvr" && echo "convert of the 1M list: identical bytes"
+for b in $WORST_SIZES; do
+  f=$WORK/worst$b.tvr
+  T[worst$b]=$(best_ms "$TVRTOOL" find "$f" "$WORST_TEXT" --in all)
+  T[worstgrep$b]=$(best_ms env LC_ALL=C grep -c -F "$WORST_TEXT" "$f")
+done
+cmp -s "$WORK/list1000000.tvr" "$WORK/out1000000.tvr" && CONVERT_SAME="identical bytes" || CONVERT_SAME="BYTES DIFFER"
+cmp -s "$WORK/long100000.tvr" "$WORK/lout100000.tvr" && CONVERT_SAME="$CONVERT_SAME (longer texts: identical bytes)" ||
+  CONVERT_SAME="$CONVERT_SAME (longer texts: BYTES DIFFER)"
+"$TVRTOOL" show "$WORK/list1000000.tvr" >"$WORK/show1000000.txt"
+SHOW_RECORDS=$(grep -c '^   Path:' "$WORK/show1000000.txt" || true)
 
-FILE_KB=$(($(stat -c %s "$WORK/list1000000.tvr") / 1024))
-RSS_KB=$( { /usr/bin/time -f '%M' "$TVRTOOL" find "$WORK/list1000000.tvr" "$TEXT" --in all >"$WORK/stdout"; } 2>&1 | tail -1)
-RSS_CONVERT_KB=$( { /usr/bin/time -f '%M' "$TVRTOOL" convert "$WORK/list1000000.tvr" "$WORK/out1000000.tvr" >"$WORK/stdout"; } 2>&1 | tail -1)
-HELD=$(awk -F, '$1 == "BM_Load/1000000" { print $NF }' "$WORK/bench.csv")
-FIND_RATIO=$(ratio "${T[find1000000]}" "${T[grep1000000]}")
-CONVERT_RATIO=$(ratio "${T[convert1000000]}" "${T[cp1000000]}")
-CONVERT_SYNC_RATIO=$(ratio "${T[convert1000000]}" "${T[ddsync1000000]}")
-RSS_RATIO=$(ratio "$RSS_KB" "$FILE_KB")
-
+# A row: label, the figure at 100k and at 1M, the tool's own figure at 100k
+# and 1M (for the growth), the target.
+row() {
+  local label=$1 r1=$2 r2=$3 g1=$4 g2=$5 limit=$6
+  printf "%-46s %8s %8s %8s   <= %-5s %s\n" "$label" "$r1" "$r2" "$(ratio "$g2" "$g1")" "$limit" \
+    "$(awk -v r="$r2" -v l="$limit" 'BEGIN { print (r <= l ? "ok" : "OVER") }')"
+}
 echo
-echo "== Ratios at 1,000,000 records =="
-echo "load / memchr line split:            $LOAD_RATIO  $(target "$LOAD_RATIO" 4)"
-echo "tvrtool find / grep -c -i -F:        $FIND_RATIO  $(target "$FIND_RATIO" 4)"
-echo "tvrtool convert / cp:                $CONVERT_RATIO  $(target "$CONVERT_RATIO" 5)"
-echo "tvrtool convert / dd conv=fsync:     $CONVERT_SYNC_RATIO  (both flush to disk)"
-echo "peak RSS of find / file size:        $RSS_RATIO  $(target "$RSS_RATIO" 2)  ($RSS_KB KB / $FILE_KB KB)"
-echo "a loaded list / file size:           $HELD  (file bytes + 24 bytes a record, from the layout)"
-echo "peak RSS of convert / file size:     $(ratio "$RSS_CONVERT_KB" "$FILE_KB")  (the loaded list and the bytes written)"
+echo "== tvrtool beside the command-line tools (times best of $RUNS runs) =="
+printf "%-46s %8s %8s %8s   %s\n" "" 100k 1M growth "target (at 1M)"
+row "tvrtool find --in all / grep -c -i -F" \
+  "$(ratio "${T[find100000]}" "${T[grep100000]}")" "$(ratio "${T[find1000000]}" "${T[grep1000000]}")" \
+  "${T[find100000]}" "${T[find1000000]}" 1.5
+row "tvrtool convert / dd bs=1M conv=fsync" \
+  "$(ratio "${T[convert100000]}" "${T[ddsync100000]}")" "$(ratio "${T[convert1000000]}" "${T[ddsync1000000]}")" \
+  "${T[convert100000]}" "${T[convert1000000]}" 1.25
+row "peak RSS of tvrtool convert / file size" \
+  "$(ratio "${R[convert100000]}" "${R[file100000]}")" "$(ratio "${R[convert1000000]}" "${R[file1000000]}")" \
+  "${R[convert100000]}" "${R[convert1000000]}" 1.4
+row "peak RSS of tvrtool show (to a file) / file size" \
+  "$(ratio "${R[show100000]}" "${R[file100000]}")" "$(ratio "${R[show1000000]}" "${R[file1000000]}")" \
+  "${R[show100000]}" "${R[show1000000]}" 1.2
+row "peak RSS of tvrtool find / file size" \
+  "$(ratio "${R[find100000]}" "${R[file100000]}")" "$(ratio "${R[find1000000]}" "${R[file1000000]}")" \
+  "${R[find100000]}" "${R[find1000000]}" 1.2
+printf "%-46s %8s %8s %8s   %s\n" "longer texts (about 1 KB a record)" 10k 100k growth "target (at 100k)"
+row "tvrtool find --in all / grep -c -i -F" \
+  "$(ratio "${T[lfind10000]}" "${T[lgrep10000]}")" "$(ratio "${T[lfind100000]}" "${T[lgrep100000]}")" \
+  "${T[lfind10000]}" "${T[lfind100000]}" 1.5
+row "tvrtool convert / dd bs=1M conv=fsync" \
+  "$(ratio "${T[lconvert10000]}" "${T[lddsync10000]}")" "$(ratio "${T[lconvert100000]}" "${T[lddsync100000]}")" \
+  "${T[lconvert10000]}" "${T[lconvert100000]}" 1.25
+row "peak RSS of tvrtool convert / file size" \
+  "$(ratio "${R[lconvert10000]}" "${R[lfile10000]}")" "$(ratio "${R[lconvert100000]}" "${R[lfile100000]}")" \
+  "${R[lconvert10000]}" "${R[lconvert100000]}" 1.4
+row "peak RSS of tvrtool show (to a file) / file size" \
+  "$(ratio "${R[lshow10000]}" "${R[lfile10000]}")" "$(ratio "${R[lshow100000]}" "${R[lfile100000]}")" \
+  "${R[lshow10000]}" "${R[lshow100000]}" 1.2
+row "peak RSS of tvrtool find / file size" \
+  "$(ratio "${R[lfind10000]}" "${R[lfile10000]}")" "$(ratio "${R[lfind100000]}" "${R[lfile100000]}")" \
+  "${R[lfind10000]}" "${R[lfind100000]}" 1.2
+printf "%-46s %8s %8s %8s   %s\n" "" "10 MB" "100 MB" growth target
+W1=$(ratio "${T[worst10000000]}" "${T[worstgrep10000000]}")
+W2=$(ratio "${T[worst100000000]}" "${T[worstgrep100000000]}")
+printf "%-46s %8s %8s %8s   %s\n" "worst case: find 1,000 letters / grep -F" "$W1" "$W2" \
+  "$(ratio "${T[worst100000000]}" "${T[worst10000000]}")" "linear (growth about 10)"
+printf "%-46s %8s %8s %8s   <= 1.25  (in process; not this tool's)\n" "LoadList's parse / memchr line split" \
+  "$(ratio "$(ms_of BM_Load/100000)" "$(ms_of BM_BaselineLineSplit/100000)")" "$LOAD_RATIO" \
+  "$(ratio "$(ms_of BM_Load/1000000)" "$(ms_of BM_Load/100000)")"
+echo "(growth: the tool's own time or peak RSS at 1M over 100k, or at 100 MB over 10 MB; 10 = linear)"
+echo
+echo "times (ms), 100k / 1M:  find ${T[find100000]} / ${T[find1000000]}, grep ${T[grep100000]} / ${T[grep1000000]}," \
+  "convert ${T[convert100000]} / ${T[convert1000000]}, dd ${T[ddsync100000]} / ${T[ddsync1000000]}"
+echo "worst case (ms), 10 MB / 100 MB:  find ${T[worst10000000]} / ${T[worst100000000]}," \
+  "grep -F ${T[worstgrep10000000]} / ${T[worstgrep100000000]}"
+echo "peak RSS (KB), 100k / 1M:  convert ${R[convert100000]} / ${R[convert1000000]}," \
+  "show ${R[show100000]} / ${R[show1000000]}, find ${R[find100000]} / ${R[find1000000]};" \
+  "files ${R[file100000]} / ${R[file1000000]}"
+echo "convert of the 1M list: $CONVERT_SAME; show of the 1M list: $SHOW_RECORDS records printed"

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__GNUC__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavrix::bytescan {
 
@@ -107,6 +110,25 @@ inline bool HasEither(const char* p, size_t n, unsigned char a, unsigned char b)
     if (c == a || c == b) return true;
   }
   return false;
+}
+
+// One bit for each byte equal to `c` among the 64 bytes of [p, p + n) from
+// `block` on (fewer at the end), for scans that stop at nearly every one.
+inline uint64_t Mask64(const char* p, size_t n, size_t block, unsigned char c) {
+  uint64_t mask = 0;
+#ifdef TAVRIX_VECTOR_SCAN
+  if (block + 64 <= n) {
+    const __m128i cv = _mm_set1_epi8(static_cast<char>(c));
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + block + 16 * k));
+      mask |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cv)))) << (16 * k);
+    }
+    return mask;
+  }
+#endif
+  for (size_t i = block; i < n && i < block + 64; ++i)
+    if (static_cast<unsigned char>(p[i]) == c) mask |= uint64_t{1} << (i - block);
+  return mask;
 }
 
 }  // namespace tavrix::bytescan

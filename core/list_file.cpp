@@ -1,8 +1,11 @@
 #include "core/list_file.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "core/byte_scan.h"
 
@@ -62,9 +65,11 @@ const char* FindLineEnd(const char* p, const char* end, LineEnds ends) {
 // Reads lines from [data, data + end). Lines beyond the end are empty.
 class LineReader {
  public:
-  LineReader(const char* data, size_t end, LineEnds ends) : data_(data), end_(end), ends_(ends) {}
+  LineReader(const char* data, size_t end, LineEnds ends, size_t pos = 0)
+      : data_(data), end_(end), ends_(ends), pos_(pos) {}
 
   bool AtEnd() const { return pos_ >= end_; }
+  size_t Position() const { return pos_; }
 
   RecordStore::Span Next() {
     if (pos_ >= end_) return {static_cast<uint32_t>(end_), 0};
@@ -89,7 +94,7 @@ class LineReader {
   const char* data_;
   size_t end_;
   LineEnds ends_;
-  size_t pos_ = 0;
+  size_t pos_;
 };
 
 // The text after the first "=" of a header line when that "=" stands at
@@ -156,7 +161,253 @@ void AppendNotice(std::vector<char>& out, std::string_view notice) {
   AppendLine(out, line);
 }
 
+void AppendHeader(std::vector<char>& out, const ListAttributes& attr, size_t records,
+                  const RegionalFormats& f) {
+  AppendLine(out, "@TVR2");
+  AppendLine(out, "/" + std::string(40, '*'));
+  AppendNotice(out, kListNotice1);
+  AppendNotice(out, kListNotice2);
+  AppendLine(out, " " + std::string(40, '*') + "/");
+  AppendLine(out, "[RECORDSNUM]=" + std::to_string(records));
+  AppendRaw(out, "[DEFDIR]=");
+  AppendField(out, attr.DefDir);
+  AppendLine(out, "");
+  AppendRaw(out, "[MAINDIR]=");
+  AppendField(out, attr.MainDir);
+  AppendLine(out, "");
+  AppendRaw(out, "[CHANGED]=");
+  AppendField(out, FormatDateTime(attr.Changed, f));
+  AppendLine(out, "");
+  AppendLine(out, "[]=");
+}
+
+// The header values of a current-format file from lines 2 to 10.
+void ReadHeader(LineReader& in, ListHeader& out, const RegionalFormats& f) {
+  for (int i = 2; i <= 6; ++i) in.Next();
+  out.defDirFromFile = HeaderValue(in.NextText(), out.defDir);
+  out.mainDirFromFile = HeaderValue(in.NextText(), out.mainDir);
+  std::string changed;
+  if (HeaderValue(in.NextText(), changed)) {
+    out.changedPresent = true;
+    out.changed = ParseDateTime(changed, f).value_or(0.0);
+  }
+  in.Next();  // line 10
+}
+
 }  // namespace
+
+void ApplyListHeader(ListAttributes& attr, const ListHeader& header) {
+  if (header.older) return;
+  attr.DefDir = header.defDirFromFile ? header.defDir : std::string(kDefaultDefDir);
+  if (header.mainDirFromFile) attr.MainDir = header.mainDir;
+  if (header.changedPresent) attr.Changed = header.changed;
+}
+
+ListFileReader::ListFileReader(std::string_view bytes, bool older, const RegionalFormats& f)
+    : data_(bytes.data()), end_(bytes.size()) {
+  if (const void* eof = end_ ? std::memchr(data_, kEof, end_) : nullptr)
+    end_ = static_cast<size_t>(static_cast<const char*>(eof) - data_);
+  const LineEnds ends = DetectLineEnds(data_, end_, false);
+  ends_ = static_cast<int>(ends);
+  header_.older = older;
+  LineReader in(data_, end_, ends);
+  line1_ = in.NextText();
+  if (!older) ReadHeader(in, header_, f);
+  pos_ = in.Position();
+}
+
+bool ListFileReader::Next(std::string_view& name, std::string_view& path, std::string_view& comment) {
+  LineReader in(data_, end_, static_cast<LineEnds>(ends_), pos_);
+  if (in.AtEnd()) return false;
+  name = (header_.older && first_) ? line1_ : in.NextText();
+  path = in.NextText();
+  comment = in.NextText();
+  if (!header_.older) in.Next();
+  first_ = false;
+  pos_ = in.Position();
+  return true;
+}
+
+size_t ListFileReader::CountRecords() const {
+  const char* p = data_;
+  const size_t end = end_;
+  if (pos_ >= end) return 0;
+  size_t lineEnds = 0;
+  bool endsInLineEnd = false;
+  switch (static_cast<LineEnds>(ends_)) {
+    case LineEnds::Cr:
+      lineEnds = bytescan::Count(p + pos_, end - pos_, '\r');
+      endsInLineEnd = p[end - 1] == '\r' || (end - pos_ >= 2 && p[end - 1] == '\n' && p[end - 2] == '\r');
+      break;
+    case LineEnds::Lf:
+      lineEnds = bytescan::Count(p + pos_, end - pos_, '\n');
+      endsInLineEnd = p[end - 1] == '\n';
+      break;
+    case LineEnds::CrOrLf:
+      for (size_t i = pos_; i < end; ++i)
+        lineEnds += p[i] == '\r' || (p[i] == '\n' && (i == pos_ || p[i - 1] != '\r'));
+      endsInLineEnd = p[end - 1] == '\r' || p[end - 1] == '\n';
+      break;
+  }
+  // The lines that start before the end, from the next record's first on
+  // (an older file's first record begins with line 1, read already).
+  const size_t lines = 1 + lineEnds - (endsInLineEnd ? 1 : 0);
+  if (header_.older && first_) return (lines + 2 + 1) / 3;
+  return (lines + (header_.older ? 2 : 3)) / (header_.older ? 3 : 4);
+}
+
+BufferedWriter::BufferedWriter(ByteWriter write, size_t size)
+    : write_(std::move(write)), buf_(std::max<size_t>(size, 1)) {}
+
+void BufferedWriter::Drain() {
+  if (ok_ && used_) ok_ = write_(buf_.data(), used_);
+  used_ = 0;
+}
+
+void BufferedWriter::Put(std::string_view s) {
+  if (s.empty()) return;
+  if (s.size() > buf_.size() - used_) {
+    Drain();
+    if (s.size() >= buf_.size()) {  // a long text goes out at once
+      if (ok_) ok_ = write_(s.data(), s.size());
+      return;
+    }
+  }
+  std::memcpy(buf_.data() + used_, s.data(), s.size());
+  used_ += s.size();
+}
+
+bool BufferedWriter::Flush() {
+  Drain();
+  return ok_;
+}
+
+void WriteListHeader(BufferedWriter& out, const ListAttributes& attr, size_t records,
+                     const RegionalFormats& f) {
+  std::vector<char> header;
+  AppendHeader(header, attr, records, f);
+  out.Put(std::string_view(header.data(), header.size()));
+}
+
+void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_view path,
+                     std::string_view comment) {
+  for (const std::string_view field : {name, path, comment}) {
+    if (!bytescan::HasEither(field.data(), field.size(), '\r', kEof)) {
+      out.Put(field);
+    } else {
+      // As PutField: CR LF and a lone CR become LF, a byte 26 a blank.
+      for (size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c == '\r') {
+          if (i + 1 < field.size() && field[i + 1] == '\n') continue;
+          out.Put('\n');
+        } else {
+          out.Put(c == kEof ? ' ' : c);
+        }
+      }
+    }
+    out.Put(std::string_view("\r\n"));
+  }
+  out.Put(std::string_view("\r\n"));
+}
+
+namespace {
+
+uint64_t CrMask(const char* d, size_t end, size_t block) { return bytescan::Mask64(d, end, block, '\r'); }
+
+// The records of a current-format file with CR line ends from `pos` on:
+// how many there are, and the ranges of those that do not come out as they
+// went in. A record that does has four lines ending in CR LF, the last one
+// empty (its fields hold no CR and no byte 26).
+struct RecordPlan {
+  size_t records = 0;
+  std::vector<std::pair<size_t, size_t>> odd;
+  size_t stop = 0;  // the end of the last record
+};
+
+RecordPlan PlanRecords(const char* d, size_t pos, size_t end) {
+  RecordPlan plan;
+  size_t lineStart = pos, record = pos;
+  int line = 0;
+  size_t block = pos & ~size_t{63};
+  uint64_t cr = pos < end ? CrMask(d, end, block) & (~uint64_t{0} << (pos - block)) : 0;
+  const auto oddRecord = [&](size_t start) {
+    LineReader r(d, end, LineEnds::Cr, start);
+    for (int i = 0; i < 4; ++i) r.Next();
+    plan.odd.emplace_back(start, r.Position());
+    ++plan.records;
+    return r.Position();
+  };
+  for (;;) {
+    while (cr == 0) {
+      block += 64;
+      if (block >= end) {
+        // What follows the last whole record is a record cut short.
+        while (record < end) record = oddRecord(record);
+        plan.stop = record;
+        return plan;
+      }
+      cr = CrMask(d, end, block);
+    }
+    const size_t at = block + static_cast<size_t>(std::countr_zero(cr));
+    cr &= cr - 1;
+    if (at + 1 < end && d[at + 1] == '\n' && (line < 3 || at == lineStart)) {
+      lineStart = at + 2;
+      if (++line == 4) {
+        line = 0;
+        record = lineStart;
+        ++plan.records;
+      }
+      continue;
+    }
+    record = lineStart = oddRecord(record);
+    line = 0;
+    if (record >= end) {
+      plan.stop = record;
+      return plan;
+    }
+    block = record & ~size_t{63};
+    cr = CrMask(d, end, block) & (~uint64_t{0} << (record - block));
+  }
+}
+
+void WritePlanned(BufferedWriter& out, const char* d, size_t pos, size_t end, const RecordPlan& plan) {
+  size_t run = pos;
+  for (const auto& [start, stop] : plan.odd) {
+    out.Put(std::string_view(d + run, start - run));
+    LineReader r(d, end, LineEnds::Cr, start);
+    const std::string_view name = r.NextText(), path = r.NextText(), comment = r.NextText();
+    WriteListRecord(out, name, path, comment);
+    run = stop;
+  }
+  if (plan.stop > run) out.Put(std::string_view(d + run, plan.stop - run));
+}
+
+}  // namespace
+
+void WriteListRecords(BufferedWriter& out, ListFileReader& in) {
+  if (in.header_.older || static_cast<LineEnds>(in.ends_) != LineEnds::Cr) {
+    std::string_view name, path, comment;
+    while (in.Next(name, path, comment)) WriteListRecord(out, name, path, comment);
+    return;
+  }
+  WritePlanned(out, in.data_, in.pos_, in.end_, PlanRecords(in.data_, in.pos_, in.end_));
+  in.pos_ = std::max(in.pos_, in.end_);
+}
+
+void WriteListFileFrom(BufferedWriter& out, ListFileReader& in, const ListAttributes& attr,
+                       const RegionalFormats& f) {
+  if (in.header_.older || static_cast<LineEnds>(in.ends_) != LineEnds::Cr) {
+    WriteListHeader(out, attr, in.CountRecords(), f);
+    WriteListRecords(out, in);
+    return;
+  }
+  // One pass over the bytes gives the count for the header and the records to write otherwise.
+  const RecordPlan plan = PlanRecords(in.data_, in.pos_, in.end_);
+  WriteListHeader(out, attr, plan.records, f);
+  WritePlanned(out, in.data_, in.pos_, in.end_, plan);
+  in.pos_ = std::max(in.pos_, in.end_);
+}
 
 std::string_view FirstLine(std::string_view bytes) {
   static constexpr std::string_view kStops[] = {
@@ -168,6 +419,157 @@ std::string_view FirstLine(std::string_view bytes) {
 FirstLineKind ClassifyFirstLine(std::string_view line1) {
   if (line1.find("TVR") == std::string_view::npos) return FirstLineKind::Older;
   return line1.find('2') == std::string_view::npos ? FirstLineKind::Newer : FirstLineKind::Current;
+}
+
+namespace {
+constexpr size_t kPiece = 256u << 10;
+}  // namespace
+
+ListFileSearch::ListFileSearch(const TextMatcher& matcher, SearchScope scope)
+    : matcher_(matcher), scope_(scope) {}
+
+std::span<char> ListFileSearch::Room() {
+  // Pieces start small (most lists are) and grow with the file.
+  const size_t want = std::max(std::clamp<size_t>(base_ + used_, 2048, kPiece), matcher_.Needle().size());
+  if (size_ - used_ < want) {
+    // Not filled with zeros: only the bytes filled are read.
+    const size_t size = std::max(used_ + want, size_ + size_ / 2);
+    std::unique_ptr<char[]> bigger(new char[size]);
+    if (used_) std::memcpy(bigger.get(), buf_.get(), used_);
+    buf_ = std::move(bigger);
+    size_ = size;
+  }
+  return {buf_.get() + used_, size_ - used_};
+}
+
+bool ListFileSearch::Filled(size_t n) {
+  if (ended_) return false;
+  const size_t old = used_;
+  if (const void* eof = std::memchr(buf_.get() + old, kEof, n)) {
+    n = static_cast<size_t>(static_cast<const char*>(eof) - (buf_.get() + old));
+    ended_ = true;
+  }
+  used_ += n;
+  if (!settled_) {
+    // The first CR LF tells that a CR ends the file's lines (the program's
+    // own files have it at the end of line 1).
+    const size_t from = old ? old - 1 : 0;
+    if (std::string_view(buf_.get() + from, used_ - from).find("\r\n") != std::string_view::npos)
+      Settle(false);
+  }
+  if (settled_ && !ended_) Scan(false);
+  return !ended_;
+}
+
+void ListFileSearch::Settle(bool atEnd) {
+  // Nothing was dropped yet: the buffer starts with the file.
+  ends_ = static_cast<int>(atEnd ? DetectLineEnds(buf_.get(), used_, false) : LineEnds::Cr);
+  older_ = ClassifyFirstLine(FirstLine(std::string_view(buf_.get(), used_))) == FirstLineKind::Older;
+  LineReader first(buf_.get(), used_, static_cast<LineEnds>(ends_));
+  first.Next();
+  afterLine1_ = first.Position();
+  // A text with a line end character in it lies in no line.
+  const std::string_view text = matcher_.Needle();
+  const bool cr = text.find('\r') != std::string_view::npos;
+  const bool lf = text.find('\n') != std::string_view::npos;
+  switch (static_cast<LineEnds>(ends_)) {
+    case LineEnds::Cr: possible_ = !cr; break;
+    case LineEnds::Lf: possible_ = !lf; break;
+    case LineEnds::CrOrLf: possible_ = !cr && !lf; break;
+  }
+  possible_ = possible_ && !text.empty();
+  settled_ = true;
+}
+
+void ListFileSearch::CountTo(size_t at) {
+  if (at <= counted_) return;
+  const char* p = buf_.get() + (counted_ - base_);
+  const size_t n = at - counted_;
+  switch (static_cast<LineEnds>(ends_)) {
+    case LineEnds::Cr: lines_ += bytescan::Count(p, n, '\r'); break;
+    case LineEnds::Lf: lines_ += bytescan::Count(p, n, '\n'); break;
+    case LineEnds::CrOrLf:
+      for (size_t i = 0; i < n; ++i) {
+        // A CR ends a line, and an LF right after it belongs to that end.
+        if (p[i] == '\r' || (p[i] == '\n' && !crBefore_)) ++lines_;
+        crBefore_ = p[i] == '\r';
+      }
+      break;
+  }
+  counted_ = at;
+}
+
+void ListFileSearch::Hit(size_t at) {
+  CountTo(at);
+  const size_t rel = at - base_;
+  const char before = rel ? buf_[rel - 1] : base_ ? dropped_ : '\0';
+  if (static_cast<LineEnds>(ends_) == LineEnds::Cr && buf_[rel] == '\n' && before == '\r') {
+    scanFrom_ = at + 1;  // the LF of a CR LF belongs to no line
+    return;
+  }
+  // The hit lies inside line lines_ (from 0): its record and field.
+  int field = -1;
+  uint64_t record = 0;
+  if (older_) {
+    record = lines_ / 3 + 1;
+    field = static_cast<int>(lines_ % 3);
+  } else if (lines_ >= 10) {
+    record = (lines_ - 10) / 4 + 1;
+    field = static_cast<int>((lines_ - 10) % 4);
+    if (field == 3) field = -1;  // the empty line after a record
+  }
+  if (field >= 0 && (scope_ == SearchScope::All || field == static_cast<int>(scope_))) {
+    if (older_ && lines_ == 0)
+      firstPending_ = true;  // known at the end
+    else if (found_.empty() || found_.back() != record)
+      found_.push_back(record);
+  }
+  // The rest of this line tells nothing more.
+  scanFrom_ = at;
+  skipLine_ = true;
+}
+
+void ListFileSearch::Scan(bool atEnd) {
+  const char* d = buf_.get();
+  const size_t n = used_;
+  const std::string_view bytes(d, n);
+  const LineEnds ends = static_cast<LineEnds>(ends_);
+  while (possible_) {
+    if (skipLine_) {
+      const char* e = FindLineEnd(d + (scanFrom_ - base_), d + n, ends);
+      if (e == d + n) {
+        scanFrom_ = base_ + n;
+        break;
+      }
+      scanFrom_ = base_ + static_cast<size_t>(e - d) + 1;
+      skipLine_ = false;
+    }
+    const size_t hit = matcher_.Find(bytes, scanFrom_ - base_);
+    if (hit == std::string_view::npos) break;
+    Hit(base_ + hit);
+  }
+  if (atEnd) return;
+  // Keep the bytes a hit may still start in; count the line ends in the others and drop them.
+  size_t keep = n;
+  if (possible_ && !skipLine_) {
+    const size_t m = matcher_.Needle().size();
+    keep = std::max(scanFrom_ - base_, n >= m - 1 ? n - (m - 1) : 0);
+  }
+  if (possible_) CountTo(base_ + keep);
+  if (keep == 0) return;
+  dropped_ = d[keep - 1];
+  std::memmove(buf_.get(), d + keep, n - keep);
+  used_ = n - keep;
+  base_ += keep;
+  scanFrom_ = std::max(scanFrom_, base_);
+}
+
+std::vector<uint64_t> ListFileSearch::Finish() {
+  if (!settled_) Settle(true);
+  Scan(true);
+  if (firstPending_ && base_ + used_ > afterLine1_ && (found_.empty() || found_.front() != 1))
+    found_.insert(found_.begin(), 1);
+  return std::move(found_);
 }
 
 ParsedList ParseListFile(std::vector<char> bytes, bool older, const RegionalFormats& f) {
@@ -189,17 +591,7 @@ ParsedList ParseListFile(std::vector<char> bytes, bool older, const RegionalForm
 
   LineReader in(data, end, ends);
   const RecordStore::Span line1 = in.Next();
-  if (!older) {
-    for (int i = 2; i <= 6; ++i) in.Next();
-    out.defDirFromFile = HeaderValue(in.NextText(), out.defDir);
-    out.mainDirFromFile = HeaderValue(in.NextText(), out.mainDir);
-    std::string changed;
-    if (HeaderValue(in.NextText(), changed)) {
-      out.changedPresent = true;
-      out.changed = ParseDateTime(changed, f).value_or(0.0);
-    }
-    in.Next();  // line 10
-  }
+  if (!older) ReadHeader(in, out, f);
   for (size_t k = 0; !in.AtEnd(); ++k) {
     const RecordStore::Span name = (older && k == 0) ? line1 : in.Next();
     const RecordStore::Span path = in.Next();
@@ -232,22 +624,7 @@ std::vector<char> WriteListFile(const DocumentList& list, const RegionalFormats&
   const size_t n = records.Count();
   std::vector<char> out;
   out.reserve(512 + list.Attr.DefDir.size() + list.Attr.MainDir.size());
-  AppendLine(out, "@TVR2");
-  AppendLine(out, "/" + std::string(40, '*'));
-  AppendNotice(out, kListNotice1);
-  AppendNotice(out, kListNotice2);
-  AppendLine(out, " " + std::string(40, '*') + "/");
-  AppendLine(out, "[RECORDSNUM]=" + std::to_string(n));
-  AppendRaw(out, "[DEFDIR]=");
-  AppendField(out, list.Attr.DefDir);
-  AppendLine(out, "");
-  AppendRaw(out, "[MAINDIR]=");
-  AppendField(out, list.Attr.MainDir);
-  AppendLine(out, "");
-  AppendRaw(out, "[CHANGED]=");
-  AppendField(out, FormatDateTime(list.Attr.Changed, f));
-  AppendLine(out, "");
-  AppendLine(out, "[]=");
+  AppendHeader(out, list.Attr, n, f);
   // The records: sized once (a field never grows when written), then filled.
   size_t total = out.size() + n * 8;
   for (size_t r = 0; r < n; ++r)

@@ -23,6 +23,13 @@ TextMatcher::TextMatcher(std::string_view needle)
   }
   for (int c = 0; c < 256; ++c) skip_[c] = byLower[fold_[c]];
 
+  border_.assign(m, 0);
+  for (size_t i = 1, k = 0; i < m; ++i) {
+    while (k > 0 && needle_[i] != needle_[k]) k = border_[k - 1];
+    if (needle_[i] == needle_[k]) ++k;
+    border_[i] = static_cast<uint32_t>(k);
+  }
+
   // The raw bytes of the first and the last needle byte (at most two each:
   // the code page pairs its letters one to one).
   auto variants = [this](unsigned char lower, unsigned char out[2]) {
@@ -39,6 +46,18 @@ TextMatcher::TextMatcher(std::string_view needle)
                 variants(static_cast<unsigned char>(needle_[m - 1]), last_);
 }
 
+size_t TextMatcher::FindLinear(const unsigned char* h, size_t n, size_t from) const {
+  const size_t m = needle_.size();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(needle_.data());
+  size_t k = 0;  // needle bytes matched so far
+  for (size_t i = from; i < n; ++i) {
+    const unsigned char c = fold_[h[i]];
+    while (k > 0 && p[k] != c) k = border_[k - 1];
+    if (p[k] == c && ++k == m) return i + 1 - m;
+  }
+  return std::string_view::npos;
+}
+
 size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
   const size_t m = needle_.size();
   const size_t n = haystack.size();
@@ -53,6 +72,11 @@ size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
     return std::string_view::npos;
   }
   size_t start = from;
+  // The filters below try candidates in full. Bytes compared that way are
+  // kept within twice the ground covered (and twice the needle); beyond that
+  // the search goes on from the candidate in linear time.
+  size_t work = 0;
+  const auto overBudget = [&](size_t at) { return work > 2 * (at - from + m); };
 #ifdef TAVRIX_VECTOR_SCAN
   if (wordFilter_) {
     // Sixteen candidate positions at a time, as below.
@@ -70,9 +94,11 @@ size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
         for (uint64_t mask = half[k] & 0x8080808080808080ull; mask; mask &= mask - 1) {
           const int bit = std::countr_zero(mask);
           const size_t at = start + static_cast<size_t>(k * 8 + bit / 8);
+          if (overBudget(at)) return FindLinear(h, n, at);
           size_t j = 1;
           while (j + 1 < m && fold[h[at + j]] == p[j]) ++j;
           if (j + 1 >= m) return at;
+          work += j;
         }
       }
     }
@@ -90,9 +116,11 @@ size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
                         (bytescan::EqualMask(v2, last_[0]) | bytescan::EqualMask(v2, last_[1]));
         while (mask) {
           const size_t at = start + static_cast<size_t>(std::countr_zero(mask)) / 8;
+          if (overBudget(at)) return FindLinear(h, n, at);
           size_t j = 1;
           while (j + 1 < m && fold[h[at + j]] == p[j]) ++j;
           if (j + 1 >= m) return at;
+          work += j;
           mask &= mask - 1;
         }
       }
@@ -102,9 +130,11 @@ size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
   for (size_t i = start + m - 1; i < n; i += skip_[h[i]]) {
     if (fold[h[i]] != last) continue;
     const size_t at = i - (m - 1);
+    if (overBudget(at)) return FindLinear(h, n, at);
     size_t j = 0;
     while (j + 1 < m && fold[h[at + j]] == p[j]) ++j;
     if (j + 1 == m) return at;
+    work += j + 1;
   }
   return std::string_view::npos;
 }

@@ -2,6 +2,7 @@
 // find-first / find-next searches over a document list.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,18 @@ class TextMatcher {
   bool Empty() const { return needle_.empty(); }
   bool Matches(std::string_view haystack) const;  // false for an empty needle
   // The position of the first match in `haystack` at or after `from`, or npos.
+  // Linear in the bytes searched, whatever the needle.
   size_t Find(std::string_view haystack, size_t from = 0) const;
+  std::string_view Needle() const { return needle_; }  // lower-cased
 
  private:
+  // Knuth-Morris-Pratt from `from` on: the fallback that keeps Find linear
+  // when the filters below let too many candidates through.
+  size_t FindLinear(const unsigned char* h, size_t n, size_t from) const;
+
   std::string needle_;        // lower-cased
+  // For each needle prefix, the length of its longest proper border.
+  std::vector<uint32_t> border_;
   const unsigned char* fold_;  // the CP1251 lower-case table
   // Horspool shift for each raw byte (by its lower-case form), capped at 255.
   unsigned char skip_[256] = {};

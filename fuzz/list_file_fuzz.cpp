@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/datetime.h"
 #include "core/list_file.h"
+#include "core/cp1251.h"
 #include "core/text_search.h"
 
 namespace {
@@ -31,6 +34,19 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
+// Every position tried in full: what the matcher must agree with.
+size_t PlainFind(std::string_view hay, std::string_view needle) {
+  if (needle.empty()) return std::string_view::npos;
+  for (size_t at = 0; at + needle.size() <= hay.size(); ++at) {
+    size_t j = 0;
+    while (j < needle.size() && LowerCp1251(static_cast<unsigned char>(hay[at + j])) ==
+                                    LowerCp1251(static_cast<unsigned char>(needle[j])))
+      ++j;
+    if (j == needle.size()) return at;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,6 +60,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetAttributesForLoad(first.Attr);
     ApplyParsedList(first, ParseListFile(bytes, older, f));
 
+    // The record reader and its record count agree with the load, and the
+    // records written straight from the bytes with those written one by one.
+    {
+      const std::string_view view(bytes.data(), bytes.size());
+      ListFileReader in(view, older, f), again(view, older, f);
+      Check(in.CountRecords() == static_cast<size_t>(first.RecordCount()));
+      std::string straight, each;
+      BufferedWriter a([&](const char* p, size_t n) { return straight.append(p, n), true; }, 1 + size % 97);
+      BufferedWriter b([&](const char* p, size_t n) { return each.append(p, n), true; });
+      std::string_view name, path, comment;
+      for (int r = 1; in.Next(name, path, comment); ++r) {
+        Check(r < first.RowCount() && name == first.Cell(r, 0) && path == first.Cell(r, 1) &&
+              comment == first.Cell(r, 2));
+        WriteListRecord(b, name, path, comment);
+      }
+      WriteListRecords(a, again);
+      Check(a.Flush() && b.Flush() && straight == each);
+      // The whole file written from a reader: the bytes written for the load.
+      std::string whole;
+      BufferedWriter w([&](const char* p, size_t n) { return whole.append(p, n), true; }, 1 + size % 89);
+      ListFileReader from(view, older, f);
+      WriteListFileFrom(w, from, first.Attr, f);
+      const std::vector<char> saved = WriteListFile(first, f);
+      Check(w.Flush() && whole == std::string(saved.begin(), saved.end()));
+    }
     const std::vector<char> written = WriteListFile(first, f);
     Check(ClassifyFirstLine(FirstLine(written)) == FirstLineKind::Current);
     second.Attr = ListAttributes{};
@@ -58,9 +99,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(FormatDateTime(second.Attr.Changed, f) == FormatDateTime(first.Attr.Changed, f));
 
   }
+  const std::string_view text(bytes.data(), bytes.size());
+  // The first byte tells how many of the next bytes form a needle; the rest
+  // is searched for it.
+  if (size > 0) {
+    const size_t m = std::min<size_t>(data[0] % 128, size - 1);
+    const std::string_view needle(text.data() + 1, m);
+    const std::string_view hay(text.data() + 1 + m, size - 1 - m);
+    Check(TextMatcher(needle).Find(hay) == PlainFind(hay, needle));
+
+    // The search in the file's bytes, given in pieces of a size the input
+    // tells, against the search in the list they load as.
+    const TextMatcher matcher(needle);
+    const SearchScope scope = static_cast<SearchScope>(data[0] >> 6);
+    const bool older = ClassifyFirstLine(FirstLine(bytes)) == FirstLineKind::Older;
+    first.Attr = ListAttributes{};
+    ApplyParsedList(first, ParseListFile(bytes, older, f));
+    std::vector<uint64_t> expected;
+    for (int r = FindFrom(first, 1, matcher, scope, SearchDirection::Down); r != 0;
+         r = FindFrom(first, r + 1, matcher, scope, SearchDirection::Down))
+      expected.push_back(static_cast<uint64_t>(r));
+    ListFileSearch search(matcher, scope);
+    const size_t piece = 1 + size % 61;
+    for (size_t done = 0; done < size;) {
+      const std::span<char> room = search.Room();
+      const size_t n = std::min({room.size(), size - done, piece});
+      std::memcpy(room.data(), data + done, n);
+      done += n;
+      if (!search.Filled(n)) break;
+    }
+    Check(search.Finish() == expected);
+  }
   // The raw bytes as a date-time text: a text that converts writes back as
   // a text that converts to the same value.
-  const std::string_view text(bytes.data(), bytes.size());
   if (const std::optional<double> v = ParseDateTime(text, f)) {
     const std::optional<double> again = ParseDateTime(FormatDateTime(*v, f), f);
     Check(again.has_value() && FormatDateTime(*again, f) == FormatDateTime(*v, f));

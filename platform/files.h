@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,12 +13,38 @@
 
 namespace tavrix::platform {
 
+// Takes a file's bytes piece by piece, in order: Room gives where the next
+// bytes go (at least one byte of room), Filled tells how many went there and
+// returns false when the rest of the file is not wanted.
+class PieceSink {
+ public:
+  virtual ~PieceSink() = default;
+  virtual std::span<char> Room() = 0;
+  virtual bool Filled(size_t n) = 0;
+};
+
 // Files named by CP1251 paths (converted to the system's form by the implementation).
 class Files {
  public:
   virtual ~Files() = default;
   // Reads the whole file; false when it cannot be opened or read.
   virtual bool ReadAll(const std::string& path, std::vector<char>& out) = 0;
+  // Reads the file from its start into `sink` until its end or until the sink
+  // wants no more, holding no more of it than a piece; false when it cannot
+  // be opened or read (the sink may have had part of it by then). This
+  // version reads the whole file first.
+  virtual bool ReadPieces(const std::string& path, PieceSink& sink) {
+    std::vector<char> bytes;
+    if (!ReadAll(path, bytes)) return false;
+    for (size_t done = 0; done < bytes.size();) {
+      const std::span<char> room = sink.Room();
+      const size_t n = std::min(room.size(), bytes.size() - done);
+      std::memcpy(room.data(), bytes.data() + done, n);
+      done += n;
+      if (!sink.Filled(n)) break;
+    }
+    return true;
+  }
   // Writes `bytes` to a temporary file in the same folder and puts it in
   // place of `path` only after it is complete and closed. On failure the
   // previous file is left exactly as it was and false is returned.
@@ -23,6 +53,32 @@ class Files {
   // the same file reuses it. While one save of a file is running, another
   // save of it (from another process) fails.
   virtual bool WriteSafely(const std::string& path, const std::vector<char>& bytes) = 0;
+  // Calls `use` once with the whole file's bytes, which stay valid during
+  // the call (where the system can, the file is mapped rather than copied:
+  // another program that shortens the file meanwhile ends this one); false
+  // when the file cannot be opened or read, or when `use` returns false.
+  // This version reads the whole file.
+  virtual bool ReadView(const std::string& path, const std::function<bool(std::string_view bytes)>& use) {
+    std::vector<char> bytes;
+    return ReadAll(path, bytes) && use(std::string_view(bytes.data(), bytes.size()));
+  }
+  // WriteSafely for bytes that are made as they are written: `produce` is
+  // called once with a writer to the temporary file and returns false to
+  // give up. The file is put in place only when `produce` returned true and
+  // every write, the flush to the disk and the rename succeeded; otherwise
+  // the previous file is left exactly as it was and false is returned. The
+  // temporary file and the exclusion of a second save are WriteSafely's.
+  // This version collects the bytes first.
+  using ByteWriter = std::function<bool(const char* data, size_t n)>;
+  virtual bool WriteSafelyStreamed(const std::string& path,
+                                   const std::function<bool(const ByteWriter& write)>& produce) {
+    std::vector<char> bytes;
+    const ByteWriter collect = [&bytes](const char* data, size_t n) {
+      bytes.insert(bytes.end(), data, data + n);
+      return true;
+    };
+    return produce(collect) && WriteSafely(path, bytes);
+  }
   virtual bool Delete(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
 };

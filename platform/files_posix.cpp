@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -84,7 +86,48 @@ class PosixFiles : public Files {
     return true;
   }
 
+  bool ReadView(const std::string& path, const std::function<bool(std::string_view bytes)>& use) override {
+    const std::string native = Cp1251ToUtf8(path);
+    FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    if (!S_ISREG(st.st_mode) || st.st_size <= 0) return Files::ReadView(path, use);  // pipes, empty files
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+    if (map == MAP_FAILED) return Files::ReadView(path, use);
+    ::madvise(map, size, MADV_SEQUENTIAL);
+    struct Unmap {
+      void* p;
+      size_t n;
+      ~Unmap() { ::munmap(p, n); }
+    } unmap{map, size};
+    return use(std::string_view(static_cast<const char*>(map), size));
+  }
+
+  bool ReadPieces(const std::string& path, PieceSink& sink) override {
+    const std::string native = Cp1251ToUtf8(path);
+    FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    for (;;) {
+      const std::span<char> room = sink.Room();
+      const ssize_t r = ::read(fd.get(), room.data(), room.size());
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (r == 0 || !sink.Filled(static_cast<size_t>(r))) return true;
+    }
+  }
+
   bool WriteSafely(const std::string& path, const std::vector<char>& bytes) override {
+    return WriteSafelyStreamed(path, [&bytes](const ByteWriter& write) { return write(bytes.data(), bytes.size()); });
+  }
+
+  bool WriteSafelyStreamed(const std::string& path,
+                           const std::function<bool(const ByteWriter& write)>& produce) override {
     std::string target = Cp1251ToUtf8(path);
     // Replace the file a symbolic link names, not the link.
     struct stat lst {};
@@ -123,7 +166,27 @@ class PosixFiles : public Files {
       ::unlink(tmp.c_str());
       return false;
     }
-    bool ok = WriteAll(fd.get(), bytes.data(), bytes.size());
+    const int out = fd.get();
+    off_t written = 0, flushed = 0;
+    bool ok = produce([out, &written, &flushed](const char* data, size_t n) {
+      // Written in slices, and each slice of 8 MiB handed to the disk as soon
+      // as it is complete, so that the flush at the end has little left to do.
+      constexpr size_t kSlice = 8u << 20;
+      while (n > 0) {
+        const size_t part = std::min(n, kSlice - static_cast<size_t>(written % kSlice));
+        if (!WriteAll(out, data, part)) return false;
+        data += part;
+        n -= part;
+        written += static_cast<off_t>(part);
+#ifdef __linux__
+        if (written - flushed >= static_cast<off_t>(kSlice)) {
+          ::sync_file_range(out, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+          flushed = written;
+        }
+#endif
+      }
+      return true;
+    });
     if (ok) {
       // The new file gets the old file's permissions, or the usual ones.
       mode_t mode;

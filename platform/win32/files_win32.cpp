@@ -31,12 +31,12 @@ class Handle {
   HANDLE h_;
 };
 
-bool WriteAllBytes(HANDLE h, const std::vector<char>& bytes) {
+bool WriteAllBytes(HANDLE h, const char* data, size_t n) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+  while (done < n) {
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(n - done, 1u << 20));
     DWORD written = 0;
-    if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(h, data + done, chunk, &written, nullptr) || written == 0) return false;
     done += written;
   }
   return true;
@@ -92,7 +92,25 @@ class Win32Files final : public Files {
     return true;
   }
 
+  bool ReadPieces(const std::string& path, PieceSink& sink) override {
+    Handle h(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!h.Valid()) return false;
+    for (;;) {
+      const std::span<char> room = sink.Room();
+      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(room.size(), 1u << 20));
+      DWORD got = 0;
+      if (!ReadFile(h.Get(), room.data(), chunk, &got, nullptr)) return false;
+      if (got == 0 || !sink.Filled(got)) return true;
+    }
+  }
+
   bool WriteSafely(const std::string& path, const std::vector<char>& bytes) override {
+    return WriteSafelyStreamed(path, [&bytes](const ByteWriter& write) { return write(bytes.data(), bytes.size()); });
+  }
+
+  bool WriteSafelyStreamed(const std::string& path,
+                           const std::function<bool(const ByteWriter& write)>& produce) override {
     std::wstring target = Wide(path);
     const DWORD attrs = GetFileAttributesW(target.c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES &&
@@ -130,7 +148,9 @@ class Win32Files final : public Files {
     if (raw == INVALID_HANDLE_VALUE) return false;
 
     Handle h(raw);
-    bool ok = WriteAllBytes(h.Get(), bytes) && FlushFileBuffers(h.Get()) != FALSE;
+    const HANDLE out = h.Get();
+    bool ok = produce([out](const char* data, size_t n) { return WriteAllBytes(out, data, n); }) &&
+              FlushFileBuffers(h.Get()) != FALSE;
     // The new file keeps the old one's hidden, system and archive marks.
     const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
     if (ok && attrs != INVALID_FILE_ATTRIBUTES && (attrs & kept) != 0) {

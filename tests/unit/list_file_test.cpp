@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
+
 #include "core/cp1251.h"
 
 namespace tavrix {
@@ -286,6 +290,198 @@ TEST(ListFileReader, AnLfOnlyListSavesBackToTheOriginalBytes) {
   DocumentList back = Load(LfOnly(Text(original)));
   EXPECT_EQ(Rows(back), Rows(l));
   EXPECT_EQ(Text(WriteListFile(back, kFormats)), Text(original));
+}
+
+TEST(ListFileWriter, WritingAsItMakesGivesTheBytesOfTheWholeFile) {
+  DocumentList l;
+  l.ClearList();
+  const DocumentRecord rows[] = {{"Устав", "C:\\docs\\ustav.doc", "строка 1\r\nстрока 2\rконец"},
+                                 {"", "", ""},
+                                 {"Ctrl+Z \x1A внутри", std::string(300, 'p'), "\n"}};
+  for (const DocumentRecord& r : rows) {
+    l.AppendRecord();
+    l.StoreRecord(l.RowCount() - 1, r.Name, r.Path, r.Comment);
+  }
+  l.Attr.MainDir = "D:\\База";
+  l.Attr.Changed = 36590.5;
+  const std::string whole = Text(WriteListFile(l, kFormats));
+  for (size_t buffer : {1u, 7u, 64u, 100000u}) {
+    std::string out;
+    size_t writes = 0, largest = 0;
+    BufferedWriter w(
+        [&](const char* data, size_t n) {
+          out.append(data, n);
+          ++writes;
+          largest = std::max(largest, n);
+          return true;
+        },
+        buffer);
+    WriteListHeader(w, l.Attr, 3, kFormats);
+    for (int r = 1; r < l.RowCount(); ++r) WriteListRecord(w, l.Cell(r, 0), l.Cell(r, 1), l.Cell(r, 2));
+    ASSERT_TRUE(w.Flush());
+    EXPECT_EQ(out, whole) << buffer;
+    // Written as it was made: no write beyond the buffer but for a longer
+    // text put at once (the header, the long path).
+    EXPECT_LE(largest, std::max<size_t>(buffer, 300 + 2)) << buffer;
+    EXPECT_EQ(writes > 1, buffer < whole.size()) << buffer;
+  }
+  // A refused write ends the writing.
+  size_t calls = 0;
+  BufferedWriter refused([&](const char*, size_t) { return ++calls, false; }, 8);
+  WriteListHeader(refused, l.Attr, 3, kFormats);
+  EXPECT_FALSE(refused.Flush());
+  EXPECT_EQ(calls, 1u);
+}
+
+// The search in a file's bytes, given in pieces of `piece` bytes (0: at once).
+std::vector<uint64_t> SearchBytes(std::string_view bytes, const TextMatcher& m, SearchScope scope,
+                                  size_t piece) {
+  ListFileSearch search(m, scope);
+  for (size_t done = 0; done < bytes.size();) {
+    const std::span<char> room = search.Room();
+    const size_t n = std::min({room.size(), bytes.size() - done, piece ? piece : bytes.size()});
+    std::memcpy(room.data(), bytes.data() + done, n);
+    done += n;
+    if (!search.Filled(n)) break;
+  }
+  return search.Finish();
+}
+
+// The find dialog's answers on the list the bytes load as.
+std::vector<uint64_t> SearchList(const DocumentList& l, const TextMatcher& m, SearchScope scope) {
+  std::vector<uint64_t> rows;
+  for (int r = FindFrom(l, 1, m, scope, SearchDirection::Down); r != 0;
+       r = FindFrom(l, r + 1, m, scope, SearchDirection::Down))
+    rows.push_back(static_cast<uint64_t>(r));
+  return rows;
+}
+
+TEST(ListFileSearch, FindsWhatTheListSearchFinds) {
+  const std::string file = CurrentFile("d", "", "", "") +
+                           "Ёлка\r\nelka.TXT\r\nпро ёлку\r\n\r\n"
+                           "Письмо\r\nC:\\ЁЛКИ\\letter.doc\r\n\r\n\r\n"
+                           "ёлки-палки\r\nx\r\nстрока 1\nёлка 2\r\nЁЛКА в пустой строке\r\n";
+  const struct {
+    const char* text;
+    SearchScope scope;
+    std::vector<uint64_t> rows;
+  } cases[] = {
+      {"ёлк", SearchScope::All, {1, 2, 3}},
+      {"ЁЛК", SearchScope::Name, {1, 3}},
+      {"ёлк", SearchScope::Path, {2}},
+      {"ёлк", SearchScope::Comment, {1, 3}},  // after a bare LF in a comment
+      {"\nёлка", SearchScope::Comment, {3}},
+      {"ёлку\r\n", SearchScope::All, {}},      // across a line end
+      {"txt\r\nпро", SearchScope::All, {}},
+      {"\nПисьмо", SearchScope::All, {}},      // the LF of a CR LF is in no field
+      {"в пустой", SearchScope::All, {}},      // the line after a record
+      {"TVR", SearchScope::All, {}},           // the header
+      {"", SearchScope::All, {}},
+  };
+  for (const auto& c : cases) {
+    const TextMatcher m(c.text);
+    EXPECT_EQ(SearchList(Load(file), m, c.scope), c.rows) << Cp1251ToUtf8(c.text);
+    for (size_t piece : {0u, 1u, 3u})
+      EXPECT_EQ(SearchBytes(file, m, c.scope, piece), c.rows) << Cp1251ToUtf8(c.text) << " " << piece;
+  }
+}
+
+TEST(ListFileSearch, AgreesWithTheListSearchOnRandomFiles) {
+  std::mt19937 rng(1251);
+  const auto pick = [&](std::initializer_list<std::string_view> from) {
+    return std::string(*(from.begin() + rng() % from.size()));
+  };
+  const std::string_view letters[] = {"a", "A", "\xE0", "\xC0", "\xB8", "\xA8", "\xFF", "\xDF",
+                                      "\x80", "\x90", "\x98", " ", "\n", "ab", "\xC0\xE1"};
+  for (int round = 0; round < 3000; ++round) {
+    // How the file's lines end: CR LF, LF alone, CR and LF without a pair, any.
+    const int style = static_cast<int>(rng() % 4);
+    const auto lineEnd = [&]() -> std::string {
+      switch (style) {
+        case 0: return rng() % 20 ? "\r\n" : pick({"\r", "\n"});
+        case 1: return "\n";
+        case 2: return pick({"\r", "\n", "\n\r"});
+        default: return pick({"\r\n", "\r", "\n", "\r\r\n", "\r\n\n"});
+      }
+    };
+    std::string bytes = pick({"@TVR2", "@TVR3", "Old name", "x TVR y 2"});
+    const size_t lines = rng() % 40;
+    for (size_t i = 0; i < lines; ++i) {
+      bytes += lineEnd();
+      for (size_t k = rng() % 6; k > 0; --k) bytes += letters[rng() % std::size(letters)];
+    }
+    if (rng() % 2) bytes += lineEnd();
+    if (rng() % 10 == 0) bytes.insert(rng() % (bytes.size() + 1), "\x1A" + pick({"", "a", "\r\n\xE0"}));
+    const DocumentList list = Load(bytes);
+    // The record reader gives the records and header of the load.
+    const bool older = ClassifyFirstLine(FirstLine(bytes)) == FirstLineKind::Older;
+    ListFileReader reader(bytes, older, kFormats);
+    ListAttributes attr;
+    ResetAttributesForLoad(attr);
+    ApplyListHeader(attr, reader.Header());
+    EXPECT_EQ(attr.DefDir, list.Attr.DefDir);
+    EXPECT_EQ(attr.MainDir, list.Attr.MainDir);
+    std::string_view name, path, comment;
+    int row = 1;
+    for (; reader.Next(name, path, comment); ++row) {
+      ASSERT_LT(row, list.RowCount()) << round;
+      ASSERT_EQ(name, list.Cell(row, 0)) << round;
+      ASSERT_EQ(path, list.Cell(row, 1)) << round;
+      ASSERT_EQ(comment, list.Cell(row, 2)) << round;
+    }
+    ASSERT_EQ(row, list.RowCount()) << round;
+    // Writing the file's records straight from its bytes gives what writing
+    // each record read gives.
+    for (const bool asOlder : {older, !older}) {
+      std::string straight, each;
+      BufferedWriter a([&](const char* data, size_t n) { return straight.append(data, n), true; }, 16);
+      BufferedWriter b([&](const char* data, size_t n) { return each.append(data, n), true; }, 16);
+      ListFileReader straightIn(bytes, asOlder, kFormats);
+      if (round % 2) straightIn.Next(name, path, comment);  // from the second record on
+      WriteListRecords(a, straightIn);
+      ListFileReader records(bytes, asOlder, kFormats);
+      if (round % 2) records.Next(name, path, comment);
+      while (records.Next(name, path, comment)) WriteListRecord(b, name, path, comment);
+      ASSERT_TRUE(a.Flush() && b.Flush());
+      ASSERT_EQ(straight, each) << round << " in " << Cp1251ToUtf8(bytes);
+    }
+    {
+      // The whole file written from a reader: the bytes SaveList writes for the load.
+      std::string whole;
+      BufferedWriter w([&](const char* data, size_t n) { return whole.append(data, n), true; }, 32);
+      ListFileReader from(bytes, older, kFormats);
+      WriteListFileFrom(w, from, attr, kFormats);
+      ASSERT_TRUE(w.Flush());
+      ASSERT_EQ(whole, Text(WriteListFile(list, kFormats))) << round << " in " << Cp1251ToUtf8(bytes);
+    }
+    for (const bool asOlder : {older, !older}) {
+      ListFileReader counted(bytes, asOlder, kFormats);
+      const size_t records = ParseListFile(Bytes(bytes), asOlder, kFormats).records.Count();
+      ASSERT_EQ(counted.CountRecords(), records) << round;
+      if (counted.Next(name, path, comment)) {
+        ASSERT_EQ(counted.CountRecords(), records - 1) << round;
+      }
+    }
+    for (int k = 0; k < 6; ++k) {
+      std::string text;
+      if (k < 4) {
+        const size_t at = rng() % bytes.size();
+        text = bytes.substr(at, 1 + rng() % 6);
+        for (char& c : text)
+          if (rng() % 2) c = static_cast<char>(c == 'a' ? 'A' : c == '\xE0' ? '\xC0' : c == '\xB8' ? '\xA8' : c);
+      } else {
+        text = pick({"a", "AA", "\xE0\xC0", "\na", "a\r", "\xA8"});
+      }
+      const TextMatcher m(text);
+      const SearchScope scope = static_cast<SearchScope>(rng() % 4);
+      const std::vector<uint64_t> expected = SearchList(list, m, scope);
+      for (size_t piece : {0u, 1u, 2u, 5u}) {
+        ASSERT_EQ(SearchBytes(bytes, m, scope, piece), expected)
+            << "round " << round << " piece " << piece << " text " << Cp1251ToUtf8(text) << " in "
+            << Cp1251ToUtf8(bytes);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/cp1251.h"
 #include "core/list_file.h"
 
@@ -62,6 +64,106 @@ TEST(TextMatcher, AgreesWithAPlainSearchOnLongAndBinaryTexts) {
   }
   EXPECT_EQ(TextMatcher("ab").Find("abxab", 1), 3u);
   EXPECT_EQ(TextMatcher("ab").Find("abxab", 4), std::string_view::npos);
+}
+
+// The plain matcher: every position tried in full, byte by byte.
+size_t ReferenceFind(std::string_view hay, std::string_view needle, size_t from = 0) {
+  if (needle.empty()) return std::string_view::npos;
+  for (size_t at = from; at + needle.size() <= hay.size(); ++at) {
+    size_t j = 0;
+    while (j < needle.size() && LowerCp1251(static_cast<unsigned char>(hay[at + j])) ==
+                                    LowerCp1251(static_cast<unsigned char>(needle[j])))
+      ++j;
+    if (j == needle.size()) return at;
+  }
+  return std::string_view::npos;
+}
+
+// Bytes that make matching hard: letters with their case partners (Latin,
+// Cyrillic, Ё/ё, the code page's other pairs), bytes with no partner, line ends.
+constexpr unsigned char kAlphabet[] = {'a', 'A', 'b', 'B', 0xE0, 0xC0, 0xFF, 0xDF, 0xB8, 0xA8, 0xE5,
+                                       0xC5, 0x80, 0x90, 0x81, 0x83, 0xBF, 0xAF, 0x98, 0xA0, '\r',
+                                       '\n', ' ', 0x00};
+
+std::string RandomText(std::mt19937& rng, size_t n, size_t letters) {
+  std::uniform_int_distribution<size_t> pick(0, letters - 1);
+  std::string s(n, ' ');
+  for (char& c : s) c = static_cast<char>(kAlphabet[pick(rng)]);
+  return s;
+}
+
+// Flips the letter case of some bytes to their partners.
+void FlipCase(std::mt19937& rng, std::string& s) {
+  for (char& c : s) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (!(rng() % 2)) continue;
+    for (int v = 0; v < 256; ++v)
+      if (v != u && LowerCp1251(static_cast<unsigned char>(v)) == LowerCp1251(u)) {
+        c = static_cast<char>(v);
+        break;
+      }
+  }
+}
+
+TEST(TextMatcher, AgreesWithThePlainMatcherOnRandomTexts) {
+  std::mt19937 rng(12);
+  for (int round = 0; round < 4000; ++round) {
+    // A small alphabet gives many near misses; a large one, bytes >= 0x80.
+    const size_t letters = round % 3 == 0 ? 2 : round % 3 == 1 ? 6 : std::size(kAlphabet);
+    const std::string hay = RandomText(rng, rng() % 300, letters);
+    std::string needle;
+    if (!hay.empty() && rng() % 4 != 0) {
+      const size_t at = rng() % hay.size();
+      needle = hay.substr(at, 1 + rng() % std::min<size_t>(hay.size() - at, round % 2 ? 40 : 300));
+    } else {
+      needle = RandomText(rng, 1 + rng() % 8, letters);
+    }
+    FlipCase(rng, needle);
+    const TextMatcher m(needle);
+    const size_t from = hay.empty() ? 0 : rng() % (hay.size() + 2);
+    ASSERT_EQ(m.Find(hay, from), ReferenceFind(hay, needle, from))
+        << "round " << round << ": " << Cp1251ToUtf8(needle) << " in " << Cp1251ToUtf8(hay);
+    ASSERT_EQ(m.Matches(hay), ReferenceFind(hay, needle) != std::string_view::npos) << round;
+  }
+}
+
+TEST(TextMatcher, NeedlesThatDefeatTheFiltersAreFoundLikeOthers) {
+  // Long runs of one letter (in both cases) and needles that differ from them
+  // in one byte somewhere in the middle: the first and the last byte match at
+  // every position.
+  const struct {
+    std::string hay;
+    std::string needle;
+  } cases[] = {
+      {std::string(20000, 'a'), std::string(500, 'A') + "b" + std::string(499, 'a')},
+      {std::string(20000, 'a') + "b" + std::string(999, 'a'), std::string(500, 'A') + "b" + std::string(499, 'a')},
+      {std::string(30000, '\xE0') + "\xC1" + std::string(300, '\xC0'), std::string(200, '\xC0') + "\xE1" + std::string(299, '\xE0')},
+      {std::string(30000, '\xB8'), std::string(100, '\xA8') + "\xB9" + std::string(100, '\xB8')},
+      {[] { std::string s; for (int i = 0; i < 20000; ++i) s += "ab"; return s + "abb"; }(),
+       [] { std::string s; for (int i = 0; i < 300; ++i) s += "AB"; return s + "ABB"; }()},
+  };
+  for (const auto& c : cases) {
+    const TextMatcher m(c.needle);
+    EXPECT_EQ(m.Find(c.hay), ReferenceFind(c.hay, c.needle)) << c.hay.size();
+    EXPECT_EQ(m.Find(c.hay, 7), ReferenceFind(c.hay, c.needle, 7)) << c.hay.size();
+  }
+  // Runs of a letter broken by another now and then, and needles of the same
+  // kind: matches fall anywhere after the search has left the filters.
+  std::mt19937 rng(7);
+  for (int round = 0; round < 400; ++round) {
+    const auto runs = [&](size_t n, unsigned every) {
+      std::string s(n, 'a');
+      for (char& c : s) c = rng() % every == 0 ? 'b' : rng() % 2 ? 'A' : 'a';
+      return s;
+    };
+    std::string hay = runs(500 + rng() % 3000, 40 + rng() % 200);
+    std::string needle = runs(5 + rng() % 120, 30 + rng() % 60);
+    if (rng() % 2) hay.insert(rng() % hay.size(), needle);  // at least one match
+    FlipCase(rng, needle);
+    const TextMatcher m(needle);
+    const size_t from = rng() % 50;
+    ASSERT_EQ(m.Find(hay, from), ReferenceFind(hay, needle, from)) << round;
+  }
 }
 
 DocumentList MakeList() {

@@ -218,6 +218,87 @@ TEST_F(TvrtoolOnDisk, ConvertTakesOverTheTemporaryFileOfAKilledSave) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"list.tvr", "old.lst"}));
 }
 
+TEST_F(TvrtoolOnDisk, AStreamedSaveKeepsTheGuaranteesOfASafeSave) {
+  platform::Files& files = platform::SystemFiles();
+  const std::string temp = platform::SaveTemporaryName("list.tvr");
+  Put("list.tvr", "previous");
+  // Given up part-way, or a write refused: the previous file stays, no
+  // temporary file is left.
+  for (const bool giveUp : {true, false}) {
+    EXPECT_FALSE(files.WriteSafelyStreamed(P("list.tvr"), [&](const platform::Files::ByteWriter& write) {
+      EXPECT_TRUE(write("half of it", 10));
+      return !giveUp && write(nullptr, static_cast<size_t>(-1) / 2);  // cannot be written
+    }));
+    EXPECT_EQ(Get("list.tvr"), "previous");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"list.tvr", "old.lst"}));
+  }
+  // While it writes, the temporary file is there and another save of the
+  // same file fails; afterwards the file holds every piece, in order.
+  std::string expected;
+  ASSERT_TRUE(files.WriteSafelyStreamed(P("list.tvr"), [&](const platform::Files::ByteWriter& write) {
+    for (int i = 0; i < 3000; ++i) {
+      const std::string piece = std::to_string(i) + std::string(static_cast<size_t>(i % 700), 'x') + "\r\n";
+      expected += piece;
+      if (!write(piece.data(), piece.size())) return false;
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"list.tvr", "old.lst", temp}));
+    EXPECT_FALSE(files.WriteSafely(P("list.tvr"), std::vector<char>{'x'}));
+    return true;
+  }));
+  EXPECT_EQ(Get("list.tvr"), expected);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"list.tvr", "old.lst"}));
+  // Large writes, which go out in slices.
+  std::string big(9u << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + (i * 7 + i / 4099) % 26);
+  ASSERT_TRUE(files.WriteSafelyStreamed(P("list.tvr"), [&](const platform::Files::ByteWriter& write) {
+    return write(big.data(), 3) && write(big.data() + 3, big.size() - 4) && write(big.data() + big.size() - 1, 1);
+  }));
+  EXPECT_TRUE(Get("list.tvr") == big);
+}
+
+TEST_F(TvrtoolOnDisk, FindReadsALargeFileInPiecesAndAnswersAsTheLoadedList) {
+  // Some megabytes, so that the file comes in many pieces; hits near every
+  // piece's end somewhere. Also its copy with LF line ends.
+  DocumentList list;
+  list.ClearList();
+  for (int i = 0; i < 40000; ++i) {
+    list.AppendRecord();
+    const std::string n = std::to_string(i);
+    list.StoreRecord(list.RowCount() - 1, "Name " + n + (i % 7 ? "" : " \xC5\xCB\xCA\xC0"),
+                     "C:\\folder " + std::to_string(i % 13) + "\\f" + n + ".doc",
+                     i % 3 ? "comment " + n : "");
+  }
+  const std::vector<char> bytes = WriteListFile(list, RegionalFormats{});
+  std::string lf;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
+  Put("big.tvr", std::string(bytes.begin(), bytes.end()));
+  Put("big-lf.tvr", lf);
+  const struct {
+    const char* text;
+    const char* scope;
+    SearchScope s;
+  } cases[] = {{"\xE5\xEB\xEA\xE0", "name", SearchScope::Name},
+               {"FOLDER 12\\F", "path", SearchScope::Path},
+               {"T 399", "all", SearchScope::All},
+               {"nt 1", "comment", SearchScope::Comment}};
+  for (const auto& c : cases) {
+    std::string expected;
+    const TextMatcher m(c.text);
+    for (int r = FindFrom(list, 1, m, c.s, SearchDirection::Down); r != 0;
+         r = FindFrom(list, r + 1, m, c.s, SearchDirection::Down))
+      expected += std::to_string(r) + "\n";
+    ASSERT_GT(expected.size(), 10u) << c.text;
+    for (const char* file : {"big.tvr", "big-lf.tvr"}) {
+      std::string out, err;
+      EXPECT_EQ(tvrtool::Run({"find", P(file), Cp1251ToUtf8(c.text), "--in", c.scope}, RegionalFormats{},
+                             platform::SystemFiles(), out, err),
+                0);
+      EXPECT_EQ(out, expected) << file << " " << c.text;
+    }
+  }
+}
+
 #ifndef _WIN32
 TEST_F(TvrtoolOnDisk, ConvertFailsWhileAnotherSaveOfTheListRuns) {
   const std::string temp = platform::SaveTemporaryName("list.tvr");

@@ -45,26 +45,45 @@ std::string CpPath(const std::string& utf8) {
   return *cp;
 }
 
+// A list file read as LoadList reads it from the program's start values
+// (older files without asking), its records left in its bytes.
 struct Loaded {
-  DocumentList list;
+  std::string_view bytes;
   FirstLineKind kind = FirstLineKind::Current;
+  ListAttributes attr;
+  // A reader of the bytes: the header, then the records.
+  ListFileReader Records(const RegionalFormats& f) const {
+    return ListFileReader(bytes, kind == FirstLineKind::Older, f);
+  }
 };
 
-// Reads a list as LoadList does from the program's start values, older
-// files without asking.
-Loaded Load(platform::Files& files, const std::string& utf8Path, const RegionalFormats& f) {
-  std::vector<char> bytes;
-  if (!files.ReadAll(CpPath(utf8Path), bytes)) throw Failure("cannot read " + utf8Path);
-  Loaded l;
-  l.kind = ClassifyFirstLine(FirstLine(bytes));
-  ResetAttributesForLoad(l.list.Attr);
-  try {
-    ApplyParsedList(l.list, ParseListFile(std::move(bytes), l.kind == FirstLineKind::Older, f));
-  } catch (const std::length_error&) {
-    throw Failure("file too large: " + utf8Path);
-  }
-  return l;
+// Runs `work` on the list file at `utf8Path` while its bytes can be read,
+// with a reader of its records.
+template <class Work>
+void WithList(platform::Files& files, const std::string& utf8Path, const RegionalFormats& f, Work&& work) {
+  const bool read = files.ReadView(CpPath(utf8Path), [&](std::string_view bytes) {
+    Loaded l;
+    l.bytes = bytes;
+    l.kind = ClassifyFirstLine(FirstLine(bytes));
+    ResetAttributesForLoad(l.attr);
+    ListFileReader in = l.Records(f);
+    ApplyListHeader(l.attr, in.Header());
+    work(static_cast<const Loaded&>(l), in);
+    return true;
+  });
+  if (!read) throw Failure("cannot read " + utf8Path);
 }
+
+// A list file's bytes, as they are read, to a search in them.
+class SearchSink final : public platform::PieceSink {
+ public:
+  explicit SearchSink(ListFileSearch& search) : search_(search) {}
+  std::span<char> Room() override { return search_.Room(); }
+  bool Filled(size_t n) override { return search_.Filled(n); }
+
+ private:
+  ListFileSearch& search_;
+};
 
 void JsonString(std::string& out, std::string_view cp1251) {
   out += '"';
@@ -99,31 +118,36 @@ std::string IsoDateTime(double days) {
   return buf;
 }
 
-void ShowJson(const Loaded& l, std::string& out) {
-  const DocumentList& list = l.list;
+void ShowJson(const Loaded& l, ListFileReader& in, BufferedWriter& w) {
+  std::string out;
   out += "{\"format\": ";
   out += l.kind == FirstLineKind::Older ? "\"older\"" : "\"current\"";
   out += ", \"newer\": ";
   out += l.kind == FirstLineKind::Newer ? "true" : "false";
   out += ", \"defdir\": ";
-  JsonString(out, list.Attr.DefDir);
+  JsonString(out, l.attr.DefDir);
   out += ", \"maindir\": ";
-  JsonString(out, list.Attr.MainDir);
+  JsonString(out, l.attr.MainDir);
   out += ", \"changed\": ";
-  if (list.Attr.Changed == 0)
+  if (l.attr.Changed == 0)
     out += "null";
   else
-    out += '"' + IsoDateTime(list.Attr.Changed) + '"';
+    out += '"' + IsoDateTime(l.attr.Changed) + '"';
   out += ", \"records\": [";
-  for (int r = 1; r < list.RowCount(); ++r) {
-    out += r == 1 ? "\n  [" : ",\n  [";
+  w.Put(out);
+  std::string_view fields[kColumns];
+  bool any = false;
+  for (; in.Next(fields[0], fields[1], fields[2]); any = true) {
+    const bool first = !any;
+    out = first ? "\n  [" : ",\n  [";
     for (int c = 0; c < kColumns; ++c) {
       if (c) out += ", ";
-      JsonString(out, list.Cell(r, c));
+      JsonString(out, fields[c]);
     }
     out += ']';
+    w.Put(out);
   }
-  out += list.RowCount() > 1 ? "\n]}\n" : "]}\n";
+  w.Put(any ? "\n]}\n" : "]}\n");
 }
 
 // A field for reading: later lines of a multi-line text are indented.
@@ -137,23 +161,24 @@ std::string Indented(std::string_view cp1251, const char* indent) {
   return out;
 }
 
-void ShowText(const Loaded& l, const RegionalFormats& f, std::string& out) {
-  const DocumentList& list = l.list;
+void ShowText(const Loaded& l, ListFileReader& in, const RegionalFormats& f, BufferedWriter& w) {
+  std::string out;
   out += "Format:  ";
   out += l.kind == FirstLineKind::Older   ? "older (three lines per record)\n"
          : l.kind == FirstLineKind::Newer ? "current, written by a newer version\n"
                                           : "current\n";
-  out += "DefDir:  " + Cp1251ToUtf8(list.Attr.DefDir) + "\n";
-  out += "MainDir: " + Cp1251ToUtf8(list.Attr.MainDir) + "\n";
+  out += "DefDir:  " + Cp1251ToUtf8(l.attr.DefDir) + "\n";
+  out += "MainDir: " + Cp1251ToUtf8(l.attr.MainDir) + "\n";
   out += "Changed: " +
-         (list.Attr.Changed > 0 ? Cp1251ToUtf8(FormatDateTime(list.Attr.Changed, f)) : "none") +
-         "\n";
-  out += "Records: " + std::to_string(list.RecordCount()) + "\n";
-  for (int r = 1; r < list.RowCount(); ++r) {
-    const std::string number = std::to_string(r) + ". ";
-    out += number + Indented(list.Cell(r, 0), "   ") + "\n";
-    out += "   Path:    " + Indented(list.Cell(r, 1), "            ") + "\n";
-    out += "   Comment: " + Indented(list.Cell(r, 2), "            ") + "\n";
+         (l.attr.Changed > 0 ? Cp1251ToUtf8(FormatDateTime(l.attr.Changed, f)) : "none") + "\n";
+  out += "Records: " + std::to_string(in.CountRecords()) + "\n";
+  w.Put(out);
+  std::string_view name, path, comment;
+  for (size_t r = 1; in.Next(name, path, comment); ++r) {
+    out = std::to_string(r) + ". " + Indented(name, "   ") + "\n";
+    out += "   Path:    " + Indented(path, "            ") + "\n";
+    out += "   Comment: " + Indented(comment, "            ") + "\n";
+    w.Put(out);
   }
 }
 
@@ -226,9 +251,9 @@ void Expect(const Options& o, size_t count, const char* command) {
     throw UsageError(std::string(command) + ": wrong number of arguments");
 }
 
-int Execute(const Options& o, platform::Files& files, std::string& out) {
+int Execute(const Options& o, platform::Files& files, BufferedWriter& out) {
   if (o.help) {
-    out += kUsage;
+    out.Put(kUsage);
     return kOk;
   }
   if (o.positional.empty()) throw UsageError("no command given");
@@ -238,19 +263,26 @@ int Execute(const Options& o, platform::Files& files, std::string& out) {
 
   if (cmd == "show") {
     Expect(o, 1, "show");
-    const Loaded l = Load(files, o.positional[1], o.formats);
-    if (o.json)
-      ShowJson(l, out);
-    else
-      ShowText(l, o.formats, out);
+    WithList(files, o.positional[1], o.formats, [&](const Loaded& l, ListFileReader& in) {
+      if (o.json)
+        ShowJson(l, in, out);
+      else
+        ShowText(l, in, o.formats, out);
+    });
     return kOk;
   }
   if (cmd == "convert") {
     Expect(o, 2, "convert");
     const std::string target = CpPath(o.positional[2]);
-    const Loaded l = Load(files, o.positional[1], o.formats);
-    if (!files.WriteSafely(target, WriteListFile(l.list, o.formats)))
-      throw Failure("cannot write " + o.positional[2]);
+    WithList(files, o.positional[1], o.formats, [&](const Loaded& l, ListFileReader& in) {
+      // Written as it is made: the header, then the records as they are read.
+      const bool written = files.WriteSafelyStreamed(target, [&](const platform::Files::ByteWriter& write) {
+        BufferedWriter file(write, 256u << 10);
+        WriteListFileFrom(file, in, l.attr, o.formats);
+        return file.Flush();
+      });
+      if (!written) throw Failure("cannot write " + o.positional[2]);
+    });
     return kOk;
   }
   if (cmd == "find") {
@@ -258,17 +290,14 @@ int Execute(const Options& o, platform::Files& files, std::string& out) {
     const SearchScope scope = o.in ? ParseScope(*o.in) : SearchScope::Name;
     // A text with a character the code page lacks occurs in no CP1251 field.
     const std::optional<std::string> text = ToCp1251(o.positional[2]);
-    const Loaded l = Load(files, o.positional[1], o.formats);
-    if (!text) return kNotFound;
-    const TextMatcher matcher(*text);
-    std::vector<int> rows;
-    for (int r = FindFrom(l.list, 1, matcher, scope, SearchDirection::Down); r != 0;
-         r = FindFrom(l.list, r + 1, matcher, scope, SearchDirection::Down))
-      rows.push_back(r);
-    char buf[16];
-    for (int r : rows) {
-      const int n = std::snprintf(buf, sizeof buf, "%d\n", r);
-      out.append(buf, static_cast<size_t>(n));
+    const TextMatcher matcher(text ? *text : std::string());
+    ListFileSearch search(matcher, scope);
+    SearchSink sink(search);
+    if (!files.ReadPieces(CpPath(o.positional[1]), sink)) throw Failure("cannot read " + o.positional[1]);
+    const std::vector<uint64_t> rows = search.Finish();
+    for (const uint64_t r : rows) {
+      out.Put(std::to_string(r));
+      out.Put('\n');
     }
     return rows.empty() ? kNotFound : kOk;
   }
@@ -278,9 +307,12 @@ int Execute(const Options& o, platform::Files& files, std::string& out) {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
-        platform::Files& files, std::string& out, std::string& err) {
+        platform::Files& files, const ByteWriter& out, std::string& err) {
+  BufferedWriter buffered(out);
   try {
-    return Execute(ParseArgs(args, defaults), files, out);
+    const int rc = Execute(ParseArgs(args, defaults), files, buffered);
+    if (buffered.Flush()) return rc;
+    err = "tvrtool: cannot write the output\n";
   } catch (const UsageError& e) {
     err = std::string("tvrtool: ") + e.what() + " (tvrtool --help for usage)\n";
   } catch (const Failure& e) {
@@ -288,8 +320,20 @@ int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
   } catch (const std::bad_alloc&) {
     err = "tvrtool: out of memory\n";
   }
-  out.clear();
   return kError;
+}
+
+int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
+        platform::Files& files, std::string& out, std::string& err) {
+  out.clear();
+  const int rc = Run(args, defaults, files,
+                     [&out](const char* data, size_t n) {
+                       out.append(data, n);
+                       return true;
+                     },
+                     err);
+  if (rc == kError) out.clear();
+  return rc;
 }
 
 }  // namespace tavrix::tvrtool

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/datetime.h"
+#include "core/list_file.h"
 #include "platform/files.h"
 
 namespace tavrix::tvrtool {
@@ -14,7 +15,11 @@ namespace tavrix::tvrtool {
 enum ExitCode { kOk = 0, kNotFound = 1, kError = 2 };
 
 // Runs one command line (UTF-8 arguments without the program name). Standard
-// output and the one-line error message are returned in `out` and `err`.
+// output goes to `out` as it is made (what was written before an error
+// stays written); the one-line error message is returned in `err`.
+int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
+        platform::Files& files, const ByteWriter& out, std::string& err);
+// The same with the output collected in `out` (empty after an error).
 int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
         platform::Files& files, std::string& out, std::string& err);
 

@@ -8,13 +8,12 @@
 namespace {
 
 int Main(const std::vector<std::string>& args, const tavrix::RegionalFormats& defaults) {
-  std::string out, err;
+  std::string err;
+  // Written as the commands make it; the tool buffers, so stdout need not.
+  const tavrix::ByteWriter out = [](const char* data, size_t n) {
+    return std::fwrite(data, 1, n, stdout) == n && std::fflush(stdout) == 0;
+  };
   const int rc = tavrix::tvrtool::Run(args, defaults, tavrix::platform::SystemFiles(), out, err);
-  if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) {
-    std::fputs("tvrtool: cannot write the output\n", stderr);
-    return tavrix::tvrtool::kError;
-  }
-  if (std::fflush(stdout) != 0) return tavrix::tvrtool::kError;
   if (!err.empty()) std::fputs(err.c_str(), stderr);
   return rc;
 }
