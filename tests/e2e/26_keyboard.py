@@ -138,6 +138,17 @@ def run(e):
     x.associate_web_pages(e)
     record = e.work / "xdg-open.log"
     started = time.monotonic()
+    # Help requests are counted at the browser: the help viewer (proven by the
+    # help scenario) is switched off here, so every request opens its page there.
+    saved = e.wine.env.get("WINEDLLOVERRIDES", "")
+    e.wine.env["WINEDLLOVERRIDES"] = saved + ";hhctrl.ocx="
+    try:
+        keyboard(e, record, started)
+    finally:
+        e.wine.env["WINEDLLOVERRIDES"] = saved
+
+
+def keyboard(e, record, started):
     with x.path_first(e, x.fake_program(e, "xdg-open", record)):
         proc, insp, main = x.start_with(e, rows=9)
         k = Keys(e, insp, proc, record)
