@@ -140,12 +140,8 @@ def run(e):
     started = time.monotonic()
     # Help requests are counted at the browser: the help viewer (proven by the
     # help scenario) is switched off here, so every request opens its page there.
-    saved = e.wine.env.get("WINEDLLOVERRIDES", "")
-    e.wine.env["WINEDLLOVERRIDES"] = saved + ";hhctrl.ocx="
-    try:
+    with x.env_set(e, WINEDLLOVERRIDES=e.wine.env.get("WINEDLLOVERRIDES", "") + ";hhctrl.ocx="):
         keyboard(e, record, started)
-    finally:
-        e.wine.env["WINEDLLOVERRIDES"] = saved
 
 
 def keyboard(e, record, started):

@@ -187,26 +187,6 @@ def ask_everywhere(e, helper, lst):
     x.close_program(e, proc, insp)
 
 
-class env_set:
-    """Programs started inside this block get these environment variables."""
-
-    def __init__(self, e, **values):
-        self.env, self.values = e.wine.env, values
-
-    def __enter__(self):
-        self.saved = {k: self.env.get(k) for k in self.values}
-        self.env.update(self.values)
-        return self
-
-    def __exit__(self, *exc):
-        for k, v in self.saved.items():
-            if v is None:
-                self.env.pop(k, None)
-            else:
-                self.env[k] = v
-        return False
-
-
 def run(e):
     e.check((e.program / "TAVRIX.chm").is_file(), "the program folder has no TAVRIX.chm")
     x.seed_settings(e)
@@ -218,10 +198,10 @@ def run(e):
     # 1. The viewer. The Russian locale makes Wine read the help's texts (title,
     # contents, index) in code page 1251, as a Russian Windows does.
     viewer = Viewer(e, browser, e.work / "wine.log")
-    with x.path_first(e, browser.bin), x.russian(e), env_set(e, WINEDEBUG="-all,+htmlhelp"):
+    with x.path_first(e, browser.bin), x.russian(e), x.env_set(e, WINEDEBUG="-all,+htmlhelp"):
         ask_everywhere(e, viewer, lst)
 
     # 2. No viewer: the pages in the browser.
     overrides = e.wine.env["WINEDLLOVERRIDES"] + ";hhctrl.ocx="
-    with x.path_first(e, browser.bin), env_set(e, WINEDLLOVERRIDES=overrides):
+    with x.path_first(e, browser.bin), x.env_set(e, WINEDLLOVERRIDES=overrides):
         ask_everywhere(e, browser, lst)

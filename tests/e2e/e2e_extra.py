@@ -808,7 +808,7 @@ class PdfPrinter:
 
     def used_by(self, e):
         """Programs started inside this block print through this scheduler."""
-        return _env_block(e, CUPS_SERVER=str(self.socket))
+        return env_set(e, CUPS_SERVER=str(self.socket))
 
     def new_pdfs(self):
         return sorted(set(self.out.glob("*.pdf")) - self.before) if self.out.exists() else []
@@ -846,7 +846,9 @@ class PdfPrinter:
                 self.proc.wait()
 
 
-class _env_block:
+class env_set:
+    """Programs started inside this block get these environment variables."""
+
     def __init__(self, e, **values):
         self.env, self.values = e.wine.env, values
 
