@@ -682,7 +682,7 @@ void TMainFrm::MRemoveClick() {
   const ModalResult keep = App().UI().MessageDlg("Оставить файл \"" + file + "\"\n\rна диске?",
                                                  MsgKind::Confirmation, Buttons::YesNo);
   if (keep != ModalResult::No) return;  // Yes, or the box closed without an answer: keep it
-  if (!services_.files->Delete(file)) App().UI().ShowMessage("Невозможно удалить файл\n\r" + file);
+  if (!services_.files->Recycle(file)) App().UI().ShowMessage("Невозможно удалить файл\n\r" + file);
 }
 
 void TMainFrm::FileBtnClick() {
