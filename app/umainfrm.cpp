@@ -148,7 +148,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
 
   StatusBar1.align = forms::Align::Bottom;
   StatusBar1.SetBounds({0, 351, 550, 19});
-  StatusBar1.SetText("Tavrix 2.7 — каталог документов и их файлов");
+  UpdateStatus();
 
   BuildPanel();
   BuildMenu();
@@ -454,6 +454,14 @@ void TMainFrm::FormResize() {
 void TMainFrm::SetModified(bool on) {
   List.Modified = on;
   CmdSaveList.SetEnabled(on);
+  UpdateStatus();
+}
+
+void TMainFrm::UpdateStatus() {
+  if (List.ListFileName.empty())
+    StatusBar1.SetText("Tavrix 2.7 — каталог документов и их файлов");
+  else
+    StatusBar1.SetText(List.Modified ? List.ListFileName + " (изменён)" : List.ListFileName);
 }
 
 void TMainFrm::EnableListCommands() {
@@ -464,6 +472,7 @@ void TMainFrm::EnableListCommands() {
     for (const auto& item : menu->Items()) item->SetEnabled(true);
   MSaveList->SetEnabled(false);
   List.Modified = false;
+  UpdateStatus();
 }
 
 bool TMainFrm::Load(const std::string& path) {
@@ -474,6 +483,7 @@ bool TMainFrm::Load(const std::string& path) {
   Table.RowsChanged();
   Table.CellsChanged(-1);
   if (ok || List.RowCount() != rowsBefore) pendingRow_ = -1;  // the pending record is gone
+  UpdateStatus();
   return ok;
 }
 
@@ -481,6 +491,7 @@ bool TMainFrm::Save(const std::string& path) {
   ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart};
   bool ok = false;
   App().UI().Busy([&] { ok = SaveList(List, path, ctx); });
+  UpdateStatus();  // the name may have been chosen just before
   return ok;
 }
 
@@ -520,6 +531,7 @@ void TMainFrm::MNewListClick() {
   DropPendingRecord();
   ShowCurrentRecord();
   List.ListFileName.clear();
+  UpdateStatus();
   CmdAdd.SetEnabled(true);
 }
 
@@ -670,7 +682,7 @@ void TMainFrm::MRemoveClick() {
   const ModalResult keep = App().UI().MessageDlg("Оставить файл \"" + file + "\"\n\rна диске?",
                                                  MsgKind::Confirmation, Buttons::YesNo);
   if (keep != ModalResult::No) return;  // Yes, or the box closed without an answer: keep it
-  if (!services_.files->Delete(file)) App().UI().ShowMessage("Невозможно удалить файл\n\r" + file);
+  if (!services_.files->Recycle(file)) App().UI().ShowMessage("Невозможно удалить файл\n\r" + file);
 }
 
 void TMainFrm::FileBtnClick() {

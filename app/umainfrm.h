@@ -145,6 +145,9 @@ class TMainFrm : public forms::Form {
   void AboutBoxCreate();
   // Sets Modified and the Save button and item with it.
   void SetModified(bool on);
+  // The status bar: the open list's file name, marked while it has unsaved
+  // changes, or the notice line when the list has no file.
+  void UpdateStatus();
   // Loads or saves with the busy cursor; the table follows a load.
   bool Load(const std::string& path);
   bool Save(const std::string& path);

@@ -80,6 +80,11 @@ class Files {
     return produce(collect) && WriteSafely(path, bytes);
   }
   virtual bool Delete(const std::string& path) = 0;
+  // Moves one file to the system's recycle bin, silently, so that the user can
+  // still bring it back; false when the path names no file (a folder, a
+  // pattern of names, nothing) or the file cannot be moved. Where the system
+  // has no recycle bin the file is deleted.
+  virtual bool Recycle(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
 };
 

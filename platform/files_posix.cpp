@@ -219,6 +219,13 @@ class PosixFiles : public Files {
     return ::unlink(Cp1251ToUtf8(path).c_str()) == 0;
   }
 
+  // No recycle bin here: a regular file is removed.
+  bool Recycle(const std::string& path) override {
+    const std::string p = Cp1251ToUtf8(path);
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(p.c_str()) == 0;
+  }
+
   bool Exists(const std::string& path) override {
     struct stat st {};
     return ::stat(Cp1251ToUtf8(path).c_str(), &st) == 0;

@@ -1,5 +1,6 @@
 // Files named by CP1251 paths, through the wide-character API.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <new>
@@ -168,6 +169,25 @@ class Win32Files final : public Files {
   }
 
   bool Delete(const std::string& path) override { return DeleteFileW(Wide(path).c_str()) != FALSE; }
+
+  bool Recycle(const std::string& path) override {
+    // The shell takes patterns and deletes folders whole: only one file goes.
+    if (path.find_first_of("*?") != std::string::npos) return false;
+    const std::wstring wide = Wide(path);
+    const DWORD attrs = GetFileAttributesW(wide.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+    // The recycle bin needs the full path; the list ends with a second NUL.
+    const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return false;
+    std::wstring from(n + 1, L'\0');
+    if (GetFullPathNameW(wide.c_str(), n, from.data(), nullptr) == 0) return false;
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+    if (SHFileOperationW(&op) != 0 || op.fAnyOperationsAborted) return false;
+    return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
+  }
 
   bool Exists(const std::string& path) override {
     DWORD attrs = GetFileAttributesW(Wide(path).c_str());

@@ -148,6 +148,7 @@ TEST_F(ListIo, OutOfMemoryWhileReadingIsAReadError) {
     bool ReadAll(const std::string&, std::vector<char>&) override { throw std::bad_alloc(); }
     bool WriteSafely(const std::string&, const std::vector<char>&) override { return false; }
     bool Delete(const std::string&) override { return false; }
+    bool Recycle(const std::string&) override { return false; }
     bool Exists(const std::string&) override { return true; }
   } huge;
   ListIoContext ctx{ui_, huge, RegionalFormats{}, false};

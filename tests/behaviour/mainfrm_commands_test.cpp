@@ -2,6 +2,8 @@
 // the unsaved-changes question and the enabling of the commands.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/list_io.h"
 #include "app/umainfrm.h"
 #include "core/list_file.h"
@@ -305,6 +307,79 @@ TEST_F(MainFrmCommands, AcceptedListPropertiesWithANewDirectoryMarkTheListModifi
   EXPECT_EQ(m().List.Attr.MainDir, "E:\\Docs\\");
   EXPECT_TRUE(m().List.Modified);
   EXPECT_TRUE(m().DisBtnSaveList.Enabled() && m().MSaveList->Enabled());
+}
+
+// The status bar follows the open list's file name and its unsaved changes
+// through a run of commands; a list without a file shows the notice line.
+TEST_F(MainFrmCommands, StatusBarNamesTheOpenListAndItsChanges) {
+  const std::string notice = "Tavrix 2.7 — каталог документов и их файлов";
+  const std::string work = LoadedProgram::kListPath;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::string status;
+  };
+  const std::vector<Step> steps = {
+      {"loaded at start", [] {}, work},
+      {"changed", [&] { Modify(); }, work + " (изменён)"},
+      {"saved", [&] { m().MSaveList->Click(); }, work},
+      {"changed and saved as a copy",
+       [&] {
+         Modify();
+         ui().ExpectSave("D:\\copy.tvr");
+         m().N4->Click();
+       },
+       work},
+      {"changed, open refused and failed",
+       [&] {
+         Modify();
+         ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No)
+             .ExpectOpen("D:\\missing.tvr")
+             .ExpectMessage(ReadErrorText("D:\\missing.tvr"), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+         m().MOpenList->Click();
+       },
+       work + " (изменён)"},
+      {"new list, changes dropped",
+       [&] {
+         ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No);
+         m().MNewList->Click();
+       },
+       notice},
+      {"a record added to the new list", [&] { m().MAdd->Click(); }, notice},
+      {"saved under a chosen name",
+       [&] {
+         ui().ExpectSave("D:\\new.tvr");
+         m().MSaveList->Click();
+       },
+       "D:\\new.tvr"},
+      {"another list opened",
+       [&] {
+         OtherList();
+         ui().ExpectOpen(kOther);
+         m().MOpenList->Click();
+       },
+       kOther},
+      {"changed, saved by the question before a new list",
+       [&] {
+         Modify();
+         ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes);
+         m().MNewList->Click();
+       },
+       notice},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    EXPECT_EQ(m().StatusBar1.Text(), s.status) << s.what;
+  }
+  EXPECT_TRUE(ui().Done());
+}
+
+TEST(MainFrmStatus, WithoutAStartListTheStatusBarShowsTheNotice) {
+  ProgramHarness p;
+  p.Installed();
+  p.NoStartList();
+  ASSERT_TRUE(p.Start());
+  EXPECT_EQ(p.Main().StatusBar1.Text(), "Tavrix 2.7 — каталог документов и их файлов");
 }
 
 TEST_F(MainFrmCommands, FindShowsTheFindDialogWithoutMakingItModal) {

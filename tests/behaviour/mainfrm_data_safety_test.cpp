@@ -66,7 +66,7 @@ TEST_F(DataSafety, EnterAfterRemoveLeavesTheRecordThatMovedUp) {
   auto expected = Start();
   expected.erase(expected.begin() + 1, expected.begin() + 3);
   EXPECT_EQ(Saved(LoadedProgram::kListPath), expected);
-  EXPECT_TRUE(p.files.deletes.empty());
+  EXPECT_TRUE(p.files.deletes.empty() && p.files.recycles.empty());
 }
 
 TEST_F(DataSafety, RemovingTheLastRecordEmptiesTheEditor) {
@@ -169,7 +169,7 @@ TEST_F(DataSafety, NamesNoFileCanHaveAreRefusedByOpenPrintAndRemove) {
       .ExpectPlain(kNotFound);
   m().MRemove->Click();
   EXPECT_EQ(m().List.RecordCount(), 3);
-  EXPECT_TRUE(p.files.deletes.empty());
+  EXPECT_TRUE(p.files.deletes.empty() && p.files.recycles.empty());
 }
 
 TEST_F(DataSafety, PrintHandsNoProgramToTheShellButOpenRunsIt) {

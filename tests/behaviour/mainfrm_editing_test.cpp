@@ -197,7 +197,7 @@ TEST_F(MainFrmEditing, RemoveInTheMiddleMovesLaterRecordsUpAndKeepsTheFileOnYes)
   EXPECT_TRUE(m().List.Modified);
   EXPECT_TRUE(m().DisBtnSaveList.Enabled());
   EXPECT_TRUE(p.files.Has(Doc(2)));
-  EXPECT_TRUE(p.files.deletes.empty());
+  EXPECT_TRUE(p.files.deletes.empty() && p.files.recycles.empty());
   // The editor shows the record that moved up, so Enter cannot write the
   // removed record's texts over it.
   EXPECT_EQ(m().NameEd.Text(), "Документ 3");
@@ -221,7 +221,7 @@ TEST_F(MainFrmEditing, ClosingTheFileQuestionWithoutAnAnswerKeepsTheFile) {
   ExpectRemove("Документ 1", Doc(1), ModalResult::None);
   m().MRemove->Click();
   EXPECT_TRUE(p.files.Has(Doc(1)));
-  EXPECT_TRUE(p.files.deletes.empty());
+  EXPECT_TRUE(p.files.deletes.empty() && p.files.recycles.empty());
   EXPECT_EQ(m().List.RecordCount(), 3);
 }
 
@@ -242,7 +242,8 @@ TEST_F(MainFrmEditing, AFullPathIsDeletedAsItStands) {
   m().Table.UserClick(3);
   ExpectRemove("Полный", "E:\\Архив\\отчёт.doc", ModalResult::No);
   m().MRemove->Click();
-  EXPECT_EQ(p.files.deletes, (std::vector<std::string>{"E:\\Архив\\отчёт.doc"}));
+  EXPECT_EQ(p.files.recycles, (std::vector<std::string>{"E:\\Архив\\отчёт.doc"}));
+  EXPECT_TRUE(p.files.deletes.empty());  // to the recycle bin, not destroyed
 }
 
 TEST_F(MainFrmEditing, RemoveTakesTheRowItAskedAboutWhenATickMovesTheSelection) {
@@ -258,7 +259,8 @@ TEST_F(MainFrmEditing, RemoveTakesTheRowItAskedAboutWhenATickMovesTheSelection) 
   });
   m().MRemove->Click();
   EXPECT_EQ(Names(), (std::vector<std::string>{"Документ 1", "Документ 3", "Документ 4"}));
-  EXPECT_EQ(p.files.deletes, (std::vector<std::string>{Doc(2)}));
+  EXPECT_EQ(p.files.recycles, (std::vector<std::string>{Doc(2)}));
+  EXPECT_TRUE(p.files.deletes.empty());  // to the recycle bin, not destroyed
   EXPECT_TRUE(p.files.Has(Doc(3)));
   EXPECT_EQ(m().Table.Row(), 3);  // keeps its number: now "Документ 4"
 }

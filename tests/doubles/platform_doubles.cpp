@@ -30,4 +30,10 @@ bool MemoryFiles::Delete(const std::string& path) {
   return files.erase(path) != 0;
 }
 
+bool MemoryFiles::Recycle(const std::string& path) {
+  recycles.push_back(path);
+  if (failDelete.count(path)) return false;
+  return files.erase(path) != 0;
+}
+
 }  // namespace tavrix::testing

@@ -26,12 +26,13 @@ class MemoryFiles : public platform::Files {
 
   std::map<std::string, std::vector<char>> files;
   std::set<std::string> failRead, failWrite, failDelete;
-  std::vector<std::string> reads, writes, deletes;             // every call, in order (failed ones too)
+  std::vector<std::string> reads, writes, deletes, recycles;   // every call, in order (failed ones too)
   std::function<void(const std::string& path)> onReadOrWrite;  // runs at each read and write
 
   bool ReadAll(const std::string& path, std::vector<char>& out) override;
   bool WriteSafely(const std::string& path, const std::vector<char>& bytes) override;
   bool Delete(const std::string& path) override;
+  bool Recycle(const std::string& path) override;  // fails as Delete does
   bool Exists(const std::string& path) override { return Has(path); }
 };
 

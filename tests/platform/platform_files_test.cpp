@@ -323,6 +323,60 @@ TEST_F(FilesTest, ExistsIsTrueForFilesOnly) {
   EXPECT_FALSE(files.Exists(dir.path()));
 }
 
+// Where Wine's recycle bin keeps the files it takes: the desktop's trash
+// folder of the Unix home, as a path of the Z: drive; empty when not under Wine.
+std::wstring WineTrashFiles() {
+  if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) return {};
+  wchar_t buf[MAX_PATH];
+  DWORD n = GetEnvironmentVariableW(L"XDG_DATA_HOME", buf, MAX_PATH);
+  if (n > 0 && n < MAX_PATH && buf[0] == L'/') {
+    std::wstring base = buf;
+    std::replace(base.begin(), base.end(), L'/', L'\\');
+    return L"Z:" + base + L"\\Trash\\files\\";
+  }
+  n = GetEnvironmentVariableW(L"WINEHOMEDIR", buf, MAX_PATH);  // "\??\Z:\home\user"
+  if (n == 0 || n >= MAX_PATH) return {};
+  std::wstring home = buf;
+  if (home.rfind(L"\\??\\", 0) == 0) home.erase(0, 4);
+  return home + L"\\.local\\share\\Trash\\files\\";
+}
+
+TEST_F(FilesTest, RecycleMovesOneFileToTheRecycleBin) {
+  const std::wstring name = L"в корзину " + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                            std::to_wstring(GetTickCount()) + L".txt";
+  const std::wstring doc = dir.wide() + name;
+  ASSERT_TRUE(RawWrite(doc, "в корзину"));
+  ASSERT_TRUE(RawWrite(dir.wide() + L"сосед.txt", "x"));
+  EXPECT_TRUE(files.Recycle(Narrow(doc)));
+  EXPECT_EQ(RawRead(doc), "<missing>");
+  EXPECT_EQ(RawRead(dir.wide() + L"сосед.txt"), "x");  // only the one file went
+
+  // Under Wine the recycle bin is the home's trash folder: the file is there,
+  // whole, with the note that lets it be brought back.
+  if (const std::wstring trash = WineTrashFiles(); !trash.empty()) {
+    EXPECT_EQ(RawRead(trash + name), "в корзину") << U8(trash);
+    DeleteFileW((trash + name).c_str());
+    const std::wstring info = trash + L"..\\info\\" + name + L".trashinfo";
+    EXPECT_NE(RawRead(info).find("Path="), std::string::npos) << U8(info);
+    DeleteFileW(info.c_str());
+  }
+}
+
+TEST_F(FilesTest, RecycleReportsWhatIsNoFileAndTakesNothingElse) {
+  ASSERT_TRUE(RawWrite(dir.wide() + L"а.doc", "a"));
+  ASSERT_TRUE(RawWrite(dir.wide() + L"б.doc", "b"));
+  ASSERT_TRUE(CreateDirectoryW((dir.wide() + L"папка").c_str(), nullptr));
+  ASSERT_TRUE(RawWrite(dir.wide() + L"папка\\в.doc", "c"));
+  for (const std::string& path : {dir.path() + "нет.doc", dir.path() + "*.doc", dir.path() + "?.doc",
+                                  dir.path() + "папка", dir.path() + "папка\\", dir.path()}) {
+    EXPECT_FALSE(files.Recycle(path)) << path;
+  }
+  EXPECT_EQ(RawRead(dir.wide() + L"а.doc"), "a");
+  EXPECT_EQ(RawRead(dir.wide() + L"б.doc"), "b");
+  EXPECT_EQ(RawRead(dir.wide() + L"папка\\в.doc"), "c");
+  EXPECT_TRUE(dir.ok());
+}
+
 TEST_F(FilesTest, DeleteRemovesAFileAndReportsOneThatCannotBeDeleted) {
   const std::wstring doc = dir.wide() + L"документ.txt";
   ASSERT_TRUE(RawWrite(doc, "text"));

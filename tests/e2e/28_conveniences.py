@@ -1,0 +1,96 @@
+"""Conveniences of the main window, checked on the real window: the status bar names
+the open list's file, marks it while the list has unsaved changes, and shows the
+notice line again once a new list without a file is started; a removed record's
+file, when the user does not keep it, goes to the recycle bin (under Wine the
+home's trash folder) rather than being destroyed."""
+
+import os
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import e2e_extra as x  # noqa: E402
+
+TIMEOUT = 150
+NOTICE = "Tavrix 2.7 — каталог документов и их файлов"
+RECORDS = [
+    ("Первый документ", "first.txt", "Примечание один"),
+    ("Второй документ", "second.txt", "Примечание два"),
+]
+
+
+def status(insp) -> str:
+    m = x.MainWindow(insp)
+    bars = [w for w in m.children if w["class"] == "msctls_statusbar32"]
+    if len(bars) != 1:
+        raise AssertionError(f"the main window has {len(bars)} status bars")
+    return bars[0]["text"]
+
+
+def wait_status(e, insp, text: str, label: str) -> None:
+    x.wait_for(f"the status bar to show {text!r}", lambda: status(insp) == text, timeout=10)
+    e.check_window_painted(e.screen.wait_window(x.MAIN_TITLE, timeout=5), label)
+
+
+def trash_files() -> Path:
+    return Path(os.environ.get("XDG_DATA_HOME") or Path.home() / ".local" / "share") / "Trash" / "files"
+
+
+def run(e):
+    x.seed_settings(e, enabledeffile=0)
+    lst = e.work / "Список для строки состояния.tvr"
+    scratch = e.work / f"в корзину {os.getpid()}_{int(time.time())}.txt"
+    scratch.write_bytes("черновик\r\n".encode("cp1251"))
+    records = RECORDS + [("Черновик в корзину", e.wine_path(scratch), "")]
+    lst.write_bytes(x.list_bytes(records))
+    name = e.wine_path(lst)
+
+    proc, insp, main = x.start_with(e)
+    wait_status(e, insp, NOTICE, "status-no-list")
+
+    e.screen.key("ctrl+o")
+    e.screen.wait_window(r"^(Open|Открыть)$", timeout=20, proc=proc)
+    x.type_checked(e, insp, r"^(Open|Открыть)$", name)
+    e.screen.key("Return")
+    e.screen.wait_no_window(r"^(Open|Открыть)$", timeout=20)
+    wait_status(e, insp, name, "status-opened")
+    e.check(x.MainWindow(insp).top["text"] == "Orvane Tavrix 2.7",
+            f"the caption changed: {x.MainWindow(insp).top['text']!r}")
+
+    x.click_row(e, insp, 2)
+    x.set_field(e, insp, "name", "Второй документ, изменён")
+    e.screen.key("Return")
+    wait_status(e, insp, name + " (изменён)", "status-modified")
+
+    e.screen.key("ctrl+s")
+    wait_status(e, insp, name, "status-saved")
+    e.check(x.read_list(lst)["records"][1][0] == "Второй документ, изменён", "the save did not reach the file")
+
+    # Remove the draft, not keeping its file: it goes to the recycle bin.
+    x.click_row(e, insp, 3)
+    x.click_button(e, insp, x.BTN_ERASE)
+    q = x.wait_box(e, insp, r"^Confirm$", proc=proc)
+    x.press(e, q, "&Yes")
+    keep = f"Оставить файл \"{e.wine_path(scratch)}\"\n\rна диске?"
+    q = x.wait_for("the question about the file", lambda: x.box_says(insp, r"^Confirm$", keep), timeout=10)
+    e.shot("keep-file-question")
+    x.press(e, q, "&No")
+    x.wait_for("the draft's file to leave its folder", lambda: not scratch.exists(), timeout=10)
+    trashed = trash_files() / scratch.name
+    e.check(trashed.exists(), f"the draft's file is not in the recycle bin ({trashed})")
+    e.check(trashed.read_bytes() == "черновик\r\n".encode("cp1251"), "the recycled file is not whole")
+    time.sleep(0.5)
+    e.check(not e.screen.windows(r"^Orvane Tavrix$"), "a message came after recycling the file")
+    trashed.unlink()
+    info = trash_files().parent / "info" / (scratch.name + ".trashinfo")
+    e.check(info.exists(), f"the recycle bin has no note to restore the file from ({info})")
+    info.unlink()
+    wait_status(e, insp, name + " (изменён)", "status-after-remove")
+    e.screen.key("ctrl+s")
+    wait_status(e, insp, name, "status-saved-again")
+
+    x.click_button(e, insp, x.BTN_NEW)  # saved: no question
+    wait_status(e, insp, NOTICE, "status-new-list")
+
+    x.close_program(e, proc, insp)
