@@ -322,6 +322,7 @@ void TMainFrm::WireEvents() {
   OnClose = [this] { FormClose(); };
   OnResize = [this] { FormResize(); };
   OnQueryEndSession = [this] { return QueryEndSession(); };
+  OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };
 
   auto both = [](Command& c, std::function<void()> f) {
     c.button->OnClick = f;
@@ -634,6 +635,66 @@ void TMainFrm::MAddClick() {
   CmdRemove.SetEnabled(true);
   SetModified(true);
   CmdAdd.SetEnabled(true);
+}
+
+namespace {
+// A dropped file's record name: its file name without the extension.
+std::string_view DroppedFileTitle(std::string_view path) {
+  const size_t slash = path.find_last_of("\\/:");
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
+}
+}  // namespace
+
+void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
+  platform::Files& files = *services_.files;
+  for (const std::string& path : paths) {
+    if (LowerExtension(path) != ".tvr" || !files.Exists(path)) continue;
+    // The first list file among them opens, as Open does; the rest is left.
+    if (!QuerySaveChanges()) return;
+    if (!Load(path)) return;
+    EnableListCommands();
+    DropPendingRecord();
+    ShowCurrentRecord();
+    return;
+  }
+  if (!CmdAdd.Enabled()) return;  // no list to add to
+  std::vector<std::string> added;
+  for (const std::string& path : paths) {
+    if (files.Exists(path)) {
+      added.push_back(path);
+    } else {
+      for (std::string& inside : files.FilesIn(path)) added.push_back(std::move(inside));
+    }
+  }
+  if (added.empty()) return;
+  // A pending new record first, as Add deals with it.
+  const bool commit = List.PendingNewRecord && EditorTargetRow() > 0;
+  if (commit && (NameEd.Text().empty() || PathEd.Text().empty())) {
+    App().UI().ShowMessage(kInsufficientData);
+    return;
+  }
+  size_t bytes = commit ? NameEd.Text().size() + PathEd.Text().size() + CommEd.Text().size() : 0;
+  for (const std::string& path : added) bytes += DroppedFileTitle(path).size() + path.size();
+  // Room for all of them first: when memory runs out the list stays as it was.
+  List.ReserveRecords(static_cast<int>(added.size()), bytes);
+  if (commit) StoreEditorFields();
+  DropPendingRecord();
+  for (const std::string& path : added) {
+    List.AppendRecord();
+    List.StoreRecord(List.RowCount() - 1, DroppedFileTitle(path), path, "");
+  }
+  const int last = List.RowCount() - 1;
+  Table.RowsChanged();
+  if (Table.Row() != last)
+    Table.SetRow(last);
+  else
+    TableClick();
+  Table.CellsChanged(-1);
+  CmdChange.SetEnabled(true);
+  CmdRemove.SetEnabled(true);
+  SetModified(true);
 }
 
 void TMainFrm::MChangeClick() {

@@ -113,6 +113,9 @@ class TMainFrm : public forms::Form {
   bool FormCloseQuery();
   void FormClose();
   void FormResize();
+  // Files dropped onto the window: a list file opens as the list; other
+  // files, and the files directly inside dropped folders, are added as records.
+  void FormDropFiles(const std::vector<std::string>& paths);
   void MOpenListClick();
   void MNewListClick();
   void MSaveListClick();

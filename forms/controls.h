@@ -408,6 +408,10 @@ class Form : public Control {
   // The session is ending (log-off, shut-down): true lets it end. The
   // window is not closed through OnCloseQuery / OnClose then.
   std::function<bool()> OnQueryEndSession;
+  // Files dropped onto the window from another program: their full paths
+  // (CP1251), in the order given. A window accepts dropped files only when
+  // this is set before it is made.
+  std::function<void(const std::vector<std::string>& paths)> OnDropFiles;
 
   void Show();   // non-modal; brings it forward when already shown
   void Hide();

@@ -86,6 +86,9 @@ class Files {
   // has no recycle bin the file is deleted.
   virtual bool Recycle(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
+  // The files directly inside a folder (no folders), as full paths sorted by
+  // name; empty when `folder` names no folder. `folder` may end with a backslash.
+  virtual std::vector<std::string> FilesIn(const std::string& folder) = 0;
 };
 
 // The temporary file name of a safe write of a file named `fileName` (no

@@ -1,6 +1,7 @@
 // Files on a POSIX system: CP1251 paths are converted to UTF-8.
 #ifndef _WIN32
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -224,6 +225,22 @@ class PosixFiles : public Files {
     const std::string p = Cp1251ToUtf8(path);
     struct stat st {};
     return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(p.c_str()) == 0;
+  }
+
+  std::vector<std::string> FilesIn(const std::string& folder) override {
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/') base += '/';
+    std::vector<std::string> out;
+    DIR* d = ::opendir(Cp1251ToUtf8(base).c_str());
+    if (!d) return out;
+    while (const dirent* e = ::readdir(d)) {
+      const std::string full = Cp1251ToUtf8(base) + e->d_name;
+      struct stat st {};
+      if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.push_back(base + Utf8ToCp1251(e->d_name));
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
   }
 
   bool Exists(const std::string& path) override {

@@ -6,6 +6,8 @@
 #include <map>
 
 #include "forms/win32/ui.h"
+
+#include <shellapi.h>  // after windows.h
 #include "platform/win32/shell_owner.h"
 
 namespace tavrix::forms::win32 {
@@ -285,6 +287,7 @@ class FormPeer : public NativePeer {
     if (form_.App().MainForm() == &form_) platform::win32::SetShellOwnerWindow(h);
     if (form_.Border != BorderStyle::Sizeable || !form_.Menu) MarkDialogWindow(h);
     if (form_.Menu) SetMenu(h, BuildMenu(*form_.Menu, true));
+    if (form_.OnDropFiles) DragAcceptFiles(h, TRUE);
     PlaceWindow(true);
     RealizeChildren(form_, h);
     AddToolTips(form_);
@@ -388,6 +391,21 @@ class FormPeer : public NativePeer {
         if (form_.OnCloseQuery) return RunQuery(form_.OnCloseQuery, false) ? TRUE : FALSE;
         return TRUE;
       case WM_ENDSESSION: return 0;
+      case WM_DROPFILES: {
+        const HDROP drop = reinterpret_cast<HDROP>(wp);
+        std::vector<std::string> paths;
+        const UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < n; ++i) {
+          const UINT len = DragQueryFileW(drop, i, nullptr, 0);
+          std::wstring name(len + 1, L'\0');
+          if (DragQueryFileW(drop, i, name.data(), len + 1) == 0) continue;
+          name.resize(len);
+          paths.push_back(Narrow(name));
+        }
+        DragFinish(drop);
+        if (form_.OnDropFiles && !paths.empty()) form_.OnDropFiles(paths);
+        return 0;
+      }
       case WM_MENUCHAR:
         if (LRESULT item = MenuCharByPlace(wp, lp)) return item;
         break;

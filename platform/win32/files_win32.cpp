@@ -12,6 +12,7 @@ namespace tavrix::platform {
 namespace {
 
 using win32::Wide;
+using win32::Narrow;
 
 class Handle {
  public:
@@ -187,6 +188,21 @@ class Win32Files final : public Files {
     op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
     if (SHFileOperationW(&op) != 0 || op.fAnyOperationsAborted) return false;
     return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
+  }
+
+  std::vector<std::string> FilesIn(const std::string& folder) override {
+    std::string base = folder;
+    if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
+    std::vector<std::string> out;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(Wide(base + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) out.push_back(base + Narrow(fd.cFileName));
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    std::sort(out.begin(), out.end());
+    return out;
   }
 
   bool Exists(const std::string& path) override {

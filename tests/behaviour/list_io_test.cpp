@@ -150,6 +150,7 @@ TEST_F(ListIo, OutOfMemoryWhileReadingIsAReadError) {
     bool Delete(const std::string&) override { return false; }
     bool Recycle(const std::string&) override { return false; }
     bool Exists(const std::string&) override { return true; }
+    std::vector<std::string> FilesIn(const std::string&) override { return {}; }
   } huge;
   ListIoContext ctx{ui_, huge, RegionalFormats{}, false};
   DocumentList l = Filled();

@@ -30,6 +30,16 @@ bool MemoryFiles::Delete(const std::string& path) {
   return files.erase(path) != 0;
 }
 
+std::vector<std::string> MemoryFiles::FilesIn(const std::string& folder) {
+  const std::string base = folder.empty() || folder.back() == '\\' ? folder : folder + '\\';
+  std::vector<std::string> out;
+  for (const auto& [path, bytes] : files)
+    if (path.size() > base.size() && path.compare(0, base.size(), base) == 0 &&
+        path.find('\\', base.size()) == std::string::npos)
+      out.push_back(path);
+  return out;  // the map keeps them sorted
+}
+
 bool MemoryFiles::Recycle(const std::string& path) {
   recycles.push_back(path);
   if (failDelete.count(path)) return false;

@@ -34,6 +34,8 @@ class MemoryFiles : public platform::Files {
   bool Delete(const std::string& path) override;
   bool Recycle(const std::string& path) override;  // fails as Delete does
   bool Exists(const std::string& path) override { return Has(path); }
+  // The files whose path is `folder`, a backslash and a name without one.
+  std::vector<std::string> FilesIn(const std::string& folder) override;
 };
 
 class FakeShell : public platform::Shell {

@@ -4,11 +4,16 @@
 // loops.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/cp1251.h"
 #include "forms/win32/backend.h"
 #include "forms/win32/ui.h"
+
+#include <shellapi.h>  // after windows.h
+#include <shlobj.h>    // DROPFILES
 #include "tests/doubles/platform_doubles.h"
 
 namespace tavrix::forms::win32 {
@@ -353,6 +358,44 @@ TEST_F(Win32Forms, MouseClickOnARowRaisesOneEvent) {
   clickItem(4);
   EXPECT_EQ(rowChanges, 1);
   EXPECT_EQ(clicks, 1);
+}
+
+// Files dropped from another program arrive as WM_DROPFILES with an HDROP: a
+// DROPFILES header followed by wide names, each ended by a NUL, and one more NUL.
+HDROP MakeDrop(const std::vector<std::wstring>& names) {
+  std::wstring list;
+  for (const std::wstring& n : names) list += n + L'\0';
+  list += L'\0';
+  HGLOBAL mem = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+  auto* df = static_cast<DROPFILES*>(GlobalLock(mem));
+  df->pFiles = sizeof(DROPFILES);
+  df->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(df) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+  GlobalUnlock(mem);
+  return static_cast<HDROP>(mem);
+}
+
+TEST_F(Win32Forms, DroppedFilesReachTheFormInCp1251AndOnlyAFormThatTakesThem) {
+  Form taker(app, "Taker"), other(app, "Other");
+  std::vector<std::vector<std::string>> drops;
+  taker.OnDropFiles = [&](const std::vector<std::string>& paths) { drops.push_back(paths); };
+  taker.SetBounds({40, 30, 300, 200});
+  other.SetBounds({360, 30, 300, 200});
+  taker.Show();
+  other.Show();
+  Pump();
+  HWND h = WindowOf(taker);
+  ASSERT_NE(h, nullptr);
+  EXPECT_NE(GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+  EXPECT_EQ(GetWindowLongW(WindowOf(other), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+
+  ASSERT_TRUE(PostMessageW(h, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\Документы\\отчёт №1.doc",
+                                                                              L"D:\\Папка"})), 0));
+  Pump();
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops[0], (std::vector<std::string>{"C:\\Документы\\отчёт №1.doc", "D:\\Папка"}));
+  taker.Hide();
+  other.Hide();
 }
 
 TEST_F(Win32Forms, StateFromCodeReachesTheWindowsAndUserInputComesBack) {

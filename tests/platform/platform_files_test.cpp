@@ -377,6 +377,18 @@ TEST_F(FilesTest, RecycleReportsWhatIsNoFileAndTakesNothingElse) {
   EXPECT_TRUE(dir.ok());
 }
 
+TEST_F(FilesTest, FilesInGivesTheFilesDirectlyInsideAFolderSorted) {
+  ASSERT_TRUE(RawWrite(dir.wide() + L"б.txt", "b"));
+  ASSERT_TRUE(RawWrite(dir.wide() + L"а.doc", "a"));
+  ASSERT_TRUE(CreateDirectoryW((dir.wide() + L"вложенная").c_str(), nullptr));
+  ASSERT_TRUE(RawWrite(dir.wide() + L"вложенная\\в.txt", "c"));
+  const std::vector<std::string> expected = {dir.path() + "а.doc", dir.path() + "б.txt"};
+  EXPECT_EQ(files.FilesIn(dir.path()), expected);
+  EXPECT_EQ(files.FilesIn(dir.path().substr(0, dir.path().size() - 1)), expected);  // no backslash
+  EXPECT_TRUE(files.FilesIn(dir.path() + "нет").empty());
+  EXPECT_TRUE(files.FilesIn(dir.path() + "а.doc").empty());  // a file is no folder
+}
+
 TEST_F(FilesTest, DeleteRemovesAFileAndReportsOneThatCannotBeDeleted) {
   const std::wstring doc = dir.wide() + L"документ.txt";
   ASSERT_TRUE(RawWrite(doc, "text"));
