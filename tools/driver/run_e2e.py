@@ -239,6 +239,26 @@ def _on_alarm(signum, frame):
     raise ScenarioTimeout("scenario took too long")
 
 
+def clean_trash(work: Path) -> None:
+    """Wine puts the files the program sends to the recycle bin into the desktop's
+    trash (XDG): what a scenario's program threw away from its work folder goes."""
+    from urllib.parse import unquote
+    trash = Path(os.environ.get("XDG_DATA_HOME") or Path.home() / ".local" / "share") / "Trash"
+    for info in (trash / "info").glob("*.trashinfo"):
+        try:
+            lines = info.read_text(encoding="utf-8", errors="replace").splitlines()
+        except OSError:
+            continue
+        origin = next((unquote(l[5:]) for l in lines if l.startswith("Path=")), "")
+        if origin.startswith(str(work.resolve()) + "/"):
+            target = trash / "files" / info.name[: -len(".trashinfo")]
+            if target.is_dir():
+                shutil.rmtree(target, ignore_errors=True)
+            else:
+                target.unlink(missing_ok=True)
+            info.unlink(missing_ok=True)
+
+
 def run_one(path: Path, name: str, out: Path, program: Path, wine, screen):
     """Runs one scenario in a fresh work folder: (ok, message, seconds)."""
     work = out / "work" / name
@@ -265,6 +285,7 @@ def run_one(path: Path, name: str, out: Path, program: Path, wine, screen):
         signal.alarm(0)
         if e is not None:
             e.close()
+        clean_trash(work)
     return ok, message, time.monotonic() - started
 
 
