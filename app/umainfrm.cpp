@@ -518,10 +518,15 @@ void TMainFrm::MOpenListClick() {
   if (!QuerySaveChanges()) return;
   const auto name = App().UI().OpenFile(OpenDlg);
   if (!name) return;
-  if (!Load(*name)) return;
+  OpenList(*name);
+}
+
+bool TMainFrm::OpenList(const std::string& path) {
+  if (!Load(path)) return false;
   EnableListCommands();
   DropPendingRecord();
   ShowCurrentRecord();
+  return true;
 }
 
 void TMainFrm::MNewListClick() {
@@ -606,30 +611,41 @@ bool TMainFrm::StoreEditorFields() {
   return true;
 }
 
-void TMainFrm::MAddClick() {
+std::optional<size_t> TMainFrm::PendingCommitBytes() {
   // With no records the current row is the heading row: nothing to commit there.
-  const bool commit = List.PendingNewRecord && EditorTargetRow() > 0;
-  if (commit && (NameEd.Text().empty() || PathEd.Text().empty())) {
+  if (!List.PendingNewRecord || EditorTargetRow() <= 0) return 0;
+  if (NameEd.Text().empty() || PathEd.Text().empty()) {
     App().UI().ShowMessage(kInsufficientData);
-    return;
+    return std::nullopt;
   }
-  // Room for the whole command first: when memory runs out it stops here,
-  // before the pending record is committed, and the list stays as it was.
-  List.ReserveRecords(1, commit ? NameEd.Text().size() + PathEd.Text().size() + CommEd.Text().size() : 0);
-  if (commit) {
-    StoreEditorFields();
-    SetModified(true);
-  }
-  List.PendingNewRecord = true;
-  List.AppendRecord();
+  return NameEd.Text().size() + PathEd.Text().size() + CommEd.Text().size();
+}
+
+void TMainFrm::SelectLastRow() {
   const int last = List.RowCount() - 1;
-  pendingRow_ = last;
   Table.RowsChanged();  // from a table without records this already makes row 1 current
   if (Table.Row() != last)
     Table.SetRow(last);
   else
     TableClick();
   Table.CellsChanged(-1);
+}
+
+void TMainFrm::MAddClick() {
+  const std::optional<size_t> pending = PendingCommitBytes();
+  if (!pending) return;
+  const bool commit = *pending != 0;
+  // Room for the whole command first: when memory runs out it stops here,
+  // before the pending record is committed, and the list stays as it was.
+  List.ReserveRecords(1, *pending);
+  if (commit) {
+    StoreEditorFields();
+    SetModified(true);
+  }
+  List.PendingNewRecord = true;
+  List.AppendRecord();
+  pendingRow_ = List.RowCount() - 1;
+  SelectLastRow();
   NameEd.SetFocus();
   CmdChange.SetEnabled(true);
   CmdRemove.SetEnabled(true);
@@ -652,11 +668,7 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (LowerExtension(path) != ".tvr" || !files.Exists(path)) continue;
     // The first list file among them opens, as Open does; the rest is left.
-    if (!QuerySaveChanges()) return;
-    if (!Load(path)) return;
-    EnableListCommands();
-    DropPendingRecord();
-    ShowCurrentRecord();
+    if (QuerySaveChanges()) OpenList(path);
     return;
   }
   if (!CmdAdd.Enabled()) return;  // no list to add to
@@ -670,12 +682,10 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
   }
   if (added.empty()) return;
   // A pending new record first, as Add deals with it.
-  const bool commit = List.PendingNewRecord && EditorTargetRow() > 0;
-  if (commit && (NameEd.Text().empty() || PathEd.Text().empty())) {
-    App().UI().ShowMessage(kInsufficientData);
-    return;
-  }
-  size_t bytes = commit ? NameEd.Text().size() + PathEd.Text().size() + CommEd.Text().size() : 0;
+  const std::optional<size_t> pending = PendingCommitBytes();
+  if (!pending) return;
+  const bool commit = *pending != 0;
+  size_t bytes = *pending;
   for (const std::string& path : added) bytes += DroppedFileTitle(path).size() + path.size();
   // Room for all of them first: when memory runs out the list stays as it was.
   List.ReserveRecords(static_cast<int>(added.size()), bytes);
@@ -685,13 +695,7 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
     List.AppendRecord();
     List.StoreRecord(List.RowCount() - 1, DroppedFileTitle(path), path, "");
   }
-  const int last = List.RowCount() - 1;
-  Table.RowsChanged();
-  if (Table.Row() != last)
-    Table.SetRow(last);
-  else
-    TableClick();
-  Table.CellsChanged(-1);
+  SelectLastRow();
   CmdChange.SetEnabled(true);
   CmdRemove.SetEnabled(true);
   SetModified(true);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,6 +176,15 @@ class TMainFrm : public forms::Form {
   void ShowCurrentRecord();
   // A list that is opened or started anew has no pending record of its own.
   void DropPendingRecord();
+  // Loads the list and makes it the open one: its commands, no pending
+  // record, the editor on its current row. False when the load failed.
+  bool OpenList(const std::string& path);
+  // Whether a pending new record may be committed before a command appends:
+  // the bytes its texts need (0 when nothing is pending), or nullopt after
+  // the "not enough data" message, when the command must stop.
+  std::optional<size_t> PendingCommitBytes();
+  // The last row becomes current (as a click on it) after rows were appended.
+  void SelectLastRow();
 
   platform::Services& services_;
   std::vector<std::string> args_;

@@ -2,9 +2,9 @@
 // beside a baseline that touches the same bytes in the simplest way.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -182,7 +182,8 @@ const DocumentList& WorstList() {
 
 void BM_WorstCaseSearch(benchmark::State& state) {
   const TextMatcher m(WorstCaseText());
-  for (auto _ : state) benchmark::DoNotOptimize(FindFirst(WorstList(), m, SearchScope::All, SearchDirection::Down));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(FindFirst(WorstList(), m, SearchScope::All, SearchDirection::Down));
   SetBytes(state, kWorstBytes);
 }
 
@@ -196,7 +197,6 @@ void BM_BaselineWorstCase(benchmark::State& state) {
     benchmark::DoNotOptimize(std::search(field.begin(), field.end(), searcher) != field.end());
   SetBytes(state, kWorstBytes);
 }
-
 
 #define SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Load) SIZES;

@@ -20,8 +20,8 @@ inline DocumentList MakeList(size_t n) {
     const std::string num = std::to_string(i);
     name = "\xC4\xEE\xEA\xF3\xEC\xE5\xED\xF2 " + num + " Report";  // "Документ N Report"
     path = "C:\\\xC0\xF0\xF5\xE8\xE2\\Folder " + std::to_string(i % 100) + "\\doc" + num + ".doc";
-    comment = i % 3 == 0 ? std::string()
-                         : "\xEF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5 " + num;  // "примечание N"
+    comment =
+        i % 3 == 0 ? std::string() : "\xEF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5 " + num;  // "примечание N"
     store.AddRecord(name, path, comment);
   }
   DocumentList list;

@@ -121,7 +121,8 @@ inline uint64_t Mask64(const char* p, size_t n, size_t block, unsigned char c) {
     const __m128i cv = _mm_set1_epi8(static_cast<char>(c));
     for (int k = 0; k < 4; ++k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + block + 16 * k));
-      mask |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cv)))) << (16 * k);
+      mask |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cv))))
+              << (16 * k);
     }
     return mask;
   }

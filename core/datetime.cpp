@@ -11,9 +11,9 @@ namespace tavrix {
 
 namespace {
 
-constexpr const char* kEnglishMonths[12] = {"January", "February", "March",     "April",
-                                            "May",     "June",     "July",      "August",
-                                            "September", "October", "November", "December"};
+constexpr const char* kEnglishMonths[12] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
 constexpr const char* kEnglishAbbrevMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr const char* kEnglishDays[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
@@ -75,8 +75,15 @@ struct Token {
 
 bool IsPictureLetter(char c) {
   switch (c) {
-    case 'd': case 'M': case 'y': case 'g':
-    case 'h': case 'H': case 'm': case 's': case 't':
+    case 'd':
+    case 'M':
+    case 'y':
+    case 'g':
+    case 'h':
+    case 'H':
+    case 'm':
+    case 's':
+    case 't':
       return true;
     default:
       return false;
@@ -138,8 +145,7 @@ std::string Designator(const RegionalFormats& f, bool pm, int count) {
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerCp1251(static_cast<unsigned char>(a[i])) !=
-        LowerCp1251(static_cast<unsigned char>(b[i])))
+    if (LowerCp1251(static_cast<unsigned char>(a[i])) != LowerCp1251(static_cast<unsigned char>(b[i])))
       return false;
   }
   return true;
@@ -153,8 +159,7 @@ bool TellsAmFromPm(const std::vector<Token>& pic, const RegionalFormats& f) {
   }
   if (!twelveHour) return true;
   for (const Token& t : pic) {
-    if (t.letter == 't' &&
-        !SameIgnoringCase(Designator(f, false, t.count), Designator(f, true, t.count)))
+    if (t.letter == 't' && !SameIgnoringCase(Designator(f, false, t.count), Designator(f, true, t.count)))
       return true;
   }
   return false;
@@ -475,8 +480,7 @@ std::optional<double> ParseWith(std::string_view text, const std::vector<Token>&
   if (fl.month < 0) fl.month = 1;
   if (fl.day < 0) fl.day = 1;
   if (!IsValidDate(fl.year, fl.month, fl.day)) return std::nullopt;
-  if (fl.weekday >= 0 && fl.weekday != DayOfWeekMondayFirst(fl.year, fl.month, fl.day))
-    return std::nullopt;
+  if (fl.weekday >= 0 && fl.weekday != DayOfWeekMondayFirst(fl.year, fl.month, fl.day)) return std::nullopt;
   int hour = 0;
   if (fl.hour24 >= 0) {
     hour = fl.hour24;
@@ -492,8 +496,7 @@ std::optional<double> ParseWith(std::string_view text, const std::vector<Token>&
 
 }  // namespace
 
-std::string FormatPicture(std::string_view picture, const CivilDateTime& t,
-                          const RegionalFormats& f) {
+std::string FormatPicture(std::string_view picture, const CivilDateTime& t, const RegionalFormats& f) {
   return FormatTokens(Tokenize(picture), t, f);
 }
 

@@ -37,8 +37,7 @@ bool IsValidDate(int year, int month, int day);
 int DayOfWeekMondayFirst(int year, int month, int day);  // 0 = Monday
 
 // One picture applied to one date-time (any picture letters may appear).
-std::string FormatPicture(std::string_view picture, const CivilDateTime& t,
-                          const RegionalFormats& f);
+std::string FormatPicture(std::string_view picture, const CivilDateTime& t, const RegionalFormats& f);
 
 // Whether texts of the time picture tell morning from afternoon: a 24-hour
 // picture does, a 12-hour one when its designators differ (ignoring case, as

@@ -125,7 +125,8 @@ RecordStore::Span RecordStore::Put(std::string_view text) {
   }
   char* at = blocks_[cur_].get() + curUsed_;
   std::memcpy(at, text.data(), text.size());
-  const Span s{static_cast<uint32_t>(cur_ << kPosBits | curUsed_), static_cast<uint32_t>(text.size()) | kEdited};
+  const Span s{static_cast<uint32_t>(cur_ << kPosBits | curUsed_),
+               static_cast<uint32_t>(text.size()) | kEdited};
   curUsed_ += text.size();
   return s;
 }
@@ -135,8 +136,7 @@ void RecordStore::AddEmptyRecord() {
   for (int c = 0; c < kColumns; ++c) spans_.push_back({});
 }
 
-void RecordStore::AddRecord(std::string_view name, std::string_view path,
-                            std::string_view comment) {
+void RecordStore::AddRecord(std::string_view name, std::string_view path, std::string_view comment) {
   GrowSpans(1);
   const Mark m = Save();
   Span s[kColumns];

@@ -10,7 +10,7 @@
 
 namespace tavrix {
 
-inline constexpr int kColumns = 3;        // Name, Path, Comment
+inline constexpr int kColumns = 3;  // Name, Path, Comment
 inline constexpr int kStartRowCount = 1000;
 inline constexpr std::string_view kDefaultDefDir = "template\\";
 
@@ -65,8 +65,7 @@ class RecordStore {
   void AddEmptyRecord();
   void AddRecord(std::string_view name, std::string_view path, std::string_view comment);
   // The three fields of one record at once.
-  void SetRecord(size_t record, std::string_view name, std::string_view path,
-                 std::string_view comment);
+  void SetRecord(size_t record, std::string_view name, std::string_view path, std::string_view comment);
   void Remove(size_t record) noexcept;
   void Resize(size_t records);  // new records are empty
   // Bytes held for texts: the base and the edit blocks.
@@ -94,10 +93,10 @@ class RecordStore {
   std::vector<std::unique_ptr<char[]>> blocks_;
   size_t cur_ = SIZE_MAX;  // the block that takes small texts; SIZE_MAX: none yet
   size_t curUsed_ = 0, curSize_ = 0;
-  size_t blockBytes_ = 0;     // bytes of all edit blocks
-  size_t reservedText_ = 0;   // free bytes of the current block promised by ReserveText
+  size_t blockBytes_ = 0;    // bytes of all edit blocks
+  size_t reservedText_ = 0;  // free bytes of the current block promised by ReserveText
   std::vector<Span> spans_;
-  size_t garbage_ = 0;        // text bytes no field refers to any more
+  size_t garbage_ = 0;           // text bytes no field refers to any more
   size_t compactAt_ = 1u << 20;  // garbage that makes compaction worth trying
 };
 
@@ -134,11 +133,11 @@ class DocumentList {
   // Elementary operations. None of them touches Modified. Each either
   // completes or throws std::bad_alloc (or std::length_error) and leaves the
   // list exactly as it was; those marked noexcept cannot fail.
-  void ClearList() noexcept;        // heading row alone
-  void AppendRecord();              // one empty row at the end
+  void ClearList() noexcept;  // heading row alone
+  void AppendRecord();        // one empty row at the end
   void StoreRecord(int row, std::string_view name, std::string_view path,
-                   std::string_view comment);  // row >= 1
-  void RemoveRecord(int row) noexcept;  // row >= 1; later rows move up
+                   std::string_view comment);         // row >= 1
+  void RemoveRecord(int row) noexcept;                // row >= 1; later rows move up
   void ReplaceRecords(RecordStore records) noexcept;  // a list just read
   // Makes room ahead, so that the steps of a command that follow cannot fail:
   // after it returns, the next `extra` AppendRecord calls, and StoreRecord

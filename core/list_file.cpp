@@ -20,9 +20,9 @@ constexpr char kEof = 26;
 // anywhere but with LF had its line ends turned into LF alone (by an editor,
 // an archive tool or a version control system): there LF ends a line too.
 enum class LineEnds {
-  Cr,     // an LF is an ordinary character
-  Lf,     // LF, and the file has no CR at all
-  CrOrLf, // LF, and lone CRs
+  Cr,      // an LF is an ordinary character
+  Lf,      // LF, and the file has no CR at all
+  CrOrLf,  // LF, and lone CRs
 };
 
 // Decides from the bytes [p, p + n). With `seekEof`, the bytes end at the
@@ -410,8 +410,8 @@ void WriteListFileFrom(BufferedWriter& out, ListFileReader& in, const ListAttrib
 }
 
 std::string_view FirstLine(std::string_view bytes) {
-  static constexpr std::string_view kStops[] = {
-      std::string_view("\r\x1a"), std::string_view("\n\x1a"), std::string_view("\r\n\x1a")};
+  static constexpr std::string_view kStops[] = {std::string_view("\r\x1a"), std::string_view("\n\x1a"),
+                                                std::string_view("\r\n\x1a")};
   const LineEnds ends = DetectLineEnds(bytes.data(), bytes.size(), true);
   return bytes.substr(0, bytes.find_first_of(kStops[static_cast<int>(ends)]));
 }
@@ -473,9 +473,15 @@ void ListFileSearch::Settle(bool atEnd) {
   const bool cr = text.find('\r') != std::string_view::npos;
   const bool lf = text.find('\n') != std::string_view::npos;
   switch (static_cast<LineEnds>(ends_)) {
-    case LineEnds::Cr: possible_ = !cr; break;
-    case LineEnds::Lf: possible_ = !lf; break;
-    case LineEnds::CrOrLf: possible_ = !cr && !lf; break;
+    case LineEnds::Cr:
+      possible_ = !cr;
+      break;
+    case LineEnds::Lf:
+      possible_ = !lf;
+      break;
+    case LineEnds::CrOrLf:
+      possible_ = !cr && !lf;
+      break;
   }
   possible_ = possible_ && !text.empty();
   settled_ = true;
@@ -486,8 +492,12 @@ void ListFileSearch::CountTo(size_t at) {
   const char* p = buf_.get() + (counted_ - base_);
   const size_t n = at - counted_;
   switch (static_cast<LineEnds>(ends_)) {
-    case LineEnds::Cr: lines_ += bytescan::Count(p, n, '\r'); break;
-    case LineEnds::Lf: lines_ += bytescan::Count(p, n, '\n'); break;
+    case LineEnds::Cr:
+      lines_ += bytescan::Count(p, n, '\r');
+      break;
+    case LineEnds::Lf:
+      lines_ += bytescan::Count(p, n, '\n');
+      break;
     case LineEnds::CrOrLf:
       for (size_t i = 0; i < n; ++i) {
         // A CR ends a line, and an LF right after it belongs to that end.
