@@ -9,10 +9,14 @@ constexpr int kHelpContext = 50;
 
 SearchScope ScopeOf(int item) {
   switch (item) {
-    case 1: return SearchScope::Path;
-    case 2: return SearchScope::Comment;
-    case 3: return SearchScope::All;
-    default: return SearchScope::Name;
+    case 1:
+      return SearchScope::Path;
+    case 2:
+      return SearchScope::Comment;
+    case 3:
+      return SearchScope::All;
+    default:
+      return SearchScope::Name;
   }
 }
 }  // namespace

@@ -42,12 +42,12 @@ FirstLineKind ClassifyFirstLine(std::string_view line1);
 // Header results (current format only), already with the first-"=" rules.
 struct ListHeader {
   bool older = false;
-  bool defDirFromFile = false;   // false: DefDir becomes the default value
+  bool defDirFromFile = false;  // false: DefDir becomes the default value
   std::string defDir;
   bool mainDirFromFile = false;  // false: MainDir stays empty
   std::string mainDir;
-  bool changedPresent = false;   // false: Changed keeps its value
-  double changed = 0;            // 0 when the text did not convert
+  bool changedPresent = false;  // false: Changed keeps its value
+  double changed = 0;           // 0 when the text did not convert
 };
 
 struct ParsedList : ListHeader {
@@ -83,9 +83,9 @@ class ListFileSearch {
   size_t size_ = 0;              // of buf_
   size_t used_ = 0;              // of buf_
   size_t base_ = 0;
-  bool settled_ = false;   // the line ends and the format are known
-  bool ended_ = false;     // a byte 26 was seen
-  int ends_ = 0;           // how lines end (see list_file.cpp)
+  bool settled_ = false;  // the line ends and the format are known
+  bool ended_ = false;    // a byte 26 was seen
+  int ends_ = 0;          // how lines end (see list_file.cpp)
   bool older_ = false;
   bool possible_ = false;  // the text can lie inside a line
   size_t scanFrom_ = 0;    // where the next hit may start

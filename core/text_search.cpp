@@ -169,8 +169,7 @@ int FindFrom(const DocumentList& list, int start, const TextMatcher& m, SearchSc
   return 0;
 }
 
-int FindFirst(const DocumentList& list, const TextMatcher& m, SearchScope scope,
-              SearchDirection dir) {
+int FindFirst(const DocumentList& list, const TextMatcher& m, SearchScope scope, SearchDirection dir) {
   return FindFrom(list, dir == SearchDirection::Down ? 1 : list.RowCount() - 1, m, scope, dir);
 }
 

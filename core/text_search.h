@@ -26,7 +26,7 @@ class TextMatcher {
   // when the filters below let too many candidates through.
   size_t FindLinear(const unsigned char* h, size_t n, size_t from) const;
 
-  std::string needle_;        // lower-cased
+  std::string needle_;  // lower-cased
   // For each needle prefix, the length of its longest proper border.
   std::vector<uint32_t> border_;
   const unsigned char* fold_;  // the CP1251 lower-case table

@@ -10,7 +10,8 @@ constexpr int kHelpContext = 2;
 constexpr unsigned kNavy = 0x800000;  // 0x00BBGGRR
 }  // namespace
 
-TAboutBox::TAboutBox(forms::Application& app, platform::WebLauncher& web) : Form(app, "AboutBox"), GoToWeb(web) {
+TAboutBox::TAboutBox(forms::Application& app, platform::WebLauncher& web)
+    : Form(app, "AboutBox"), GoToWeb(web) {
   SetText("About...");
   Border = forms::BorderStyle::DialogNoIcons;
   CenterOnScreen = true;

@@ -71,7 +71,7 @@ TProgPropFrm::TProgPropFrm(forms::Application& app, ProgramSettings& settings, f
 
 void TProgPropFrm::FormShow() {
   PathEd.SetText(settings_.deffile);
-  StdChk.SetChecked(!settings_.enabledeffile);  // StdChkClick only on a real change
+  StdChk.SetChecked(!settings_.enabledeffile);                    // StdChkClick only on a real change
   SpeedBar.SetPosition(SpeedPosition(settings_.ScrollInterval));  // likewise SpeedBarChange
 }
 

@@ -347,8 +347,10 @@ bool Form::CanFocus(const Control& c) {
     case Kind::ScrollBox:
     case Kind::GroupBox:
     case Kind::CoolBar:
-    case Kind::ToolBar: return false;
-    default: break;
+    case Kind::ToolBar:
+      return false;
+    default:
+      break;
   }
   return c.TabStop && Reachable(c);
 }

@@ -34,8 +34,26 @@ struct Font {
 enum class Align { None, Top, Bottom, Client };
 
 enum class Prop {
-  Enabled, Visible, Text, Bounds, Font, Checked, ItemIndex, Items, Position, Range,
-  Rows, Row, TopRow, ColWidths, Cells, Interval, Focus, WindowState, Lines, Hint,
+  Enabled,
+  Visible,
+  Text,
+  Bounds,
+  Font,
+  Checked,
+  ItemIndex,
+  Items,
+  Position,
+  Range,
+  Rows,
+  Row,
+  TopRow,
+  ColWidths,
+  Cells,
+  Interval,
+  Focus,
+  WindowState,
+  Lines,
+  Hint,
 };
 
 // A native peer of one control (forms/win32/ implements it).
@@ -49,8 +67,25 @@ class Peer {
 };
 
 enum class Kind {
-  Form, Panel, ScrollBox, GroupBox, Label, Button, SpeedButton, Bevel, CoolBar, ToolBar,
-  Edit, Memo, CheckBox, RadioGroup, TrackBar, StatusBar, Table, RichEdit, Image,
+  Form,
+  Panel,
+  ScrollBox,
+  GroupBox,
+  Label,
+  Button,
+  SpeedButton,
+  Bevel,
+  CoolBar,
+  ToolBar,
+  Edit,
+  Memo,
+  CheckBox,
+  RadioGroup,
+  TrackBar,
+  StatusBar,
+  Table,
+  RichEdit,
+  Image,
 };
 
 class Control {
@@ -123,7 +158,8 @@ class Control {
 
 class Panel : public Control {
  public:
-  Panel(Control* parent, std::string name, Kind kind = Kind::Panel) : Control(parent, std::move(name), kind) {}
+  Panel(Control* parent, std::string name, Kind kind = Kind::Panel)
+      : Control(parent, std::move(name), kind) {}
   bool Bevelled = false;
   bool White = false;  // white background instead of the button face
 };
@@ -148,16 +184,19 @@ class ToolBar : public Panel {
 
 class Label : public Control {
  public:
-  Label(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Label) { TabStop = false; }
+  Label(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Label) {
+    TabStop = false;
+  }
   bool Centered = false;
   bool HandCursor = false;  // link labels
 };
 
 class Button : public Control {
  public:
-  Button(Control* parent, std::string name, Kind kind = Kind::Button) : Control(parent, std::move(name), kind) {}
-  bool Default = false;  // Enter presses it
-  bool Cancel = false;   // Esc presses it
+  Button(Control* parent, std::string name, Kind kind = Kind::Button)
+      : Control(parent, std::move(name), kind) {}
+  bool Default = false;      // Enter presses it
+  bool Cancel = false;       // Esc presses it
   int ModalResultValue = 0;  // a ModalResult cast to int; closes a modal form when clicked
   bool Flat = false;
 };
@@ -184,7 +223,9 @@ inline constexpr int AboutPicture = 200;
 
 class Bevel : public Control {
  public:
-  Bevel(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Bevel) { TabStop = false; }
+  Bevel(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Bevel) {
+    TabStop = false;
+  }
 };
 
 class Edit : public Control {
@@ -234,12 +275,16 @@ class TrackBar : public Control {
 
 class StatusBar : public Control {
  public:
-  StatusBar(Control* parent, std::string name) : Control(parent, std::move(name), Kind::StatusBar) { TabStop = false; }
+  StatusBar(Control* parent, std::string name) : Control(parent, std::move(name), Kind::StatusBar) {
+    TabStop = false;
+  }
 };
 
 class Image : public Control {
  public:
-  Image(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Image) { TabStop = false; }
+  Image(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Image) {
+    TabStop = false;
+  }
   int Resource = 0;  // bitmap resource id
   bool Stretch = true;
 };
@@ -361,7 +406,7 @@ class Timer {
   int Interval() const { return interval_; }
   void SetInterval(int ms);  // 0 stops; a different value restarts the count
   std::function<void()> OnTimer;
-  void Tick();  // runs OnTimer while running
+  void Tick();                              // runs OnTimer while running
   std::function<void()> onIntervalChanged;  // set by the native peer
 
  private:
@@ -413,7 +458,7 @@ class Form : public Control {
   // this is set before it is made.
   std::function<void(const std::vector<std::string>& paths)> OnDropFiles;
 
-  void Show();   // non-modal; brings it forward when already shown
+  void Show();  // non-modal; brings it forward when already shown
   void Hide();
   bool Showing() const { return showing_; }
   // Asks the form to close: OnCloseQuery, then OnClose and hiding.

@@ -22,10 +22,20 @@ using namespace tavrix;
 RegionalFormats Formats(int which) {
   RegionalFormats f;
   switch (which) {
-    case 1: f.ShortDate = "M/d/yyyy"; f.LongTime = "h:mm:ss tt"; break;
-    case 2: f.ShortDate = "dd.MM.yyyy"; f.LongTime = "HH:mm:ss"; break;
-    case 3: f.ShortDate = "yyyy-MM-dd"; f.LongTime = "HH:mm:ss"; break;
-    default: break;
+    case 1:
+      f.ShortDate = "M/d/yyyy";
+      f.LongTime = "h:mm:ss tt";
+      break;
+    case 2:
+      f.ShortDate = "dd.MM.yyyy";
+      f.LongTime = "HH:mm:ss";
+      break;
+    case 3:
+      f.ShortDate = "yyyy-MM-dd";
+      f.LongTime = "HH:mm:ss";
+      break;
+    default:
+      break;
   }
   return f;
 }
@@ -97,7 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(second.Attr.MainDir == first.Attr.MainDir);
     // Changed comes back to the second as far as the text shows it.
     Check(FormatDateTime(second.Attr.Changed, f) == FormatDateTime(first.Attr.Changed, f));
-
   }
   const std::string_view text(bytes.data(), bytes.size());
   // The first byte tells how many of the next bytes form a needle; the rest

@@ -124,7 +124,8 @@ class PosixFiles : public Files {
   }
 
   bool WriteSafely(const std::string& path, const std::vector<char>& bytes) override {
-    return WriteSafelyStreamed(path, [&bytes](const ByteWriter& write) { return write(bytes.data(), bytes.size()); });
+    return WriteSafelyStreamed(
+        path, [&bytes](const ByteWriter& write) { return write(bytes.data(), bytes.size()); });
   }
 
   bool WriteSafelyStreamed(const std::string& path,
@@ -158,7 +159,8 @@ class PosixFiles : public Files {
     // taken on the file the name gave; when that is no longer the file the
     // name gives (another save renamed or removed it in between), this save
     // fails too rather than write over what the other one put in place.
-    struct stat own {}, named {};
+    struct stat own {
+    }, named{};
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &own) != 0 ||
         ::lstat(tmp.c_str(), &named) != 0 || own.st_dev != named.st_dev || own.st_ino != named.st_ino ||
         !S_ISREG(own.st_mode))
@@ -216,9 +218,7 @@ class PosixFiles : public Files {
     return true;
   }
 
-  bool Delete(const std::string& path) override {
-    return ::unlink(Cp1251ToUtf8(path).c_str()) == 0;
-  }
+  bool Delete(const std::string& path) override { return ::unlink(Cp1251ToUtf8(path).c_str()) == 0; }
 
   // No recycle bin here: a regular file is removed.
   bool Recycle(const std::string& path) override {
@@ -236,7 +236,8 @@ class PosixFiles : public Files {
     while (const dirent* e = ::readdir(d)) {
       const std::string full = Cp1251ToUtf8(base) + e->d_name;
       struct stat st {};
-      if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.push_back(base + Utf8ToCp1251(e->d_name));
+      if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        out.push_back(base + Utf8ToCp1251(e->d_name));
     }
     ::closedir(d);
     std::sort(out.begin(), out.end());

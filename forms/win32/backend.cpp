@@ -44,22 +44,38 @@ std::wstring KeyName(int vk) {
   if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::wstring(1, static_cast<wchar_t>(vk));
   if (vk >= VK_F1 && vk <= VK_F12) return L"F" + std::to_wstring(vk - VK_F1 + 1);
   switch (vk) {
-    case VK_RETURN: return L"Enter";
-    case VK_INSERT: return L"Ins";
-    case VK_DELETE: return L"Del";
-    case VK_ESCAPE: return L"Esc";
-    case VK_BACK: return L"BkSp";
-    case VK_SPACE: return L"Space";
-    case VK_TAB: return L"Tab";
-    case VK_HOME: return L"Home";
-    case VK_END: return L"End";
-    case VK_PRIOR: return L"PgUp";
-    case VK_NEXT: return L"PgDn";
-    case VK_UP: return L"Up";
-    case VK_DOWN: return L"Down";
-    case VK_LEFT: return L"Left";
-    case VK_RIGHT: return L"Right";
-    default: return L"?";
+    case VK_RETURN:
+      return L"Enter";
+    case VK_INSERT:
+      return L"Ins";
+    case VK_DELETE:
+      return L"Del";
+    case VK_ESCAPE:
+      return L"Esc";
+    case VK_BACK:
+      return L"BkSp";
+    case VK_SPACE:
+      return L"Space";
+    case VK_TAB:
+      return L"Tab";
+    case VK_HOME:
+      return L"Home";
+    case VK_END:
+      return L"End";
+    case VK_PRIOR:
+      return L"PgUp";
+    case VK_NEXT:
+      return L"PgDn";
+    case VK_UP:
+      return L"Up";
+    case VK_DOWN:
+      return L"Down";
+    case VK_LEFT:
+      return L"Left";
+    case VK_RIGHT:
+      return L"Right";
+    default:
+      return L"?";
   }
 }
 
@@ -110,7 +126,8 @@ void EnsureInit() {
   wc.hbrBackground = nullptr;
   wc.lpszClassName = kTimerClass;
   RegisterClassExW(&wc);
-  g_timerWindow = CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
+  g_timerWindow =
+      CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
 }
 
 // ---------------------------------------------------------------- tooltips
@@ -122,8 +139,8 @@ void SetToolTip(HWND control, const std::string& text) {
   if (!tips) {
     if (text.empty()) return;
     tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, root, nullptr, Instance(),
-                           nullptr);
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, root, nullptr,
+                           Instance(), nullptr);
     SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, 400);
     SetPropW(root, kTipsProp, tips);
   }
@@ -151,9 +168,13 @@ void LayoutAligned(Control& container, int width, int height) {
   }
   // Top ones stack downwards in the order of their tops; bottom ones upwards,
   // the one placed lowest (a status bar always) at the very bottom.
-  std::stable_sort(tops.begin(), tops.end(), [](Control* a, Control* b) { return a->Bounds().top < b->Bounds().top; });
-  auto bottomKey = [](Control* c) { return std::make_pair(c->GetKind() == Kind::StatusBar, c->Bounds().top); };
-  std::stable_sort(bottoms.begin(), bottoms.end(), [&](Control* a, Control* b) { return bottomKey(a) < bottomKey(b); });
+  std::stable_sort(tops.begin(), tops.end(),
+                   [](Control* a, Control* b) { return a->Bounds().top < b->Bounds().top; });
+  auto bottomKey = [](Control* c) {
+    return std::make_pair(c->GetKind() == Kind::StatusBar, c->Bounds().top);
+  };
+  std::stable_sort(bottoms.begin(), bottoms.end(),
+                   [&](Control* a, Control* b) { return bottomKey(a) < bottomKey(b); });
   int top = 0, bottom = height;
   for (Control* c : tops) {
     const int h = c->Bounds().height;
@@ -264,7 +285,9 @@ class FormPeer : public NativePeer {
     style_ = WS_CLIPCHILDREN;
     exStyle_ = WS_EX_CONTROLPARENT;
     switch (form_.Border) {
-      case BorderStyle::Sizeable: style_ |= WS_OVERLAPPEDWINDOW; break;
+      case BorderStyle::Sizeable:
+        style_ |= WS_OVERLAPPEDWINDOW;
+        break;
       case BorderStyle::Dialog:
         style_ |= WS_POPUP | WS_CAPTION | WS_SYSMENU;
         exStyle_ |= WS_EX_DLGMODALFRAME;
@@ -319,9 +342,16 @@ class FormPeer : public NativePeer {
   void Changed(Prop what) override {
     if (!hwnd_ || syncing_) return;
     switch (what) {
-      case Prop::Text: SetWindowTextCp(hwnd_, form_.Text()); break;
-      case Prop::Enabled: EnableWindow(hwnd_, form_.Enabled()); break;
-      case Prop::Bounds: PlaceWindow(false); SyncBounds(); break;
+      case Prop::Text:
+        SetWindowTextCp(hwnd_, form_.Text());
+        break;
+      case Prop::Enabled:
+        EnableWindow(hwnd_, form_.Enabled());
+        break;
+      case Prop::Bounds:
+        PlaceWindow(false);
+        SyncBounds();
+        break;
       case Prop::WindowState:
         if (IsWindowVisible(hwnd_)) {
           ShowWindow(hwnd_, form_.State() == WindowState::Maximized   ? SW_MAXIMIZE
@@ -329,7 +359,8 @@ class FormPeer : public NativePeer {
                                                                       : SW_RESTORE);
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -344,12 +375,15 @@ class FormPeer : public NativePeer {
         }
         if (HandleChildMessage(hwnd_, msg, wp, lp, r, GetSysColorBrush(COLOR_BTNFACE))) return r;
         break;
-      case WM_CLOSE: form_.Close(); return 0;
+      case WM_CLOSE:
+        form_.Close();
+        return 0;
       case WM_SIZE: {
         LayoutAligned(form_, LOWORD(lp), HIWORD(lp));
         // Moved children keep their old pictures where they overlap the new
         // place (old size grips, rows, column ends): paint everything anew.
-        if (wp != SIZE_MINIMIZED) RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        if (wp != SIZE_MINIMIZED)
+          RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         if (!syncing_) {
           // Only a shown window changes its state by the user's hand; a hidden
           // one keeps the form's (setting its menu sends a restored size).
@@ -390,7 +424,8 @@ class FormPeer : public NativePeer {
         if (form_.OnQueryEndSession) return RunQuery(form_.OnQueryEndSession, false) ? TRUE : FALSE;
         if (form_.OnCloseQuery) return RunQuery(form_.OnCloseQuery, false) ? TRUE : FALSE;
         return TRUE;
-      case WM_ENDSESSION: return 0;
+      case WM_ENDSESSION:
+        return 0;
       case WM_DROPFILES: {
         const HDROP drop = reinterpret_cast<HDROP>(wp);
         std::vector<std::string> paths;
@@ -542,7 +577,8 @@ class FormPeer : public NativePeer {
     HWND target = nullptr;
     if (Control* a = form_.ActiveControl())
       if (auto* p = dynamic_cast<NativePeer*>(a->GetPeer())) target = p->Hwnd();
-    if (!target || !IsWindowEnabled(target) || !IsWindowVisible(target)) target = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    if (!target || !IsWindowEnabled(target) || !IsWindowVisible(target))
+      target = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
     if (target) SetFocus(target);
   }
 

@@ -3,7 +3,6 @@
 // real message boxes, file and print dialogs and modal forms.
 #pragma once
 
-
 #include "forms/application.h"
 #include "forms/interaction.h"
 #include "platform/system.h"

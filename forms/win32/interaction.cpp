@@ -47,8 +47,9 @@ std::wstring BreakLongWords(HDC dc, const std::wstring& text, int width) {
       if (size.cx <= width || word.size() < 2) break;
       fit = std::clamp(fit, 1, static_cast<int>(word.size()) - 1);
       const size_t slash = word.rfind(L'\\', static_cast<size_t>(fit - 1));
-      const size_t cut = slash != std::wstring::npos && slash + 1 >= static_cast<size_t>(fit) / 2 ? slash + 1
-                                                                                               : static_cast<size_t>(fit);
+      const size_t cut = slash != std::wstring::npos && slash + 1 >= static_cast<size_t>(fit) / 2
+                             ? slash + 1
+                             : static_cast<size_t>(fit);
       out += word.substr(0, cut);
       out += L"\r\n";
       word.erase(0, cut);
@@ -97,8 +98,8 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& messa
   AdjustWindowRectEx(&wr, style, FALSE, ex);
   const int w = wr.right - wr.left, h = wr.bottom - wr.top;
   const int x = work.left + (work.right - work.left - w) / 2, y = work.top + (work.bottom - work.top - h) / 2;
-  HWND box = CreateWindowExW(ex, kMessageClass, caption.c_str(), style, x, y, w, h, owner, nullptr, Instance(),
-                             nullptr);
+  HWND box = CreateWindowExW(ex, kMessageClass, caption.c_str(), style, x, y, w, h, owner, nullptr,
+                             Instance(), nullptr);
   if (!box) return ModalResult::None;
   SetPropW(box, kStateProp, &st);
   MarkDialogWindow(box);
@@ -109,8 +110,9 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& messa
     SendMessageW(ic, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, icon)), 0);
   }
   const int textTop = margin + (contentH - textH) / 2;
-  HWND label = CreateWindowExW(0, L"Static", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                               margin + iconSize + gap, textTop, textW, textH, box, nullptr, Instance(), nullptr);
+  HWND label =
+      CreateWindowExW(0, L"Static", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                      margin + iconSize + gap, textTop, textW, textH, box, nullptr, Instance(), nullptr);
   SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(hfont), FALSE);
   HWND defButton = nullptr;
   int bx = (clientW - buttonsW) / 2;
@@ -118,9 +120,9 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& messa
   for (int i = 0; i < nb; ++i) {
     DWORD bs = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == st.defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     if (i == 0) bs |= WS_GROUP;
-    HWND b = CreateWindowExW(0, L"Button", st.buttons[static_cast<size_t>(i)].caption.c_str(), bs, bx, by, bw, bh,
-                             box, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstButtonId + i)), Instance(),
-                             nullptr);
+    HWND b = CreateWindowExW(0, L"Button", st.buttons[static_cast<size_t>(i)].caption.c_str(), bs, bx, by, bw,
+                             bh, box, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstButtonId + i)),
+                             Instance(), nullptr);
     SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(hfont), FALSE);
     if (i == st.defaultIndex) defButton = b;
     bx += bw + bgap;
@@ -152,7 +154,8 @@ static LRESULT MessageBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   MessageBoxState* st = StateOf(h);
   if (!st) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
-    case DM_GETDEFID: return MAKELRESULT(kFirstButtonId + st->defaultIndex, DC_HASDEFID);
+    case DM_GETDEFID:
+      return MAKELRESULT(kFirstButtonId + st->defaultIndex, DC_HASDEFID);
     case WM_COMMAND: {
       const int id = LOWORD(wp);
       if (id == IDCANCEL) {
@@ -182,7 +185,8 @@ static LRESULT MessageBoxMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORSTATIC:
       SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    default: break;
+    default:
+      break;
   }
   return DefWindowProcW(h, msg, wp, lp);
 }
@@ -197,20 +201,42 @@ ModalResult Win32Interaction::MessageDlg(const std::string& text, MsgKind kind, 
   const BoxButton yes{L"&Yes", ModalResult::Yes}, no{L"&No", ModalResult::No},
       cancel{L"Cancel", ModalResult::Cancel}, ok{L"OK", ModalResult::Ok}, help{L"&Help", ModalResult::None};
   switch (buttons) {
-    case Buttons::YesNo: st.buttons = {yes, no}; st.escape = ModalResult::None; break;
-    case Buttons::YesNoCancel: st.buttons = {yes, no, cancel}; st.escape = ModalResult::Cancel; break;
-    case Buttons::Ok: st.buttons = {ok}; st.escape = ModalResult::Ok; break;
-    case Buttons::YesNoHelp: st.buttons = {yes, no, help}; st.escape = ModalResult::None; break;
+    case Buttons::YesNo:
+      st.buttons = {yes, no};
+      st.escape = ModalResult::None;
+      break;
+    case Buttons::YesNoCancel:
+      st.buttons = {yes, no, cancel};
+      st.escape = ModalResult::Cancel;
+      break;
+    case Buttons::Ok:
+      st.buttons = {ok};
+      st.escape = ModalResult::Ok;
+      break;
+    case Buttons::YesNoHelp:
+      st.buttons = {yes, no, help};
+      st.escape = ModalResult::None;
+      break;
   }
   st.defaultIndex = 0;  // OK where present, else Yes: the first button in every set
   st.onHelp = onHelp;
   const wchar_t* caption = L"Warning";
   LPCWSTR icon = IDI_WARNING;
   switch (kind) {
-    case MsgKind::Warning: break;
-    case MsgKind::Error: caption = L"Error"; icon = IDI_ERROR; break;
-    case MsgKind::Information: caption = L"Information"; icon = IDI_INFORMATION; break;
-    case MsgKind::Confirmation: caption = L"Confirm"; icon = IDI_QUESTION; break;
+    case MsgKind::Warning:
+      break;
+    case MsgKind::Error:
+      caption = L"Error";
+      icon = IDI_ERROR;
+      break;
+    case MsgKind::Information:
+      caption = L"Information";
+      icon = IDI_INFORMATION;
+      break;
+    case MsgKind::Confirmation:
+      caption = L"Confirm";
+      icon = IDI_QUESTION;
+      break;
   }
   return RunMessageBox(caption, MessageText(text), icon, st);
 }
@@ -234,7 +260,8 @@ static std::optional<std::string> FileDialog(const FileDialogSpec& options, bool
   filter += L'\0';
   std::vector<wchar_t> file(32768, L'\0');
   std::wstring initial = Wide(options.initialFile);
-  std::copy(initial.begin(), initial.begin() + static_cast<std::ptrdiff_t>(std::min(initial.size(), file.size() - 1)),
+  std::copy(initial.begin(),
+            initial.begin() + static_cast<std::ptrdiff_t>(std::min(initial.size(), file.size() - 1)),
             file.begin());
   std::wstring title = Wide(options.title), ext = Wide(options.defaultExt);
   OPENFILENAMEW ofn{};
@@ -256,8 +283,12 @@ static std::optional<std::string> FileDialog(const FileDialogSpec& options, bool
   return Narrow(file.data());
 }
 
-std::optional<std::string> Win32Interaction::OpenFile(const FileDialogSpec& options) { return FileDialog(options, false); }
-std::optional<std::string> Win32Interaction::SaveFile(const FileDialogSpec& options) { return FileDialog(options, true); }
+std::optional<std::string> Win32Interaction::OpenFile(const FileDialogSpec& options) {
+  return FileDialog(options, false);
+}
+std::optional<std::string> Win32Interaction::SaveFile(const FileDialogSpec& options) {
+  return FileDialog(options, true);
+}
 
 bool Win32Interaction::PrintDialog(const std::function<void(void* printerDc)>& job) {
   EnsureInit();
@@ -291,7 +322,9 @@ ModalResult Win32Interaction::ShowModal(Form& form) {
   return static_cast<ModalResult>(form.ModalResultValue);
 }
 
-void Win32Interaction::Help(int context) { help_.ShowContext(app_ ? app_->HelpFile : std::string(), context); }
+void Win32Interaction::Help(int context) {
+  help_.ShowContext(app_ ? app_->HelpFile : std::string(), context);
+}
 
 void Win32Interaction::Busy(const std::function<void()>& work) {
   struct Guard {

@@ -52,7 +52,9 @@ char Typed(wchar_t w) {
   return s.size() == 1 && (s[0] != '?' || w == L'?') ? s[0] : 0;
 }
 
-bool Same(char a, char b) { return a && LowerCp1251(static_cast<unsigned char>(a)) == LowerCp1251(static_cast<unsigned char>(b)); }
+bool Same(char a, char b) {
+  return a && LowerCp1251(static_cast<unsigned char>(a)) == LowerCp1251(static_cast<unsigned char>(b));
+}
 
 // A window of ours that is no form (a message box): the key goes to
 // IsDialogMessage, given the letter of a button it names by place.

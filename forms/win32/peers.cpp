@@ -72,23 +72,38 @@ void NativePeer::ApplyBounds() {
   MoveWindow(hwnd_, b.left, b.top, b.width, b.height, TRUE);
 }
 
-void NativePeer::ApplyFont() { SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.GetFont())), TRUE); }
+void NativePeer::ApplyFont() {
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.GetFont())), TRUE);
+}
 
 void NativePeer::Changed(Prop what) {
   if (!hwnd_) return;
   switch (what) {
-    case Prop::Enabled: EnableWindow(hwnd_, control_.Enabled()); break;
-    case Prop::Visible: ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE); break;
-    case Prop::Text: SetWindowTextCp(hwnd_, control_.Text()); break;
-    case Prop::Bounds: ApplyBounds(); break;
-    case Prop::Font: ApplyFont(); break;
-    case Prop::Hint: SetToolTip(hwnd_, control_.Hint()); break;
+    case Prop::Enabled:
+      EnableWindow(hwnd_, control_.Enabled());
+      break;
+    case Prop::Visible:
+      ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
+      break;
+    case Prop::Text:
+      SetWindowTextCp(hwnd_, control_.Text());
+      break;
+    case Prop::Bounds:
+      ApplyBounds();
+      break;
+    case Prop::Font:
+      ApplyFont();
+      break;
+    case Prop::Hint:
+      SetToolTip(hwnd_, control_.Hint());
+      break;
     case Prop::Focus: {
       HWND f = GetFocus();
       if (f != hwnd_ && !IsChild(hwnd_, f)) SetFocus(hwnd_);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -109,8 +124,9 @@ DWORD ChildStyle(const Control& c) {
 HWND CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle, const Control& c,
                  HWND parent) {
   const Rect b = c.Bounds();
-  HWND h = CreateWindowExW(exStyle, cls, text.c_str(), style, b.left, b.top, b.width, b.height, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(g_nextChildId++)), Instance(), nullptr);
+  HWND h =
+      CreateWindowExW(exStyle, cls, text.c_str(), style, b.left, b.top, b.width, b.height, parent,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(g_nextChildId++)), Instance(), nullptr);
   if (h) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c.GetFont())), FALSE);
   return h;
 }
@@ -130,15 +146,17 @@ class PanelPeer : public NativePeer {
     if (panel_ && panel_->Bevelled) ex |= WS_EX_STATICEDGE;
     Attach(CreateChild(kPanelClass, L"", style, ex, p, parent));
     if (IsGroup()) {
-      caption_ = CreateWindowExW(0, L"Static", Wide(p.Text()).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 0, 10, 10,
-                                 hwnd_, nullptr, Instance(), nullptr);
+      caption_ = CreateWindowExW(0, L"Static", Wide(p.Text()).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 0,
+                                 10, 10, hwnd_, nullptr, Instance(), nullptr);
       SendMessageW(caption_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(p.GetFont())), FALSE);
       AttachExtra(caption_);
       SizeCaption();
     }
   }
 
-  bool IsGroup() const { return control_.GetKind() == Kind::GroupBox || control_.GetKind() == Kind::RadioGroup; }
+  bool IsGroup() const {
+    return control_.GetKind() == Kind::GroupBox || control_.GetKind() == Kind::RadioGroup;
+  }
 
   void Changed(Prop what) override {
     if (what == Prop::Text) {
@@ -189,9 +207,16 @@ class RadioGroupPeer : public PanelPeer {
 
   void Changed(Prop what) override {
     switch (what) {
-      case Prop::Items: Build(); break;
-      case Prop::ItemIndex: ShowIndex(); break;
-      case Prop::Bounds: PanelPeer::Changed(what); Place(); break;
+      case Prop::Items:
+        Build();
+        break;
+      case Prop::ItemIndex:
+        ShowIndex();
+        break;
+      case Prop::Bounds:
+        PanelPeer::Changed(what);
+        Place();
+        break;
       case Prop::Enabled:
         PanelPeer::Changed(what);
         for (HWND b : buttons_) EnableWindow(b, group_.Enabled());
@@ -199,12 +224,13 @@ class RadioGroupPeer : public PanelPeer {
       case Prop::Focus: {
         const int i = group_.ItemIndex();
         HWND target = i >= 0 && i < static_cast<int>(buttons_.size()) ? buttons_[static_cast<size_t>(i)]
-                      : buttons_.empty()                               ? hwnd_
-                                                                       : buttons_[0];
+                      : buttons_.empty()                              ? hwnd_
+                                                                      : buttons_[0];
         if (GetFocus() != target) SetFocus(target);
         break;
       }
-      default: PanelPeer::Changed(what);
+      default:
+        PanelPeer::Changed(what);
     }
   }
 
@@ -250,8 +276,8 @@ class RadioGroupPeer : public PanelPeer {
     const int height = avail / perCol;
     const int topMargin = fh + 1 + (avail % perCol) / 2;
     for (int i = 0; i < n; ++i)
-      MoveWindow(buttons_[static_cast<size_t>(i)], (i / perCol) * width + 8, (i % perCol) * height + topMargin,
-                 width, height, TRUE);
+      MoveWindow(buttons_[static_cast<size_t>(i)], (i / perCol) * width + 8,
+                 (i % perCol) * height + topMargin, width, height, TRUE);
   }
 
   void ShowIndex() {
@@ -330,7 +356,8 @@ void Unthemed(HWND h) {
   using SetTheme = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
   static const auto set = [] {
     HMODULE ux = LoadLibraryW(L"uxtheme.dll");
-    return ux ? reinterpret_cast<SetTheme>(reinterpret_cast<void*>(GetProcAddress(ux, "SetWindowTheme"))) : nullptr;
+    return ux ? reinterpret_cast<SetTheme>(reinterpret_cast<void*>(GetProcAddress(ux, "SetWindowTheme")))
+              : nullptr;
   }();
   if (set) set(h, L" ", L" ");
 }
@@ -427,7 +454,8 @@ class CheckBoxPeer : public NativePeer {
 class TrackBarPeer : public NativePeer {
  public:
   TrackBarPeer(TrackBar& t, HWND parent) : NativePeer(t), track_(t) {
-    Attach(CreateChild(TRACKBAR_CLASSW, L"", ChildStyle(t) | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM, 0, t, parent));
+    Attach(CreateChild(TRACKBAR_CLASSW, L"", ChildStyle(t) | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM, 0, t,
+                       parent));
     SendMessageW(hwnd_, TBM_SETRANGE, FALSE, MAKELPARAM(t.Min, t.Max));
     SendMessageW(hwnd_, TBM_SETTICFREQ, 1, 0);  // a tick at every position
     SendMessageW(hwnd_, TBM_SETPOS, TRUE, t.Position());
@@ -467,7 +495,9 @@ class StatusBarPeer : public NativePeer {
   }
 
  private:
-  void ShowText() { SendMessageW(hwnd_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Wide(control_.Text()).c_str())); }
+  void ShowText() {
+    SendMessageW(hwnd_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Wide(control_.Text()).c_str()));
+  }
 };
 
 class BevelPeer : public NativePeer {
@@ -503,8 +533,8 @@ class ImagePeer : public NativePeer {
     if (image_.Stretch) {
       SetStretchBltMode(di->hDC, HALFTONE);
       SetBrushOrgEx(di->hDC, 0, 0, nullptr);
-      StretchBlt(di->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, 0, 0, bm.bmWidth, bm.bmHeight,
-                 SRCCOPY);
+      StretchBlt(di->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, 0, 0, bm.bmWidth,
+                 bm.bmHeight, SRCCOPY);
     } else {
       BitBlt(di->hDC, r.left, r.top, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
     }
@@ -576,7 +606,9 @@ class RichEditPeer : public NativePeer {
     Attach(CreateChild(L"RichEdit20W", L"", style, WS_EX_CLIENTEDGE, r, parent));
     SendMessageW(hwnd_, EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_BTNFACE));
     ShowLines();
-    r.PrintTo = [&r](void* dc, const std::string& title) { PrintLines(r.Lines, static_cast<HDC>(dc), title); };
+    r.PrintTo = [&r](void* dc, const std::string& title) {
+      PrintLines(r.Lines, static_cast<HDC>(dc), title);
+    };
   }
   void Changed(Prop what) override {
     if (what == Prop::Lines) {
@@ -671,8 +703,8 @@ HIMAGELIST ToolbarImages() {
   if (list) return list;
   list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 16, 8);
   DisabledList() = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 16, 8);
-  HBITMAP strip = static_cast<HBITMAP>(LoadImageW(Instance(), MAKEINTRESOURCEW(kToolbarStripResource), IMAGE_BITMAP,
-                                                  0, 0, LR_CREATEDIBSECTION));
+  HBITMAP strip = static_cast<HBITMAP>(LoadImageW(Instance(), MAKEINTRESOURCEW(kToolbarStripResource),
+                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
   HDC stripDc = strip ? CreateCompatibleDC(nullptr) : nullptr;
   HGDIOBJ oldStrip = stripDc ? SelectObject(stripDc, strip) : nullptr;
   for (int i = 0; i < glyphs::Count; ++i) {
@@ -719,7 +751,8 @@ class ToolButtonPeer : public NativePeer {
   ToolButtonPeer(Control& c, HWND toolbar, int id) : NativePeer(c), toolbar_(toolbar), id_(id) {}
   int Id() const { return id_; }
   void Changed(Prop what) override {
-    if (what == Prop::Enabled) SendMessageW(toolbar_, TB_ENABLEBUTTON, id_, MAKELPARAM(control_.Enabled(), 0));
+    if (what == Prop::Enabled)
+      SendMessageW(toolbar_, TB_ENABLEBUTTON, id_, MAKELPARAM(control_.Enabled(), 0));
     if (what == Prop::Visible) SendMessageW(toolbar_, TB_HIDEBUTTON, id_, MAKELPARAM(!control_.Visible(), 0));
   }
 
@@ -731,8 +764,8 @@ class ToolButtonPeer : public NativePeer {
 class ToolBarPeer : public NativePeer {
  public:
   ToolBarPeer(ToolBar& t, HWND parent) : NativePeer(t), toolbar_(t) {
-    DWORD style = (ChildStyle(t) & ~WS_TABSTOP) | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS |
-                  CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN;
+    DWORD style = (ChildStyle(t) & ~WS_TABSTOP) | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NODIVIDER |
+                  CCS_NORESIZE | CCS_NOPARENTALIGN;
     Attach(CreateChild(TOOLBARCLASSNAMEW, L"", style, 0, t, parent));
     SendMessageW(hwnd_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageW(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 16));
@@ -753,7 +786,8 @@ class ToolBarPeer : public NativePeer {
     for (Control* c : toolbar_.Children()) {
       TBBUTTON b{};
       b.idCommand = id;
-      b.fsState = static_cast<BYTE>((c->Enabled() ? TBSTATE_ENABLED : 0) | (c->Visible() ? 0 : TBSTATE_HIDDEN));
+      b.fsState =
+          static_cast<BYTE>((c->Enabled() ? TBSTATE_ENABLED : 0) | (c->Visible() ? 0 : TBSTATE_HIDDEN));
       if (c->GetKind() == Kind::SpeedButton) {
         auto* sb = static_cast<SpeedButton*>(c);
         b.fsStyle = BTNS_BUTTON;
@@ -878,7 +912,9 @@ class CoolBarPeer : public NativePeer {
 
 static LRESULT PanelMessage(PanelPeer* p, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_SIZE: LayoutAligned(p->GetControl(), LOWORD(lp), HIWORD(lp)); return 0;
+    case WM_SIZE:
+      LayoutAligned(p->GetControl(), LOWORD(lp), HIWORD(lp));
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
@@ -906,23 +942,38 @@ std::unique_ptr<NativePeer> MakePeer(Control& c, HWND parent) {
   switch (c.GetKind()) {
     case Kind::Panel:
     case Kind::ScrollBox:
-    case Kind::GroupBox: return std::make_unique<PanelPeer>(c, parent);
-    case Kind::RadioGroup: return std::make_unique<RadioGroupPeer>(static_cast<RadioGroup&>(c), parent);
-    case Kind::CoolBar: return std::make_unique<CoolBarPeer>(static_cast<CoolBar&>(c), parent);
-    case Kind::ToolBar: return std::make_unique<ToolBarPeer>(static_cast<ToolBar&>(c), parent);
-    case Kind::Label: return std::make_unique<LabelPeer>(static_cast<Label&>(c), parent);
+    case Kind::GroupBox:
+      return std::make_unique<PanelPeer>(c, parent);
+    case Kind::RadioGroup:
+      return std::make_unique<RadioGroupPeer>(static_cast<RadioGroup&>(c), parent);
+    case Kind::CoolBar:
+      return std::make_unique<CoolBarPeer>(static_cast<CoolBar&>(c), parent);
+    case Kind::ToolBar:
+      return std::make_unique<ToolBarPeer>(static_cast<ToolBar&>(c), parent);
+    case Kind::Label:
+      return std::make_unique<LabelPeer>(static_cast<Label&>(c), parent);
     case Kind::Button:
-    case Kind::SpeedButton: return std::make_unique<ButtonPeer>(static_cast<Button&>(c), parent);
-    case Kind::Bevel: return std::make_unique<BevelPeer>(static_cast<Bevel&>(c), parent);
+    case Kind::SpeedButton:
+      return std::make_unique<ButtonPeer>(static_cast<Button&>(c), parent);
+    case Kind::Bevel:
+      return std::make_unique<BevelPeer>(static_cast<Bevel&>(c), parent);
     case Kind::Edit:
-    case Kind::Memo: return std::make_unique<EditPeer>(static_cast<Edit&>(c), parent);
-    case Kind::CheckBox: return std::make_unique<CheckBoxPeer>(static_cast<CheckBox&>(c), parent);
-    case Kind::TrackBar: return std::make_unique<TrackBarPeer>(static_cast<TrackBar&>(c), parent);
-    case Kind::StatusBar: return std::make_unique<StatusBarPeer>(static_cast<StatusBar&>(c), parent);
-    case Kind::Table: return MakeTablePeer(static_cast<Table&>(c), parent);
-    case Kind::RichEdit: return std::make_unique<RichEditPeer>(static_cast<RichEdit&>(c), parent);
-    case Kind::Image: return std::make_unique<ImagePeer>(static_cast<Image&>(c), parent);
-    case Kind::Form: return nullptr;
+    case Kind::Memo:
+      return std::make_unique<EditPeer>(static_cast<Edit&>(c), parent);
+    case Kind::CheckBox:
+      return std::make_unique<CheckBoxPeer>(static_cast<CheckBox&>(c), parent);
+    case Kind::TrackBar:
+      return std::make_unique<TrackBarPeer>(static_cast<TrackBar&>(c), parent);
+    case Kind::StatusBar:
+      return std::make_unique<StatusBarPeer>(static_cast<StatusBar&>(c), parent);
+    case Kind::Table:
+      return MakeTablePeer(static_cast<Table&>(c), parent);
+    case Kind::RichEdit:
+      return std::make_unique<RichEditPeer>(static_cast<RichEdit&>(c), parent);
+    case Kind::Image:
+      return std::make_unique<ImagePeer>(static_cast<Image&>(c), parent);
+    case Kind::Form:
+      return nullptr;
   }
   return nullptr;
 }
@@ -938,7 +989,8 @@ void RealizeChildren(Control& c, HWND container) {
     if (!p) continue;
     NativePeer* raw = p.get();
     child->SetPeer(std::move(p));
-    if (!child->Children().empty() || child->GetKind() == Kind::ToolBar) RealizeChildren(*child, raw->ContainerHwnd());
+    if (!child->Children().empty() || child->GetKind() == Kind::ToolBar)
+      RealizeChildren(*child, raw->ContainerHwnd());
     if (auto* cool = dynamic_cast<CoolBarPeer*>(raw)) cool->AddBands();
     if (auto* panel = dynamic_cast<PanelPeer*>(raw)) {
       RECT cr;

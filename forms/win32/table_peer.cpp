@@ -50,12 +50,16 @@ class TablePeer : public NativePeer {
 
   void Changed(Prop what) override {
     switch (what) {
-      case Prop::Rows: ShowRows(); break;
+      case Prop::Rows:
+        ShowRows();
+        break;
       case Prop::Cells:
         ShowHeader();
         InvalidateRect(hwnd_, nullptr, FALSE);
         break;
-      case Prop::Row: ShowSelection(true); break;
+      case Prop::Row:
+        ShowSelection(true);
+        break;
       case Prop::TopRow:
         if (!fromUser_) ScrollToTop(ItemOfRow(table_.RequestedTopRow()));
         break;
@@ -66,8 +70,10 @@ class TablePeer : public NativePeer {
             SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, c, MAKELPARAM(table_.ColWidth(c), 0));
         updating_ = false;
         break;
-      case Prop::Text: break;
-      default: NativePeer::Changed(what);
+      case Prop::Text:
+        break;
+      default:
+        NativePeer::Changed(what);
     }
   }
 
@@ -75,7 +81,8 @@ class TablePeer : public NativePeer {
     switch (nm->code) {
       case LVN_GETDISPINFOW: {
         auto* di = reinterpret_cast<NMLVDISPINFOW*>(nm);
-        if (di->item.mask & LVIF_TEXT) Cell(di->item.iItem, di->item.iSubItem, di->item.pszText, di->item.cchTextMax);
+        if (di->item.mask & LVIF_TEXT)
+          Cell(di->item.iItem, di->item.iSubItem, di->item.pszText, di->item.cchTextMax);
         if (di->item.mask & LVIF_IMAGE) di->item.iImage = -1;
         return true;
       }
@@ -117,8 +124,12 @@ class TablePeer : public NativePeer {
         // Wherever it lands, below the rows included: it acts on the current row.
         table_.DblClick();
         return true;
-      case NM_CUSTOMDRAW: result = CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(nm)); return true;
-      case LVN_ODFINDITEMW: result = -1; return true;
+      case NM_CUSTOMDRAW:
+        result = CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(nm));
+        return true;
+      case LVN_ODFINDITEMW:
+        result = -1;
+        return true;
       case HDN_ITEMCHANGEDW:
       case HDN_ITEMCHANGEDA:
       case HDN_ENDTRACKW:
@@ -127,7 +138,8 @@ class TablePeer : public NativePeer {
       case HDN_DIVIDERDBLCLICKA:
         if (!updating_) PostMessageW(hwnd_, kResync, 1, 0);
         return false;
-      default: return false;
+      default:
+        return false;
     }
   }
 
@@ -151,7 +163,8 @@ class TablePeer : public NativePeer {
     if (!m || row < 0 || row >= m->RowCount()) return;
     buffer_ = Wide(m->CellText(row, col));
     // A one-line cell shows a comment's line breaks as blanks, not as boxes.
-    std::replace_if(buffer_.begin(), buffer_.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
+    std::replace_if(
+        buffer_.begin(), buffer_.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
     lstrcpynW(out, buffer_.c_str(), size);
   }
 
@@ -211,7 +224,8 @@ class TablePeer : public NativePeer {
       LVITEMW it{};
       it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
       it.state = 0;
-      if (selected >= 0 && selected != item) SendMessageW(hwnd_, LVM_SETITEMSTATE, selected, reinterpret_cast<LPARAM>(&it));
+      if (selected >= 0 && selected != item)
+        SendMessageW(hwnd_, LVM_SETITEMSTATE, selected, reinterpret_cast<LPARAM>(&it));
       it.state = LVIS_SELECTED | LVIS_FOCUSED;
       SendMessageW(hwnd_, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&it));
       SendMessageW(hwnd_, LVM_SETSELECTIONMARK, 0, item);
@@ -258,7 +272,9 @@ class TablePeer : public NativePeer {
         else
           self->ShowSelection(false);
         return 0;
-      case WM_LBUTTONDOWN: self->mouseRow_ = -1; break;
+      case WM_LBUTTONDOWN:
+        self->mouseRow_ = -1;
+        break;
       case WM_RBUTTONDOWN:
       case WM_RBUTTONDBLCLK:
         // A right click selects nothing in a grid.
@@ -268,11 +284,13 @@ class TablePeer : public NativePeer {
         // The header's notifications reach the list view first.
         auto* nm = reinterpret_cast<NMHDR*>(lp);
         if (nm->code == HDN_ENDTRACKW || nm->code == HDN_ENDTRACKA || nm->code == HDN_ITEMCHANGEDW ||
-            nm->code == HDN_ITEMCHANGEDA || nm->code == HDN_DIVIDERDBLCLICKW || nm->code == HDN_DIVIDERDBLCLICKA)
+            nm->code == HDN_ITEMCHANGEDA || nm->code == HDN_DIVIDERDBLCLICKW ||
+            nm->code == HDN_DIVIDERDBLCLICKA)
           if (!self->updating_) PostMessageW(h, kResync, 1, 0);
         break;
       }
-      default: break;
+      default:
+        break;
     }
     const LRESULT r = DefSubclassProc(h, msg, wp, lp);
     if (msg == WM_VSCROLL || msg == WM_MOUSEWHEEL || msg == WM_KEYDOWN) self->PushTopRow();
@@ -306,6 +324,8 @@ class TablePeer : public NativePeer {
 
 }  // namespace
 
-std::unique_ptr<NativePeer> MakeTablePeer(Table& t, HWND parent) { return std::make_unique<TablePeer>(t, parent); }
+std::unique_ptr<NativePeer> MakeTablePeer(Table& t, HWND parent) {
+  return std::make_unique<TablePeer>(t, parent);
+}
 
 }  // namespace tavrix::forms::win32

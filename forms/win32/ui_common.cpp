@@ -112,8 +112,8 @@ const std::wstring& DialogFaceName() {
     // The classic dialog font where it has Cyrillic letters (a Russian
     // Windows); otherwise its TrueType successors, and under Wine the
     // look-alikes it brings.
-    for (const wchar_t* f : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma", L"Liberation Sans", L"Arial",
-                             L"DejaVu Sans"})
+    for (const wchar_t* f :
+         {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma", L"Liberation Sans", L"Arial", L"DejaVu Sans"})
       if (FaceHasCyrillic(f)) return std::wstring(f);
     return std::wstring(L"MS Sans Serif");  // the font mapper picks one with Cyrillic
   }();

@@ -23,8 +23,7 @@ namespace {
 using win32::Wide;
 
 bool RunningOnWine() {
-  static const bool wine =
-      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
   return wine;
 }
 
@@ -36,7 +35,8 @@ std::vector<BYTE> CommandBytes(const std::wstring& text) {
     int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::vector<BYTE> ansi(n > 0 ? n : 1, 0);
     if (n > 0)
-      WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, reinterpret_cast<char*>(ansi.data()), n, nullptr, nullptr);
+      WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, reinterpret_cast<char*>(ansi.data()), n, nullptr,
+                          nullptr);
     return ansi;
   }
   const BYTE* p = reinterpret_cast<const BYTE*>(text.c_str());
@@ -56,8 +56,7 @@ class Win32DdeClient final : public DdeClient {
 
   bool Connect(const std::string& service, const std::string& topic) override {
     Disconnect();
-    if (!instance_ &&
-        DdeInitializeW(&instance_, ClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
+    if (!instance_ && DdeInitializeW(&instance_, ClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
       instance_ = 0;
       return false;
     }

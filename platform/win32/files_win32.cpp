@@ -11,8 +11,8 @@
 namespace tavrix::platform {
 namespace {
 
-using win32::Wide;
 using win32::Narrow;
+using win32::Wide;
 
 class Handle {
  public:
@@ -72,8 +72,7 @@ class Win32Files final : public Files {
     if (!h.Valid()) return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(h.Get(), &size) || size.QuadPart < 0 ||
-        static_cast<unsigned long long>(size.QuadPart) > out.max_size() ||
-        size.QuadPart > 0x7FFFFFFFLL)
+        static_cast<unsigned long long>(size.QuadPart) > out.max_size() || size.QuadPart > 0x7FFFFFFFLL)
       return false;
     std::vector<char> bytes;
     try {
@@ -108,7 +107,8 @@ class Win32Files final : public Files {
   }
 
   bool WriteSafely(const std::string& path, const std::vector<char>& bytes) override {
-    return WriteSafelyStreamed(path, [&bytes](const ByteWriter& write) { return write(bytes.data(), bytes.size()); });
+    return WriteSafelyStreamed(
+        path, [&bytes](const ByteWriter& write) { return write(bytes.data(), bytes.size()); });
   }
 
   bool WriteSafelyStreamed(const std::string& path,
@@ -140,8 +140,8 @@ class Win32Files final : public Files {
       if (raw == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED && attempt == 0) {
         const DWORD left = GetFileAttributesW(temp.c_str());
         const DWORD marks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-        if (left == INVALID_FILE_ATTRIBUTES || (left & FILE_ATTRIBUTE_DIRECTORY) != 0 || (left & marks) == 0 ||
-            !SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL))
+        if (left == INVALID_FILE_ATTRIBUTES || (left & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+            (left & marks) == 0 || !SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL))
           return false;
       } else if (raw == INVALID_HANDLE_VALUE) {
         return false;  // being written by another save, folder missing, no rights, ...
@@ -163,9 +163,10 @@ class Win32Files final : public Files {
     // Renamed while still open, so that no other save can get at the file
     // between its last byte and the rename.
     if (ok)
-      ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+      ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+           FALSE;
     if (!ok) DeleteFileW(temp.c_str());  // goes when the handle closes
-    h.Close();  // the data was flushed before the rename
+    h.Close();                           // the data was flushed before the rename
     return ok;
   }
 

@@ -51,7 +51,8 @@ Win32Help::Viewer Win32Help::LoadViewer() {
   if (!loaded_) {
     loaded_ = true;
     module_ = LoadLibraryW(L"hhctrl.ocx");
-    if (module_) viewer_ = reinterpret_cast<Viewer>(reinterpret_cast<void*>(GetProcAddress(module_, "HtmlHelpW")));
+    if (module_)
+      viewer_ = reinterpret_cast<Viewer>(reinterpret_cast<void*>(GetProcAddress(module_, "HtmlHelpW")));
   }
   return viewer_;
 }

@@ -53,10 +53,14 @@ class Win32Registry final : public Registry {
     if (RegQueryValueExW(key, Wide(name).c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
       return ValueType::None;
     switch (type) {
-      case REG_SZ: return ValueType::String;
-      case REG_EXPAND_SZ: return ValueType::ExpandString;
-      case REG_DWORD: return ValueType::DWord;
-      default: return ValueType::Other;
+      case REG_SZ:
+        return ValueType::String;
+      case REG_EXPAND_SZ:
+        return ValueType::ExpandString;
+      case REG_DWORD:
+        return ValueType::DWord;
+      default:
+        return ValueType::Other;
     }
   }
 
@@ -74,7 +78,8 @@ class Win32Registry final : public Registry {
   std::optional<uint32_t> ReadDWord(intptr_t id, const std::string& name) override {
     std::vector<BYTE> data;
     DWORD type = 0;
-    if (!Query(id, name, type, data) || type != REG_DWORD || data.size() != sizeof(DWORD)) return std::nullopt;
+    if (!Query(id, name, type, data) || type != REG_DWORD || data.size() != sizeof(DWORD))
+      return std::nullopt;
     DWORD value = 0;
     memcpy(&value, data.data(), sizeof value);
     return value;
@@ -93,8 +98,8 @@ class Win32Registry final : public Registry {
     HKEY key = Find(id);
     if (!key) return false;
     DWORD v = value;
-    return RegSetValueExW(key, Wide(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v) ==
-           ERROR_SUCCESS;
+    return RegSetValueExW(key, Wide(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v),
+                          sizeof v) == ERROR_SUCCESS;
   }
 
  private:

@@ -48,7 +48,8 @@ class KeyboardFixture : public ::testing::Test {
     ui.Verify();
     return focus;
   }
-  std::string ListPropFocus(std::string mainDir, std::string defDir, std::function<void(TListPropFrm&)> act = {}) {
+  std::string ListPropFocus(std::string mainDir, std::string defDir,
+                            std::function<void(TListPropFrm&)> act = {}) {
     list.Attr.MainDir = std::move(mainDir);
     list.Attr.DefDir = std::move(defDir);
     std::string focus;
@@ -166,12 +167,12 @@ TEST_F(KeyboardFixture, FindDialogsLettersReachEveryControl) {
     int row;  // the current row after it
   };
   const Case cases[] = {
-      {'п', &find.OrderGrp, 1},    // "На&правление"
-      {'г', &find.WereGrp, 1},     // "&Где искать"
-      {'т', &find.FindEd, 1},      // "&Текст, который требуется найти": the edit in the group
-      {'н', &find.FindBtn, 2},     // "&Найти"
-      {'д', &find.FindNextBtn, 3}, // "Найти &далее"
-      {'Д', &find.FindNextBtn, 2}, // from the last row round to the first, then on to a match
+      {'п', &find.OrderGrp, 1},  // "На&правление"
+      {'г', &find.WereGrp, 1},   // "&Где искать"
+      {'т', &find.FindEd, 1},  // "&Текст, который требуется найти": the edit in the group
+      {'н', &find.FindBtn, 2},      // "&Найти"
+      {'д', &find.FindNextBtn, 3},  // "Найти &далее"
+      {'Д', &find.FindNextBtn, 2},  // from the last row round to the first, then on to a match
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(find.Mnemonic(c.letter)) << c.letter;
@@ -210,9 +211,11 @@ TEST(Mnemonics, TheLetterAfterASingleAmpersandInEitherCase) {
     char letter;
   };
   const Case cases[] = {
-      {"&Отмена", 'о'},     {"С&войства списка...", 'в'}, {"Найти &далее", 'д'}, {"&Copyright...", 'c'},
-      {"&?", '?'},          {"Ёлки && &палки", 'п'},       {"Без буквы", 0},      {"В конце &", 0},
-      {"&&Только знак", 0}, {"&Ёж", 'ё'},
+      {"&Отмена", 'о'},      {"С&войства списка...", 'в'},
+      {"Найти &далее", 'д'}, {"&Copyright...", 'c'},
+      {"&?", '?'},           {"Ёлки && &палки", 'п'},
+      {"Без буквы", 0},      {"В конце &", 0},
+      {"&&Только знак", 0},  {"&Ёж", 'ё'},
   };
   for (const Case& c : cases) EXPECT_EQ(forms::MnemonicOf(c.caption), c.letter) << Cp1251ToUtf8(c.caption);
 }

@@ -110,8 +110,8 @@ struct OkCase {
   const char* what;
   const char* mainDir;  // before
   const char* defDir;
-  int clicks;           // clicks on "Не определять" before typing
-  const char* typed;    // nullptr: leave the edit as shown
+  int clicks;         // clicks on "Не определять" before typing
+  const char* typed;  // nullptr: leave the edit as shown
   const char* newMain;
   const char* newDef;
   bool marked;

@@ -58,10 +58,10 @@ TEST(ProgPropSpeedTable, PositionsAndIntervalsCorrespond) {
 }
 
 struct ShowCase {
-  int interval;        // ScrollInterval before showing
-  int timerBefore;     // the auto-scroll timer's interval (0: stopped)
-  int position;        // bar position after showing
-  int intervalAfter;   // ScrollInterval after showing
+  int interval;       // ScrollInterval before showing
+  int timerBefore;    // the auto-scroll timer's interval (0: stopped)
+  int position;       // bar position after showing
+  int intervalAfter;  // ScrollInterval after showing
   int timerAfter;
 };
 
@@ -78,17 +78,14 @@ TEST_P(ProgPropShow, SetsTheBarFromTheSpeedAndRaisesItsChangeOnlyOnARealChange) 
   EXPECT_EQ(timer.Interval(), c.timerAfter) << c.interval;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ProgProp, ProgPropShow,
-    ::testing::Values(
-        // 500 is position 0, where a fresh bar already stands: no change event,
-        // so the running timer (odd interval on purpose) is left alone.
-        ShowCase{500, 777, 0, 500, 777},
-        // Outside the table: position 2, whose change sets 1000 at once.
-        ShowCase{1234, 0, 2, 1000, 0},
-        ShowCase{1234, 1234, 2, 1000, 1000},
-        ShowCase{3000, 3000, 7, 3000, 3000},
-        ShowCase{2000, 0, 5, 2000, 0}));
+INSTANTIATE_TEST_SUITE_P(ProgProp, ProgPropShow,
+                         ::testing::Values(
+                             // 500 is position 0, where a fresh bar already stands: no change event,
+                             // so the running timer (odd interval on purpose) is left alone.
+                             ShowCase{500, 777, 0, 500, 777},
+                             // Outside the table: position 2, whose change sets 1000 at once.
+                             ShowCase{1234, 0, 2, 1000, 0}, ShowCase{1234, 1234, 2, 1000, 1000},
+                             ShowCase{3000, 3000, 7, 3000, 3000}, ShowCase{2000, 0, 5, 2000, 0}));
 
 TEST_F(ProgPropFixture, OutsideIntervalIsReplacedEvenWhenCancelled) {
   settings.ScrollInterval = 4321;

@@ -84,14 +84,12 @@ struct Case {
   const char* what;
   const char* text;
   int dir, scope;
-  int start;                // current row before the press
-  int row;                  // current row after it
-  std::vector<int> moves;   // row changes raised, in order
+  int start;               // current row before the press
+  int row;                 // current row after it
+  std::vector<int> moves;  // row changes raised, in order
 };
 
-std::string Describe(const Case& c) {
-  return std::string(c.what) + " [" + Cp1251ToUtf8(c.text) + "]";
-}
+std::string Describe(const Case& c) { return std::string(c.what) + " [" + Cp1251ToUtf8(c.text) + "]"; }
 
 class FindFirstCases : public FindFixture, public ::testing::WithParamInterface<Case> {};
 
@@ -106,23 +104,22 @@ TEST_P(FindFirstCases, FindsFromTheEndOfTheList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Find, FindFirstCases,
-    ::testing::Values(
-        Case{"Cyrillic capitals find small letters, down", "ОТЧЁТ", Down, Name, 3, 1, {1}},
-        Case{"up takes the first from the bottom", "ОТЧЁТ", Up, Name, 1, 4, {4}},
-        Case{"Latin capitals", "README", Down, Name, 4, 2, {2}},
-        Case{"small letters find a capital extension", "report.txt", Down, Path, 4, 1, {1}},
-        Case{"location scope looks at the folder part", "archive", Down, Path, 1, 4, {4}},
-        Case{"name scope ignores the location", "archive", Down, Name, 1, 1, {}},
-        Case{"name scope ignores the comment", "меня", Down, Name, 3, 3, {}},
-        Case{"everywhere finds a comment", "меня", Down, All, 3, 2, {2}},
-        Case{"everywhere up", "docs", Up, All, 1, 2, {2}},
-        Case{"comment scope", "ВАЖНО", Up, Comment, 1, 4, {4}},
-        Case{"trailing blank counts", "readme ", Down, Name, 3, 3, {}},
-        Case{"trailing blank matches a trailing blank", "важно ", Down, Comment, 1, 4, {4}},
-        Case{"leading blank counts", " readme", Down, All, 3, 3, {}},
-        Case{"empty text matches nothing", "", Down, All, 3, 3, {}},
-        Case{"found row already current: no change", "план", Down, Name, 3, 3, {}},
-        Case{"the heading row is never looked at", "Название", Down, All, 2, 2, {}}),
+    ::testing::Values(Case{"Cyrillic capitals find small letters, down", "ОТЧЁТ", Down, Name, 3, 1, {1}},
+                      Case{"up takes the first from the bottom", "ОТЧЁТ", Up, Name, 1, 4, {4}},
+                      Case{"Latin capitals", "README", Down, Name, 4, 2, {2}},
+                      Case{"small letters find a capital extension", "report.txt", Down, Path, 4, 1, {1}},
+                      Case{"location scope looks at the folder part", "archive", Down, Path, 1, 4, {4}},
+                      Case{"name scope ignores the location", "archive", Down, Name, 1, 1, {}},
+                      Case{"name scope ignores the comment", "меня", Down, Name, 3, 3, {}},
+                      Case{"everywhere finds a comment", "меня", Down, All, 3, 2, {2}},
+                      Case{"everywhere up", "docs", Up, All, 1, 2, {2}},
+                      Case{"comment scope", "ВАЖНО", Up, Comment, 1, 4, {4}},
+                      Case{"trailing blank counts", "readme ", Down, Name, 3, 3, {}},
+                      Case{"trailing blank matches a trailing blank", "важно ", Down, Comment, 1, 4, {4}},
+                      Case{"leading blank counts", " readme", Down, All, 3, 3, {}},
+                      Case{"empty text matches nothing", "", Down, All, 3, 3, {}},
+                      Case{"found row already current: no change", "план", Down, Name, 3, 3, {}},
+                      Case{"the heading row is never looked at", "Название", Down, All, 2, 2, {}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 class FindNextCases : public FindFixture, public ::testing::WithParamInterface<Case> {};

@@ -53,8 +53,10 @@ TEST_F(EventBarrier, EveryEventSourceStopsAFailedCommandWithTheErrorBox) {
     std::function<void(TestForm&)> raise;
   };
   const Source sources[] = {
-      {"button click", [](TestForm& f, auto h) { f.button.OnClick = h; }, [](TestForm& f) { f.button.Click(); }},
-      {"menu item", [](TestForm& f, auto h) { f.command.OnClick = h; }, [](TestForm& f) { f.command.Click(); }},
+      {"button click", [](TestForm& f, auto h) { f.button.OnClick = h; },
+       [](TestForm& f) { f.button.Click(); }},
+      {"menu item", [](TestForm& f, auto h) { f.command.OnClick = h; },
+       [](TestForm& f) { f.command.Click(); }},
       {"menu shortcut", [](TestForm& f, auto h) { f.command.OnClick = h; },
        [](TestForm& f) { EXPECT_TRUE(f.KeyDown({forms::keys::Return})); }},
       {"edit typed into", [](TestForm& f, auto h) { f.edit.OnChange = h; },
@@ -67,7 +69,8 @@ TEST_F(EventBarrier, EveryEventSourceStopsAFailedCommandWithTheErrorBox) {
        [](TestForm& f) { f.table.UserClick(f.table.Row()); }},
       {"table row change", [](TestForm& f, auto h) { f.table.OnRowChanged = h; },
        [](TestForm& f) { f.table.UserMoveTo(f.table.Row() == 1 ? 2 : 1); }},
-      {"table double click", [](TestForm& f, auto h) { f.table.OnDblClick = h; }, [](TestForm& f) { f.table.DblClick(); }},
+      {"table double click", [](TestForm& f, auto h) { f.table.OnDblClick = h; },
+       [](TestForm& f) { f.table.DblClick(); }},
       {"timer tick", [](TestForm& f, auto h) { f.timer.OnTimer = h; },
        [](TestForm& f) {
          f.timer.SetInterval(100);
@@ -79,7 +82,9 @@ TEST_F(EventBarrier, EveryEventSourceStopsAFailedCommandWithTheErrorBox) {
          f.Show();
        }},
       {"form resized", [](TestForm& f, auto h) { f.OnResize = h; },
-       [](TestForm& f) { f.ResizedByUser({0, 0, f.Bounds().width + 10, 100}); }},
+       [](TestForm& f) {
+         f.ResizedByUser({0, 0, f.Bounds().width + 10, 100});
+       }},
       {"form closed", [](TestForm& f, auto h) { f.OnClose = h; }, [](TestForm& f) { f.Close(); }},
   };
   for (const Source& s : sources) {
@@ -141,8 +146,9 @@ TEST_F(EventBarrier, ACommandInsideAnOpenBoxIsACommandOfItsOwn) {
     app.UI().MessageDlg("Вопрос?", MsgKind::Confirmation, Buttons::YesNo);
     askerFinished = true;
   };
-  ui.ExpectMessage("Вопрос?", MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes, [&] { form.timer.Tick(); })
-      .ExpectMessage(kNoMemory, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  ui.ExpectMessage("Вопрос?", MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes, [&] {
+      form.timer.Tick();
+    }).ExpectMessage(kNoMemory, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   form.button.Click();
   EXPECT_TRUE(askerFinished);
 }

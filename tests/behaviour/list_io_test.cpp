@@ -46,8 +46,8 @@ class ListIo : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("tavrix-listio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("tavrix-listio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -129,8 +129,7 @@ TEST_F(ListIo, ReadErrorsAreReportedAndKeepTheOpenList) {
   const std::string missing = Path("нет такого.tvr");
   const std::string folder = Path("");
   for (const std::string& path : {missing, folder}) {
-    ui_.ExpectMessage("Невозможно прочитать файл \n\r" + path, MsgKind::Error, Buttons::Ok,
-                      ModalResult::Ok);
+    ui_.ExpectMessage("Невозможно прочитать файл \n\r" + path, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
     EXPECT_FALSE(LoadList(l, path, ctx_));
     ui_.Verify();
     EXPECT_EQ(Rows(l), kRecords);
@@ -154,8 +153,7 @@ TEST_F(ListIo, OutOfMemoryWhileReadingIsAReadError) {
   } huge;
   ListIoContext ctx{ui_, huge, RegionalFormats{}, false};
   DocumentList l = Filled();
-  ui_.ExpectMessage("Невозможно прочитать файл \n\rhuge.tvr", MsgKind::Error, Buttons::Ok,
-                    ModalResult::Ok);
+  ui_.ExpectMessage("Невозможно прочитать файл \n\rhuge.tvr", MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   EXPECT_FALSE(LoadList(l, "huge.tvr", ctx));
   EXPECT_EQ(Rows(l), kRecords);
 }
@@ -168,8 +166,7 @@ TEST_F(ListIo, ReadErrorsAreSilentDuringASetupStart) {
   // Questions and notices still come.
   const std::string older = Path("old.lst");
   Put(older, "N\r\nP\r\nC\r\n");
-  ui_.ExpectMessage(kOlderQuestion + older + "\"?", MsgKind::Warning, Buttons::YesNoHelp,
-                    ModalResult::Yes);
+  ui_.ExpectMessage(kOlderQuestion + older + "\"?", MsgKind::Warning, Buttons::YesNoHelp, ModalResult::Yes);
   EXPECT_TRUE(LoadList(l, older, ctx_));
 }
 
@@ -178,11 +175,11 @@ TEST_F(ListIo, OlderFormatIsLoadedAfterYes) {
   Put(path, "Имя\r\nПуть\r\nПримечание\r\nИмя 2\r\nПуть 2\r\nПримечание 2\r\n");
   DocumentList l = Filled();
   l.Attr.DefDir = "template\\";
-  ui_.ExpectMessage(kOlderQuestion + path + "\"?", MsgKind::Warning, Buttons::YesNoHelp,
-                    ModalResult::Yes, {}, /*pressHelp=*/true);
+  ui_.ExpectMessage(kOlderQuestion + path + "\"?", MsgKind::Warning, Buttons::YesNoHelp, ModalResult::Yes, {},
+                    /*pressHelp=*/true);
   ASSERT_TRUE(LoadList(l, path, ctx_));
   EXPECT_EQ(Rows(l), (std::vector<DocumentRecord>{{"Имя", "Путь", "Примечание"},
-                                                   {"Имя 2", "Путь 2", "Примечание 2"}}));
+                                                  {"Имя 2", "Путь 2", "Примечание 2"}}));
   EXPECT_EQ(ui_.helpRequests, std::vector<int>{0});
   EXPECT_EQ(l.ListFileName, path);
   EXPECT_EQ(l.Attr.DefDir, "template\\");
@@ -198,8 +195,8 @@ TEST_F(ListIo, RefusedOlderFormatKeepsTheOpenList) {
       DocumentList l = Filled();
       l.Attr.DefDir = defDir;
       l.ListFileName = "C:\\open.tvr";
-      ui_.ExpectMessage(kOlderQuestion + path + "\"?", MsgKind::Warning, Buttons::YesNoHelp,
-                        answer, {}, /*pressHelp=*/true);
+      ui_.ExpectMessage(kOlderQuestion + path + "\"?", MsgKind::Warning, Buttons::YesNoHelp, answer, {},
+                        /*pressHelp=*/true);
       EXPECT_FALSE(LoadList(l, path, ctx_));
       ui_.Verify();
       EXPECT_EQ(Rows(l), kRecords);
@@ -214,8 +211,9 @@ TEST_F(ListIo, RefusedOlderFormatKeepsTheOpenList) {
 
 TEST_F(ListIo, NewerVersionIsLoadedAfterANotice) {
   const std::string path = Path("newer.tvr");
-  Put(path, "@TVR3\r\n\r\n\r\n\r\n\r\n\r\n[DEFDIR]=d\\\r\n[MAINDIR]=\r\n[CHANGED]=\r\n[]=\r\n"
-            "N\r\nP\r\nC\r\n\r\n");
+  Put(path,
+      "@TVR3\r\n\r\n\r\n\r\n\r\n\r\n[DEFDIR]=d\\\r\n[MAINDIR]=\r\n[CHANGED]=\r\n[]=\r\n"
+      "N\r\nP\r\nC\r\n\r\n");
   ui_.ExpectPlain(
       "Файл записан более новой версией программы.\n\r"
       "Некоторые данные могут быть потеряны в случае сохранения.");
@@ -232,8 +230,7 @@ TEST_F(ListIo, FailedSaveReportsAndLeavesTheTargetAlone) {
   const std::string intoFolder = Path("sub");
   const std::string noFolder = Path("нет/list.tvr");
   for (const std::string& path : {intoFolder, noFolder}) {
-    ui_.ExpectMessage("Ошибка записи файла \n\r" + path, MsgKind::Error, Buttons::Ok,
-                      ModalResult::Ok);
+    ui_.ExpectMessage("Ошибка записи файла \n\r" + path, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
     EXPECT_FALSE(SaveList(l, path, ctx_));
     ui_.Verify();
   }

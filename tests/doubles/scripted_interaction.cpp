@@ -18,20 +18,28 @@ std::string U8(const std::string& s) { return Cp1251ToUtf8(s); }
 
 const char* ToString(MsgKind k) {
   switch (k) {
-    case MsgKind::Warning: return "Warning";
-    case MsgKind::Error: return "Error";
-    case MsgKind::Information: return "Information";
-    case MsgKind::Confirmation: return "Confirm";
+    case MsgKind::Warning:
+      return "Warning";
+    case MsgKind::Error:
+      return "Error";
+    case MsgKind::Information:
+      return "Information";
+    case MsgKind::Confirmation:
+      return "Confirm";
   }
   return "?";
 }
 
 const char* ToString(Buttons b) {
   switch (b) {
-    case Buttons::YesNo: return "YesNo";
-    case Buttons::YesNoCancel: return "YesNoCancel";
-    case Buttons::Ok: return "Ok";
-    case Buttons::YesNoHelp: return "YesNoHelp";
+    case Buttons::YesNo:
+      return "YesNo";
+    case Buttons::YesNoCancel:
+      return "YesNoCancel";
+    case Buttons::Ok:
+      return "Ok";
+    case Buttons::YesNoHelp:
+      return "YesNoHelp";
   }
   return "?";
 }
@@ -45,8 +53,8 @@ void ScriptedInteraction::Verify() {
 }
 
 ScriptedInteraction& ScriptedInteraction::ExpectMessage(std::string text, MsgKind kind, Buttons buttons,
-                                                        ModalResult answer,
-                                                        std::function<void()> whileOpen, bool pressHelp) {
+                                                        ModalResult answer, std::function<void()> whileOpen,
+                                                        bool pressHelp) {
   Step s;
   s.type = Type::Message;
   s.text = std::move(text);

@@ -16,8 +16,8 @@ namespace tavrix::testing {
 
 using forms::Buttons;
 using forms::FileDialogSpec;
-using forms::MsgKind;
 using forms::ModalResult;
+using forms::MsgKind;
 
 class ScriptedInteraction : public forms::Interaction {
  public:
@@ -26,9 +26,8 @@ class ScriptedInteraction : public forms::Interaction {
   // A message dialog with this text, kind and buttons, answered with `answer`.
   // `whileOpen` runs first, as if it happened while the box was open (a timer
   // tick, say). `pressHelp` presses Help before answering.
-  ScriptedInteraction& ExpectMessage(std::string text, MsgKind kind, Buttons buttons,
-                                     ModalResult answer, std::function<void()> whileOpen = {},
-                                     bool pressHelp = false);
+  ScriptedInteraction& ExpectMessage(std::string text, MsgKind kind, Buttons buttons, ModalResult answer,
+                                     std::function<void()> whileOpen = {}, bool pressHelp = false);
   ScriptedInteraction& ExpectPlain(std::string text, std::function<void()> whileOpen = {});
   // File dialogs; nullopt answers Cancel. `check` may look at the dialog's spec.
   ScriptedInteraction& ExpectOpen(std::optional<std::string> answer,

@@ -39,9 +39,9 @@ using namespace tavrix;
 using forms::ModalResult;
 
 // Targets.
-constexpr double kOpenToLoadMax = 2.0;     // (b) <= 2 x (a)
-constexpr double kRemoveToLoadMax = 0.1;   // (c) < a tenth of (a)
-constexpr double kInstantMs = 100.0;       // selecting and scrolling feel instant below this
+constexpr double kOpenToLoadMax = 2.0;    // (b) <= 2 x (a)
+constexpr double kRemoveToLoadMax = 0.1;  // (c) < a tenth of (a)
+constexpr double kInstantMs = 100.0;      // selecting and scrolling feel instant below this
 
 // ---------------------------------------------------------------- timing
 
@@ -101,7 +101,9 @@ class AnsweringInteraction : public forms::Interaction {
     ++openDialogs;
     return openAnswer;
   }
-  std::optional<std::string> SaveFile(const forms::FileDialogSpec&) override { Fail("unexpected save dialog"); }
+  std::optional<std::string> SaveFile(const forms::FileDialogSpec&) override {
+    Fail("unexpected save dialog");
+  }
   bool PrintDialog(const std::function<void(void*)>&) override { Fail("unexpected print dialog"); }
   ModalResult ShowModal(forms::Form& f) override { Fail("unexpected modal form " + f.Name()); }
   void Help(int) override {}
@@ -174,8 +176,8 @@ HWND TableWindow(forms::Table& t) {
   if (!p || !p->Hwnd()) {
     forms::Form* f = t.OwnerForm();
     Fail("the table has no window (peer " + std::to_string(t.GetPeer() != nullptr) + ", form window " +
-         std::to_string(f && forms::win32::WindowOfForm(*f) != nullptr) + ", error " + std::to_string(GetLastError()) +
-         ")");
+         std::to_string(f && forms::win32::WindowOfForm(*f) != nullptr) + ", error " +
+         std::to_string(GetLastError()) + ")");
   }
   return p->Hwnd();
 }
@@ -235,8 +237,10 @@ std::string ExpectedName(int row) {  // the name bench::MakeList gives a row
 int main(int argc, char** argv) {
   int records = 1000000, runs = 5;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--records")) records = std::max(1000, std::atoi(argv[i + 1]));
-    else if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
+    if (!std::strcmp(argv[i], "--records"))
+      records = std::max(1000, std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--runs"))
+      runs = std::max(1, std::atoi(argv[i + 1]));
   }
   const int middle = records / 2;  // the row removed: the middle of the list
 
@@ -254,8 +258,8 @@ int main(int argc, char** argv) {
   wchar_t tmp[MAX_PATH];
   if (!GetTempPathW(MAX_PATH, tmp)) Fail("no temporary folder");
   const std::string folder = Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(tmp)));
-  const std::string path = AddBackslash(folder) + "tavrix-window-bench-" + std::to_string(GetCurrentProcessId()) +
-                           ".tvr";
+  const std::string path =
+      AddBackslash(folder) + "tavrix-window-bench-" + std::to_string(GetCurrentProcessId()) + ".tvr";
   size_t fileBytes = 0;
   {
     const std::vector<char> bytes = WriteListFile(bench::MakeList(static_cast<size_t>(records)), formats);
@@ -272,8 +276,8 @@ int main(int argc, char** argv) {
 #else
   const char* build = "not optimised (-O0)";
 #endif
-  std::printf("Tavrix main window benchmark: %d records, list file %zu bytes, %d runs each, build %s\n", records,
-              fileBytes, runs, build);
+  std::printf("Tavrix main window benchmark: %d records, list file %zu bytes, %d runs each, build %s\n",
+              records, fileBytes, runs, build);
   std::printf("list file: %s\n", Cp1251ToUtf8(path).c_str());
   // Themed scroll bars and list views draw far slower under Wine.
   std::printf("visual styles theme: %s\n", IsThemeActive() ? "active" : "none");
@@ -479,8 +483,8 @@ int main(int argc, char** argv) {
   char extra[160];
   std::printf("\n");
   Print("(a) LoadList alone", load);
-  std::snprintf(extra, sizeof extra, "  cells asked %ld (items %d..%d), list view paints %d", openCells, openLow,
-                openHigh, openPaints);
+  std::snprintf(extra, sizeof extra, "  cells asked %ld (items %d..%d), list view paints %d", openCells,
+                openLow, openHigh, openPaints);
   Print("(b) Open command in the window until painted", open, extra);
   std::snprintf(extra, sizeof extra, "  cells asked %ld", removeCells);
   Print("(c) Remove at the middle row until painted", remove, extra);
@@ -509,7 +513,8 @@ int main(int argc, char** argv) {
   const bool removeOk = removeRatio < kRemoveToLoadMax;
   const bool moveOk = slowestMove <= kInstantMs;
   std::printf("\n");
-  std::printf("ratio (b)/(a) = %.3f   target <= %.1f   %s\n", openRatio, kOpenToLoadMax, openOk ? "met" : "MISSED");
+  std::printf("ratio (b)/(a) = %.3f   target <= %.1f   %s\n", openRatio, kOpenToLoadMax,
+              openOk ? "met" : "MISSED");
   std::printf("ratio (c)/(a) = %.4f  target <  %.1f   %s\n", removeRatio, kRemoveToLoadMax,
               removeOk ? "met" : "MISSED");
   std::printf("slowest select/scroll = %.2f ms   target <= %.0f ms   %s\n", slowestMove, kInstantMs,

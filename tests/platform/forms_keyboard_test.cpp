@@ -115,36 +115,38 @@ TEST_F(Win32Keys, EveryMnemonicReachesItsControlByLetterAndByPlace) {
     const char* expect;  // the click counted, or the control that has the focus after
   };
   const Case cases[] = {
-      {WM_SYSCHAR, L'о', kJ_O, "cancel"},      // Russian layout
-      {WM_SYSCHAR, L'О', kJ_O, "cancel"},      // either case
-      {WM_SYSCHAR, L'j', kJ_O, "cancel"},      // Latin layout: the key that carries О
-      {WM_SYSCHAR, L'с', kC_S, "help"},        // the typed letter before the place: С, not C
-      {WM_SYSCHAR, L'c', kC_S, "copyright"},   // Latin caption, Latin layout
+      {WM_SYSCHAR, L'о', kJ_O, "cancel"},     // Russian layout
+      {WM_SYSCHAR, L'О', kJ_O, "cancel"},     // either case
+      {WM_SYSCHAR, L'j', kJ_O, "cancel"},     // Latin layout: the key that carries О
+      {WM_SYSCHAR, L'с', kC_S, "help"},       // the typed letter before the place: С, not C
+      {WM_SYSCHAR, L'c', kC_S, "copyright"},  // Latin caption, Latin layout
       {WM_SYSCHAR, L'C', kC_S, "copyright"},
-      {WM_SYSCHAR, L'т', kN_T, "FindEd"},      // a group box: the first control in it
+      {WM_SYSCHAR, L'т', kN_T, "FindEd"},  // a group box: the first control in it
       {WM_SYSCHAR, L'n', kN_T, "FindEd"},
-      {WM_SYSCHAR, L'п', kG_P, "OrderGrp"},    // a radio group: its checked button
+      {WM_SYSCHAR, L'п', kG_P, "OrderGrp"},  // a radio group: its checked button
       {WM_SYSCHAR, L'g', kG_P, "OrderGrp"},
-      {WM_SYSCHAR, L'и', kB_I, "NameEd"},      // a label: the control after it
+      {WM_SYSCHAR, L'и', kB_I, "NameEd"},  // a label: the control after it
       {WM_SYSCHAR, L'b', kB_I, "NameEd"},
-      {WM_SYSCHAR, L'з', kP_Z, "StdChk"},      // a check box toggles and takes the focus
+      {WM_SYSCHAR, L'з', kP_Z, "StdChk"},  // a check box toggles and takes the focus
       {WM_SYSCHAR, L'p', kP_Z, "StdChk"},
-      {WM_SYSCHAR, L'в', kD_V, "nothing"},     // a disabled button
+      {WM_SYSCHAR, L'в', kD_V, "nothing"},  // a disabled button
       {WM_SYSCHAR, L'd', kD_V, "nothing"},
-      {WM_SYSCHAR, L'ы', 0x1F, "nothing"},     // a letter no caption has
-      {WM_CHAR, L'о', kJ_O, "cancel"},         // a plain letter where a button has the focus
+      {WM_SYSCHAR, L'ы', 0x1F, "nothing"},  // a letter no caption has
+      {WM_CHAR, L'о', kJ_O, "cancel"},      // a plain letter where a button has the focus
       {WM_CHAR, L'j', kJ_O, "cancel"},
   };
   KeysDialog d(app);
   d.Show();
   const HWND start = WindowOf(d.Copyr);
   for (const Case& c : cases) {
-    SCOPED_TRACE(Cp1251ToUtf8(Narrow(std::wstring(1, c.ch))) + (c.message == WM_CHAR ? " typed" : " with Alt"));
+    SCOPED_TRACE(Cp1251ToUtf8(Narrow(std::wstring(1, c.ch))) +
+                 (c.message == WM_CHAR ? " typed" : " with Alt"));
     SetFocus(start);
     Pump();
     const int cancels = d.cancels, helps = d.helps, copyrights = d.copyrights, offs = d.offs;
     const bool checked = d.Box.Checked();
-    PostMessageW(start, c.message, c.ch, static_cast<LPARAM>(1 | (c.scan << 16) | (c.message == WM_SYSCHAR ? 1u << 29 : 0)));
+    PostMessageW(start, c.message, c.ch,
+                 static_cast<LPARAM>(1 | (c.scan << 16) | (c.message == WM_SYSCHAR ? 1u << 29 : 0)));
     Pump();
     const std::string e = c.expect;
     EXPECT_EQ(d.cancels - cancels, e == "cancel" ? 1 : 0);
@@ -205,7 +207,10 @@ TEST_F(Win32Keys, EqualLettersTakeTurnsFromTheFocusedControl) {
 // A main window: a control's letter and the menu bar's letters.
 struct MenuWindow : Form {
   explicit MenuWindow(Application& app)
-      : Form(app, "MainFrm"), Panel1(this, "Panel1"), PathEd(&Panel1, "PathEd"), FileBtn(&Panel1, "FileBtn"),
+      : Form(app, "MainFrm"),
+        Panel1(this, "Panel1"),
+        PathEd(&Panel1, "PathEd"),
+        FileBtn(&Panel1, "FileBtn"),
         LoadBtn(&Panel1, "LoadBtn") {
     SetText("Orvane Tavrix 2.7");
     SetBounds({40, 30, 558, 397});
@@ -283,7 +288,8 @@ TEST_F(Win32Keys, MainWindowControlsAndTheMenuBarShareTheAltKeys) {
   // Inside the menus the keys count by place too (WM_MENUCHAR).
   HMENU bar = GetMenu(h);
   HMENU doc = GetSubMenu(bar, 0);
-  EXPECT_EQ(SendMessageW(h, WM_MENUCHAR, MAKEWPARAM(L'l', 0), reinterpret_cast<LPARAM>(bar)), MAKELRESULT(0, MNC_EXECUTE));
+  EXPECT_EQ(SendMessageW(h, WM_MENUCHAR, MAKEWPARAM(L'l', 0), reinterpret_cast<LPARAM>(bar)),
+            MAKELRESULT(0, MNC_EXECUTE));
   EXPECT_EQ(SendMessageW(h, WM_MENUCHAR, MAKEWPARAM(L'j', MF_POPUP), reinterpret_cast<LPARAM>(doc)),
             MAKELRESULT(0, MNC_EXECUTE));
   EXPECT_EQ(SendMessageW(h, WM_MENUCHAR, MAKEWPARAM(L'd', MF_POPUP), reinterpret_cast<LPARAM>(doc)),
@@ -303,7 +309,8 @@ TEST_F(Win32Keys, MessageBoxButtonsByTheirLettersPlace) {
     ModalResult expected;
   };
   // "&Yes" and "&No" with a Russian layout (the keys of Н and Т), and as typed.
-  const Case cases[] = {{L'н', kY_N, ModalResult::Yes}, {L'т', kN_T, ModalResult::No}, {L'n', kN_T, ModalResult::No}};
+  const Case cases[] = {
+      {L'н', kY_N, ModalResult::Yes}, {L'т', kN_T, ModalResult::No}, {L'n', kN_T, ModalResult::No}};
   for (const Case& c : cases) {
     int ticks = 0;
     t.OnTimer = [&] {
@@ -322,8 +329,12 @@ TEST_F(Win32Keys, MessageBoxButtonsByTheirLettersPlace) {
 // box that disables it, then the buttons.
 struct PropsDialog : Form {
   explicit PropsDialog(Application& app)
-      : Form(app, "PropsFrm"), Group(this, "GroupBox1"), PathEd(&Group, "PathEd"), StdChk(&Group, "StdChk"),
-        CancelBtn(this, "CancelBtn"), OkBtn(this, "OkBtn") {
+      : Form(app, "PropsFrm"),
+        Group(this, "GroupBox1"),
+        PathEd(&Group, "PathEd"),
+        StdChk(&Group, "StdChk"),
+        CancelBtn(this, "CancelBtn"),
+        OkBtn(this, "OkBtn") {
     SetText("Свойства");
     Border = BorderStyle::Dialog;
     ClientWidth = 339;
@@ -354,16 +365,19 @@ TEST_F(Win32Keys, AFormOpensWithTheFocusOnItsFirstEnabledControlAfterItsShowHand
   f.Show();
   struct Case {
     const char* name;
-    bool editAtDesign;             // PathEd enabled before showing
+    bool editAtDesign;  // PathEd enabled before showing
     std::function<void(PropsDialog&)> onShow;
-    const char* focus;             // then Tab goes on to
+    const char* focus;  // then Tab goes on to
     const char* afterTab;
   };
   const Case cases[] = {
-      {"ticked by the show handler", true, [](PropsDialog& d) { d.StdChk.SetChecked(true); }, "StdChk", "CancelBtn"},
+      {"ticked by the show handler", true, [](PropsDialog& d) { d.StdChk.SetChecked(true); }, "StdChk",
+       "CancelBtn"},
       {"left as designed", true, nullptr, "PathEd", "StdChk"},
-      {"enabled by the show handler", false, [](PropsDialog& d) { d.StdChk.SetChecked(false); }, "PathEd", "StdChk"},
-      {"focus chosen by the show handler", true, [](PropsDialog& d) { d.OkBtn.SetFocus(); }, "OkBtn", "PathEd"},
+      {"enabled by the show handler", false, [](PropsDialog& d) { d.StdChk.SetChecked(false); }, "PathEd",
+       "StdChk"},
+      {"focus chosen by the show handler", true, [](PropsDialog& d) { d.OkBtn.SetFocus(); }, "OkBtn",
+       "PathEd"},
       {"its choice disabled", true,
        [](PropsDialog& d) {
          d.PathEd.SetFocus();

@@ -389,8 +389,9 @@ TEST_F(Win32Forms, DroppedFilesReachTheFormInCp1251AndOnlyAFormThatTakesThem) {
   EXPECT_NE(GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
   EXPECT_EQ(GetWindowLongW(WindowOf(other), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
 
-  ASSERT_TRUE(PostMessageW(h, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\Документы\\отчёт №1.doc",
-                                                                              L"D:\\Папка"})), 0));
+  ASSERT_TRUE(PostMessageW(h, WM_DROPFILES,
+                           reinterpret_cast<WPARAM>(MakeDrop({L"C:\\Документы\\отчёт №1.doc", L"D:\\Папка"})),
+                           0));
   Pump();
   ASSERT_EQ(drops.size(), 1u);
   EXPECT_EQ(drops[0], (std::vector<std::string>{"C:\\Документы\\отчёт №1.doc", "D:\\Папка"}));
@@ -601,7 +602,8 @@ HWND FindBox(const wchar_t* caption) { return FindWindowW(kMessageClass, caption
 
 std::vector<std::wstring> ButtonCaptions(HWND box) {
   std::vector<std::wstring> out;
-  for (HWND b = FindWindowExW(box, nullptr, L"Button", nullptr); b; b = FindWindowExW(box, b, L"Button", nullptr))
+  for (HWND b = FindWindowExW(box, nullptr, L"Button", nullptr); b;
+       b = FindWindowExW(box, b, L"Button", nullptr))
     out.push_back(TextOf(b));
   return out;
 }
@@ -623,8 +625,8 @@ TEST_F(Win32Forms, TimerTicksKeepArrivingWhileAMessageBoxIsOpen) {
     if (ticks == 4 && box) PostMessageW(FindWindowExW(box, nullptr, L"Button", L"&No"), BM_CLICK, 0, 0);
   };
   t.SetInterval(15);
-  const ModalResult r = ui.MessageDlg("Первая строка\n\rвторая", MsgKind::Confirmation, Buttons::YesNoHelp,
-                                      [&] { ++helps; });
+  const ModalResult r =
+      ui.MessageDlg("Первая строка\n\rвторая", MsgKind::Confirmation, Buttons::YesNoHelp, [&] { ++helps; });
   t.SetInterval(0);
   EXPECT_EQ(r, ModalResult::No);
   EXPECT_GE(ticks, 4);
@@ -688,7 +690,8 @@ TEST_F(Win32Forms, MessageBoxEscapeCloseBoxAndEnter) {
 }
 
 struct Dialog : Form {
-  explicit Dialog(Application& app) : Form(app, "ProgPropFrm"), OkBtn(this, "OkBtn"), CancelBtn(this, "CancelBtn") {
+  explicit Dialog(Application& app)
+      : Form(app, "ProgPropFrm"), OkBtn(this, "OkBtn"), CancelBtn(this, "CancelBtn") {
     SetText("Свойства программы");
     Border = BorderStyle::Dialog;
     ClientWidth = 339;
@@ -800,7 +803,8 @@ TEST_F(Win32Forms, WindowWithoutMenuLendsTheMainShortcuts) {
   MainForm f(app, 3);
   f.Show();
   struct Find : Form {
-    explicit Find(Application& app) : Form(app, "FindFrm"), FindEd(this, "FindEd"), Next(this, "Next"), Close(this, "Close") {
+    explicit Find(Application& app)
+        : Form(app, "FindFrm"), FindEd(this, "FindEd"), Next(this, "Next"), Close(this, "Close") {
       Border = BorderStyle::Dialog;
       StayOnTop = true;
       ClientWidth = 405;

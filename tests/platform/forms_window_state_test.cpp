@@ -188,7 +188,9 @@ TEST_F(FormWindowState, SettingsWrittenAtCloseAreWhatRestoringWouldShow) {
     reg.SetRoot(RootKey::LocalMachine);
     WriteSettings(reg, SettingsTargets{f, f.Grid, find, settings});
 
-    auto at = [&](const char* name) { return raw.DWordAt(RootKey::LocalMachine, kProgram, name).value_or(~0u); };
+    auto at = [&](const char* name) {
+      return raw.DWordAt(RootKey::LocalMachine, kProgram, name).value_or(~0u);
+    };
     EXPECT_EQ(at("FMax"), c.fmax ? 1u : 0u);
     // A maximized close keeps the stored normal geometry; any other writes
     // the normal place, never the maximized or minimized rectangle.
@@ -201,7 +203,8 @@ TEST_F(FormWindowState, SettingsWrittenAtCloseAreWhatRestoringWouldShow) {
 // owner (and are no tool windows), or that ask for one, with their captions.
 BOOL CALLBACK CollectButton(HWND h, LPARAM p) {
   const LONG ex = GetWindowLongW(h, GWL_EXSTYLE);
-  if (IsWindowVisible(h) && ((ex & WS_EX_APPWINDOW) || (!GetWindow(h, GW_OWNER) && !(ex & WS_EX_TOOLWINDOW)))) {
+  if (IsWindowVisible(h) &&
+      ((ex & WS_EX_APPWINDOW) || (!GetWindow(h, GW_OWNER) && !(ex & WS_EX_TOOLWINDOW)))) {
     wchar_t text[256] = {};
     GetWindowTextW(h, text, 256);
     reinterpret_cast<std::vector<std::wstring>*>(p)->push_back(text);

@@ -94,7 +94,9 @@ struct RealMainWindow : ::testing::Test {
     services.files = &files;
     services.registry = &registry;
     services.shell = &shell;
-    services.makeDdeClient = [] { return std::unique_ptr<platform::DdeClient>(std::make_unique<testing::RecordingDde>()); };
+    services.makeDdeClient = [] {
+      return std::unique_ptr<platform::DdeClient>(std::make_unique<testing::RecordingDde>());
+    };
     services.clock = &clock;
     services.regional = &regional;
     services.help = &help;
@@ -109,7 +111,8 @@ struct RealMainWindow : ::testing::Test {
       list.StoreRecord(i, "Документ " + std::to_string(i), "doc" + std::to_string(i) + ".rtf", "");
     }
     files.Put(kListPath, WriteListFile(list, regional.formats));
-    program = std::make_unique<TavrixProgram>(app, services, std::vector<std::string>{kProgramPath, kListPath});
+    program =
+        std::make_unique<TavrixProgram>(app, services, std::vector<std::string>{kProgramPath, kListPath});
     ASSERT_TRUE(program->Create());
     program->Show();
   }

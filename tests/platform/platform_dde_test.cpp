@@ -58,10 +58,11 @@ class NoHostMenus {
  public:
   NoHostMenus() {
     if (!GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) return;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &key_, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, &key_, nullptr) != ERROR_SUCCESS)
       return;
-    had_ = RegQueryValueExW(key_, L"winemenubuilder.exe", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    had_ =
+        RegQueryValueExW(key_, L"winemenubuilder.exe", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
     if (!had_) RegSetValueExW(key_, L"winemenubuilder.exe", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), 2);
   }
   ~NoHostMenus() {
@@ -173,8 +174,8 @@ class TestServer {
  public:
   TestServer() {
     current_ = this;
-    DdeInitializeW(&instance_, Callback, APPCLASS_STANDARD | CBF_FAIL_ADVISES | CBF_FAIL_POKES | CBF_FAIL_REQUESTS,
-                   0);
+    DdeInitializeW(&instance_, Callback,
+                   APPCLASS_STANDARD | CBF_FAIL_ADVISES | CBF_FAIL_POKES | CBF_FAIL_REQUESTS, 0);
     service_ = DdeCreateStringHandleW(instance_, L"TavrixTestServer", CP_WINUNICODE);
     DdeNameService(instance_, service_, nullptr, DNS_REGISTER);
   }
@@ -196,7 +197,8 @@ class TestServer {
       case XTYP_EXECUTE: {
         DWORD size = DdeGetData(data, nullptr, 0, 0);
         std::wstring text(size / sizeof(wchar_t), L'\0');
-        DdeGetData(data, reinterpret_cast<BYTE*>(text.data()), static_cast<DWORD>(text.size() * sizeof(wchar_t)), 0);
+        DdeGetData(data, reinterpret_cast<BYTE*>(text.data()),
+                   static_cast<DWORD>(text.size() * sizeof(wchar_t)), 0);
         self->received.push_back(text);
         return reinterpret_cast<HDDEDATA>(DDE_FACK);
       }

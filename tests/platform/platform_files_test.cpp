@@ -228,7 +228,8 @@ TEST_F(FilesTest, ASaveTakesOverTheTemporaryFileOfAKilledOne) {
   ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
   // Left with the list's marks (and read-only for good measure), longer than what comes.
   ASSERT_TRUE(RawWrite(temp, std::string(10000, 'x')));
-  ASSERT_TRUE(SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(SetFileAttributesW(temp.c_str(),
+                                 FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY));
   ASSERT_TRUE(files.WriteSafely(dir.path() + name, Bytes("new")));
   EXPECT_EQ(RawRead(target), "new");
   EXPECT_EQ(GetFileAttributesW(target.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
@@ -255,13 +256,15 @@ TEST_F(FilesTest, KilledSavesLeaveTheListWholeAndOneTemporaryFileAtMost) {
   std::uniform_int_distribution<DWORD> delay(0, saveMs + saveMs / 2);
   int killed = 0, leftTemp = 0, gotNew = 0;
   for (uint32_t seed = 1; killed < 60 && seed < 200; ++seed) {
-    const std::wstring spec = eventName + L"|" + std::to_wstring(seed) + L"|" + std::to_wstring(size) + L"|" + target;
+    const std::wstring spec =
+        eventName + L"|" + std::to_wstring(seed) + L"|" + std::to_wstring(size) + L"|" + target;
     ASSERT_TRUE(SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", spec.c_str()));
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     std::wstring cmd = L"\"" + std::wstring(exe) + L"\"";
-    const BOOL started = CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    const BOOL started =
+        CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
     SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", nullptr);
     ASSERT_TRUE(started);
     const HANDLE both[] = {ready, pi.hProcess};

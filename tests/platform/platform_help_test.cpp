@@ -108,7 +108,8 @@ TEST(HelpFileNames, TheCompiledHelpAndThePagesAreBesideTheNamedFile) {
 BOOL CALLBACK CollectViewer(HWND w, LPARAM lp) {
   wchar_t cls[64] = {};
   GetClassNameW(w, cls, 64);
-  if (_wcsicmp(cls, L"HH Parent") == 0 && IsWindowVisible(w)) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+  if (_wcsicmp(cls, L"HH Parent") == 0 && IsWindowVisible(w))
+    reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
   return TRUE;
 }
 

@@ -33,7 +33,8 @@ class RegistryTest : public ::testing::Test {
   void RawSet(const std::string& name, DWORD type, const void* data, DWORD size) {
     HKEY k = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(keyPath).c_str(), 0, KEY_SET_VALUE, &k), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(k, Wide(name).c_str(), 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(k, Wide(name).c_str(), 0, type, static_cast<const BYTE*>(data), size),
+              ERROR_SUCCESS);
     RegCloseKey(k);
   }
 
@@ -148,7 +149,8 @@ TEST_F(RegistryTest, ValuesWrittenByOtherSoftwareReadAsTheirTypeAllows) {
     std::optional<uint32_t> number;
   };
   const Case cases[] = {
-      {"expand", ValueType::ExpandString, std::string("%SystemRoot%\\список.tvr"), std::nullopt},  // not expanded
+      {"expand", ValueType::ExpandString, std::string("%SystemRoot%\\список.tvr"),
+       std::nullopt},  // not expanded
       {"binary", ValueType::Other, std::nullopt, std::nullopt},
       {"bigendian", ValueType::Other, std::nullopt, std::nullopt},
       {"qword", ValueType::Other, std::nullopt, std::nullopt},

@@ -72,7 +72,8 @@ class NotepadFileType {
       existed_ = true;
       wchar_t buf[256] = {};
       DWORD size = sizeof buf - sizeof(wchar_t);
-      if (RegQueryValueExW(k, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size) == ERROR_SUCCESS) {
+      if (RegQueryValueExW(k, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size) ==
+          ERROR_SUCCESS) {
         hadValue_ = true;
         oldValue_ = buf;
       }
@@ -101,8 +102,8 @@ class NotepadFileType {
   static constexpr const wchar_t* kProgId = L"TavrixShellTest.Document";
   static void Set(const std::wstring& key, const std::wstring& value) {
     HKEY k = nullptr;
-    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) ==
-        ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                        nullptr) == ERROR_SUCCESS) {
       RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                      static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
       RegCloseKey(k);
@@ -130,7 +131,7 @@ TEST_F(ShellTest, MissingFilesAndFoldersGiveTheShellsCodes) {
     int expected;
   };
   const Case cases[] = {
-      {"open", dir.path() + "нет такого.doc", 2},           // SE_ERR_FNF
+      {"open", dir.path() + "нет такого.doc", 2},  // SE_ERR_FNF
       {"open", dir.path() + "нет папки\\документ.doc", missingFolderCode},
       {"print", dir.path() + "нет такого.doc", 2},
       {"print", dir.path() + "нет папки\\документ.doc", missingFolderCode},

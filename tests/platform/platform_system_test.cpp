@@ -18,8 +18,8 @@ TEST(ClockTest, NowIsTheLocalTimeAsADayCount) {
   CivilDateTime t = FromDayCount(now);
   // Within a few seconds of the system's local time, date included.
   CivilDateTime b{before.wYear, before.wMonth, before.wDay, before.wHour, before.wMinute, before.wSecond};
-  EXPECT_LT(std::fabs(now - ToDayCount(b)), 5.0 / 86400) << t.year << "-" << t.month << "-" << t.day << " "
-                                                          << t.hour << ":" << t.minute << ":" << t.second;
+  EXPECT_LT(std::fabs(now - ToDayCount(b)), 5.0 / 86400)
+      << t.year << "-" << t.month << "-" << t.day << " " << t.hour << ":" << t.minute << ":" << t.second;
   EXPECT_GT(now, 45000.0);  // after 2023
   // The milliseconds are in the fraction, not only whole seconds.
   SYSTEMTIME st{};
@@ -44,8 +44,7 @@ TEST(RegionalTest, FormatsAndNamesOfTheUsersLocale) {
     EXPECT_EQ(U8(f.DayNames[6]), U8(std::string("воскресенье")));
     EXPECT_EQ(U8(f.MonthNames[0].substr(0, 5)), U8(std::string("январ")));
     EXPECT_EQ(U8(f.MonthNames[11].substr(0, 5)), U8(std::string("декаб")));
-  } else if (lang == LANG_ENGLISH && SUBLANGID(LANGIDFROMLCID(GetUserDefaultLCID())) ==
-                                         SUBLANG_ENGLISH_US) {
+  } else if (lang == LANG_ENGLISH && SUBLANGID(LANGIDFROMLCID(GetUserDefaultLCID())) == SUBLANG_ENGLISH_US) {
     EXPECT_EQ(f.ShortDate, "M/d/yyyy");
     EXPECT_EQ(f.LongTime, "h:mm:ss tt");
     EXPECT_EQ(f.Am, "AM");

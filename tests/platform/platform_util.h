@@ -64,8 +64,8 @@ class ScratchFolder {
     wchar_t tmp[MAX_PATH + 1];
     DWORD n = GetTempPathW(MAX_PATH + 1, tmp);
     static int count = 0;
-    wide_ = std::wstring(tmp, n) + (latin ? L"tavrix_" : L"таврикс_") + Wide(tag) + L"_" + std::to_wstring(GetCurrentProcessId()) +
-            L"_" + std::to_wstring(++count);
+    wide_ = std::wstring(tmp, n) + (latin ? L"tavrix_" : L"таврикс_") + Wide(tag) + L"_" +
+            std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++count);
     CreateDirectoryW(wide_.c_str(), nullptr);
   }
   ~ScratchFolder() { RemoveTree(wide_); }
@@ -83,7 +83,8 @@ class ScratchFolder {
 // Writes a file with the plain wide API, for tests that check our service
 // against what the system itself does.
 inline bool RawWrite(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);

@@ -22,9 +22,7 @@ const RegionalFormats kUs = Formats("M/d/yyyy", "h:mm:ss tt");
 const RegionalFormats kGerman = Formats("dd.MM.yyyy", "HH:mm:ss");
 const RegionalFormats kIso = Formats("yyyy-MM-dd", "HH:mm:ss");
 
-double At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  return ToDayCount({y, mo, d, h, mi, s});
-}
+double At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return ToDayCount({y, mo, d, h, mi, s}); }
 
 TEST(DayCount, EpochAndKnownDates) {
   EXPECT_EQ(At(1899, 12, 30), 0.0);
@@ -92,7 +90,7 @@ TEST(DateTimeText, NamesQuotesAndDesignators) {
   const double v = At(2000, 3, 5, 15, 4, 0);
   EXPECT_EQ(FormatDateTime(v, f), "Sun, 5 March of 2000 03h04 PM");
   EXPECT_EQ(ParseDateTime("Sun, 5 March of 2000 03h04 PM", f), v);
-  EXPECT_EQ(ParseDateTime("sun, 5 march of 2000 03h04 pm", f), v);  // names ignore case
+  EXPECT_EQ(ParseDateTime("sun, 5 march of 2000 03h04 pm", f), v);             // names ignore case
   EXPECT_EQ(ParseDateTime("Mon, 5 March of 2000 03h04 PM", f), std::nullopt);  // wrong weekday
   // Regional names, CP1251.
   f = Formats("d MMM yyyy", "H:mm:ss");

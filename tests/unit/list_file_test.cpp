@@ -28,11 +28,11 @@ const std::string kHeaderBox =
     " * Список документов                    *\r\n"
     " ****************************************/\r\n";
 
-std::string CurrentFile(std::string_view defdir, std::string_view maindir,
-                        std::string_view changed, std::string_view records) {
+std::string CurrentFile(std::string_view defdir, std::string_view maindir, std::string_view changed,
+                        std::string_view records) {
   return "@TVR2\r\n" + kHeaderBox + "[RECORDSNUM]=1\r\n[DEFDIR]=" + std::string(defdir) +
-         "\r\n[MAINDIR]=" + std::string(maindir) + "\r\n[CHANGED]=" + std::string(changed) +
-         "\r\n[]=\r\n" + std::string(records);
+         "\r\n[MAINDIR]=" + std::string(maindir) + "\r\n[CHANGED]=" + std::string(changed) + "\r\n[]=\r\n" +
+         std::string(records);
 }
 
 // A list loaded from `bytes` as LoadList does, starting from the start values.
@@ -54,15 +54,14 @@ TEST(ListFileWriter, WritesTheCurrentFormatByteForByte) {
   l.AppendRecord();  // appended and never filled in
   l.Attr.MainDir = "D:\\Архив";
   l.Attr.Changed = ToDayCount({2000, 3, 5, 14, 7, 9});
-  const std::string expected =
-      "@TVR2\r\n" + kHeaderBox +
-      "[RECORDSNUM]=2\r\n"
-      "[DEFDIR]=template\\\r\n"
-      "[MAINDIR]=D:\\Архив\r\n"
-      "[CHANGED]=05.03.2000 14:07:09\r\n"
-      "[]=\r\n"
-      "Устав\r\nustav.doc\r\n\r\n\r\n"
-      "\r\n\r\n\r\n\r\n";
+  const std::string expected = "@TVR2\r\n" + kHeaderBox +
+                               "[RECORDSNUM]=2\r\n"
+                               "[DEFDIR]=template\\\r\n"
+                               "[MAINDIR]=D:\\Архив\r\n"
+                               "[CHANGED]=05.03.2000 14:07:09\r\n"
+                               "[]=\r\n"
+                               "Устав\r\nustav.doc\r\n\r\n\r\n"
+                               "\r\n\r\n\r\n\r\n";
   EXPECT_EQ(Cp1251ToUtf8(Text(WriteListFile(l, kFormats))), Cp1251ToUtf8(expected));
   // The comment box lines are 41, 41, 41 and 42 characters long.
   EXPECT_EQ(kHeaderBox.size(), 41u + 41u + 41u + 42u + 8u);
@@ -86,7 +85,10 @@ TEST(ListFileWriter, KeepsEveryFieldOnOneLine) {
   DocumentList l;
   l.ClearList();
   l.AppendRecord();
-  l.StoreRecord(1, "a\rb", "c\x1a" "d", "first\r\nsecond\nthird\r");
+  l.StoreRecord(1, "a\rb",
+                "c\x1a"
+                "d",
+                "first\r\nsecond\nthird\r");
   l.AppendRecord();
   l.StoreRecord(2, "next", "next.txt", "");
   l.Attr.MainDir = "x\ry";
@@ -122,7 +124,9 @@ TEST(ListFileReader, FirstLineKinds) {
   EXPECT_EQ(ClassifyFirstLine("@tvr2"), FirstLineKind::Older);
   EXPECT_EQ(ClassifyFirstLine(""), FirstLineKind::Older);
   EXPECT_EQ(FirstLine(Bytes("ab\ncd\r\nef")), "ab\ncd");
-  EXPECT_EQ(FirstLine(Bytes("ab\x1a" "TVR2\r")), "ab");
+  EXPECT_EQ(FirstLine(Bytes("ab\x1a"
+                            "TVR2\r")),
+            "ab");
   // With no CR LF in the file, an LF ends line 1 too.
   EXPECT_EQ(FirstLine(Bytes("ab\ncd\ref")), "ab");
   EXPECT_EQ(FirstLine(Bytes("ab\rcd\nef")), "ab");
@@ -131,10 +135,14 @@ TEST(ListFileReader, FirstLineKinds) {
 }
 
 struct ReadCase {
-  ReadCase(const char* w, std::string b, std::vector<DocumentRecord> r,
-           std::string d = "template\\", std::string m = "", double c = 0)
-      : what(w), bytes(std::move(b)), records(std::move(r)), defDir(std::move(d)),
-        mainDir(std::move(m)), changed(c) {}
+  ReadCase(const char* w, std::string b, std::vector<DocumentRecord> r, std::string d = "template\\",
+           std::string m = "", double c = 0)
+      : what(w),
+        bytes(std::move(b)),
+        records(std::move(r)),
+        defDir(std::move(d)),
+        mainDir(std::move(m)),
+        changed(c) {}
   const char* what;
   std::string bytes;
   std::vector<DocumentRecord> records;
@@ -146,42 +154,69 @@ struct ReadCase {
 TEST(ListFileReader, EdgeCases) {
   const double march5 = ToDayCount({2000, 3, 5, 14, 7, 9});
   const ReadCase cases[] = {
-      {"one record", CurrentFile("t\\", "M", "05.03.2000 14:07:09", "n\r\np\r\nc\r\n\r\n"),
-       {{"n", "p", "c"}}, "t\\", "M", march5},
+      {"one record",
+       CurrentFile("t\\", "M", "05.03.2000 14:07:09", "n\r\np\r\nc\r\n\r\n"),
+       {{"n", "p", "c"}},
+       "t\\",
+       "M",
+       march5},
       {"no records", CurrentFile("", "", "", ""), {}, "", "", 0},
       {"one more empty line gives an empty record",
-       CurrentFile("t\\", "", "", "n\r\np\r\nc\r\n\r\n\r\n"), {{"n", "p", "c"}, {"", "", ""}}, "t\\"},
-      {"cut off after a name", CurrentFile("", "", "", "n\r\np\r\nc\r\n\r\nlast"),
-       {{"n", "p", "c"}, {"last", "", ""}}, ""},
-      {"bare LF stays in the text", CurrentFile("", "", "", "n\r\np\r\nline\nline\r\n\r\n"),
-       {{"n", "p", "line\nline"}}, ""},
+       CurrentFile("t\\", "", "", "n\r\np\r\nc\r\n\r\n\r\n"),
+       {{"n", "p", "c"}, {"", "", ""}},
+       "t\\"},
+      {"cut off after a name",
+       CurrentFile("", "", "", "n\r\np\r\nc\r\n\r\nlast"),
+       {{"n", "p", "c"}, {"last", "", ""}},
+       ""},
+      {"bare LF stays in the text",
+       CurrentFile("", "", "", "n\r\np\r\nline\nline\r\n\r\n"),
+       {{"n", "p", "line\nline"}},
+       ""},
       {"CR LF inside a comment shifts the later lines",
        CurrentFile("", "", "", "n\r\np\r\nc1\r\nc2\r\n\r\nm\r\nq\r\n\r\n"),
-       {{"n", "p", "c1"}, {"", "m", "q"}}, ""},
+       {{"n", "p", "c1"}, {"", "m", "q"}},
+       ""},
       {"bare CR ends a line too", CurrentFile("", "", "", "n\rp\rc\r\r"), {{"n", "p", "c"}}, ""},
       {"byte 26 ends the file",
-       CurrentFile("", "", "", "n\r\np\x1aq\r\nc\r\n\r\nn2\r\np2\r\nc2\r\n\r\n"), {{"n", "p", ""}},
+       CurrentFile("", "", "", "n\r\np\x1aq\r\nc\r\n\r\nn2\r\np2\r\nc2\r\n\r\n"),
+       {{"n", "p", ""}},
        ""},
-      {"byte 26 right before a record", CurrentFile("", "", "", "n\r\np\r\nc\r\n\r\n\x1an2\r\n"),
-       {{"n", "p", "c"}}, ""},
+      {"byte 26 right before a record",
+       CurrentFile("", "", "", "n\r\np\r\nc\r\n\r\n\x1an2\r\n"),
+       {{"n", "p", "c"}},
+       ""},
       {"line 7 without = gives the default DefDir",
-       "@TVR2\r\n2\r\n3\r\n4\r\n5\r\n6\r\n[DEFDIR]\r\n[MAINDIR]=m\r\n[CHANGED]=\r\n[]=\r\n", {},
-       "template\\", "m", 0},
+       "@TVR2\r\n2\r\n3\r\n4\r\n5\r\n6\r\n[DEFDIR]\r\n[MAINDIR]=m\r\n[CHANGED]=\r\n[]=\r\n",
+       {},
+       "template\\",
+       "m",
+       0},
       {"= at position 4 or before gives the default DefDir and no MainDir",
-       "@TVR2\r\n2\r\n3\r\n4\r\n5\r\n6\r\nabc=x\r\nabc=y\r\nabcd=05.03.2000\r\n[]=\r\n", {},
-       "template\\", "", ToDayCount({2000, 3, 5})},
-      {"= at position 5 counts", "@TVR2\r\n\r\n\r\n\r\n\r\n\r\nabcd=x=y\r\nabcd=\r\n\r\n\r\n", {},
-       "x=y", "", 0},
+       "@TVR2\r\n2\r\n3\r\n4\r\n5\r\n6\r\nabc=x\r\nabc=y\r\nabcd=05.03.2000\r\n[]=\r\n",
+       {},
+       "template\\",
+       "",
+       ToDayCount({2000, 3, 5})},
+      {"= at position 5 counts",
+       "@TVR2\r\n\r\n\r\n\r\n\r\n\r\nabcd=x=y\r\nabcd=\r\n\r\n\r\n",
+       {},
+       "x=y",
+       "",
+       0},
       {"a value keeps every later =", CurrentFile("a=b", "C:\\x=y", "", ""), {}, "a=b", "C:\\x=y"},
       {"unreadable date gives 0", CurrentFile("", "", "5 March 2000", ""), {}, "", "", 0},
       {"header only, cut short", "@TVR2\r\n2\r\n3", {}, "template\\", "", 0},
-      {"newer version is read as current", "@TVR9\r\n\r\n\r\n\r\n\r\n\r\n[DEFDIR]=d\r\n\r\n\r\n\r\nn\r\n",
-       {{"n", "", ""}}, "d"},
+      {"newer version is read as current",
+       "@TVR9\r\n\r\n\r\n\r\n\r\n\r\n[DEFDIR]=d\r\n\r\n\r\n\r\nn\r\n",
+       {{"n", "", ""}},
+       "d"},
       {"older format, three lines", "Name\r\nPath\r\nComment\r\n", {{"Name", "Path", "Comment"}}},
       {"older format, one line", "Name\r\n", {}},
       {"older format, one line and no line end", "Name", {}},
       {"older format, two records",
-       "N1\r\nP1\r\nC1\r\nN2\r\nP2\r\nC2\r\n", {{"N1", "P1", "C1"}, {"N2", "P2", "C2"}}},
+       "N1\r\nP1\r\nC1\r\nN2\r\nP2\r\nC2\r\n",
+       {{"N1", "P1", "C1"}, {"N2", "P2", "C2"}}},
       {"older format cut short", "N1\r\nP1\r\nC1\r\nN2", {{"N1", "P1", "C1"}, {"N2", "", ""}}},
       {"empty file is older and empty", "", {}},
       {"a single byte 26", "\x1a", {}},
@@ -244,25 +279,32 @@ std::string LfOnly(std::string s) {
 
 TEST(ListFileReader, LineEnds) {
   const double march5 = ToDayCount({2000, 3, 5, 14, 7, 9});
-  const std::string current = CurrentFile("t\\", "M", "05.03.2000 14:07:09",
-                                          "n1\r\np1\r\nc1\r\n\r\nn2\r\np2\r\n\r\n\r\n");
+  const std::string current =
+      CurrentFile("t\\", "M", "05.03.2000 14:07:09", "n1\r\np1\r\nc1\r\n\r\nn2\r\np2\r\n\r\n\r\n");
   const std::vector<DocumentRecord> two = {{"n1", "p1", "c1"}, {"n2", "p2", ""}};
   const ReadCase cases[] = {
       {"CR LF", current, two, "t\\", "M", march5},
       {"LF only, current format", LfOnly(current), two, "t\\", "M", march5},
-      {"LF only, cut off after a name", LfOnly(CurrentFile("", "", "", "n\r\np\r\nc\r\n\r\nlast")),
-       {{"n", "p", "c"}, {"last", "", ""}}, ""},
+      {"LF only, cut off after a name",
+       LfOnly(CurrentFile("", "", "", "n\r\np\r\nc\r\n\r\nlast")),
+       {{"n", "p", "c"}, {"last", "", ""}},
+       ""},
       {"LF only, older format", "N1\nP1\nC1\nN2\nP2\nC2\n", {{"N1", "P1", "C1"}, {"N2", "P2", "C2"}}},
-      {"LF only, older format without the last line end", "N1\nP1\nC1\nN2",
+      {"LF only, older format without the last line end",
+       "N1\nP1\nC1\nN2",
        {{"N1", "P1", "C1"}, {"N2", "", ""}}},
-      {"LF only, byte 26 ends the file", "N1\nP1\nC1\nN2\x1a\r\nP2\r\nC2\r\n",
+      {"LF only, byte 26 ends the file",
+       "N1\nP1\nC1\nN2\x1a\r\nP2\r\nC2\r\n",
        {{"N1", "P1", "C1"}, {"N2", "", ""}}},
       {"one CR LF keeps the bare LFs in the text",
-       "N1\nP1\nC1\nN2\nP2\nC2\r\nN3\r\nP3\r\nC3\r\n", {{"N1\nP1\nC1\nN2\nP2\nC2", "N3", "P3"}, {"C3", "", ""}}},
+       "N1\nP1\nC1\nN2\nP2\nC2\r\nN3\r\nP3\r\nC3\r\n",
+       {{"N1\nP1\nC1\nN2\nP2\nC2", "N3", "P3"}, {"C3", "", ""}}},
       {"a CR LF at the very end keeps the bare LFs in the text", "N\nP\nC\r\n", {}},
-      {"lone CRs, no LF: the CRs end the lines", "N1\rP1\rC1\rN2\rP2\rC2\r",
+      {"lone CRs, no LF: the CRs end the lines",
+       "N1\rP1\rC1\rN2\rP2\rC2\r",
        {{"N1", "P1", "C1"}, {"N2", "P2", "C2"}}},
-      {"LF only with a lone CR: both end lines", "N1\nP1\rC1\nN2\nP2\nC2\n",
+      {"LF only with a lone CR: both end lines",
+       "N1\nP1\rC1\nN2\nP2\nC2\n",
        {{"N1", "P1", "C1"}, {"N2", "P2", "C2"}}},
       {"a lone CR before an LF later is no pair", "N1\rX\nP1\nC1\n", {{"N1", "X", "P1"}, {"C1", "", ""}}},
       {"LF CR is no pair either", "N1\n\rP1\nC1\n", {{"N1", "", "P1"}, {"C1", "", ""}}},
@@ -371,11 +413,11 @@ TEST(ListFileSearch, FindsWhatTheListSearchFinds) {
       {"ёлк", SearchScope::Path, {2}},
       {"ёлк", SearchScope::Comment, {1, 3}},  // after a bare LF in a comment
       {"\nёлка", SearchScope::Comment, {3}},
-      {"ёлку\r\n", SearchScope::All, {}},      // across a line end
+      {"ёлку\r\n", SearchScope::All, {}},  // across a line end
       {"txt\r\nпро", SearchScope::All, {}},
-      {"\nПисьмо", SearchScope::All, {}},      // the LF of a CR LF is in no field
-      {"в пустой", SearchScope::All, {}},      // the line after a record
-      {"TVR", SearchScope::All, {}},           // the header
+      {"\nПисьмо", SearchScope::All, {}},  // the LF of a CR LF is in no field
+      {"в пустой", SearchScope::All, {}},  // the line after a record
+      {"TVR", SearchScope::All, {}},       // the header
       {"", SearchScope::All, {}},
   };
   for (const auto& c : cases) {
@@ -391,17 +433,21 @@ TEST(ListFileSearch, AgreesWithTheListSearchOnRandomFiles) {
   const auto pick = [&](std::initializer_list<std::string_view> from) {
     return std::string(*(from.begin() + rng() % from.size()));
   };
-  const std::string_view letters[] = {"a", "A", "\xE0", "\xC0", "\xB8", "\xA8", "\xFF", "\xDF",
-                                      "\x80", "\x90", "\x98", " ", "\n", "ab", "\xC0\xE1"};
+  const std::string_view letters[] = {"a",    "A",    "\xE0", "\xC0", "\xB8", "\xA8", "\xFF",    "\xDF",
+                                      "\x80", "\x90", "\x98", " ",    "\n",   "ab",   "\xC0\xE1"};
   for (int round = 0; round < 3000; ++round) {
     // How the file's lines end: CR LF, LF alone, CR and LF without a pair, any.
     const int style = static_cast<int>(rng() % 4);
     const auto lineEnd = [&]() -> std::string {
       switch (style) {
-        case 0: return rng() % 20 ? "\r\n" : pick({"\r", "\n"});
-        case 1: return "\n";
-        case 2: return pick({"\r", "\n", "\n\r"});
-        default: return pick({"\r\n", "\r", "\n", "\r\r\n", "\r\n\n"});
+        case 0:
+          return rng() % 20 ? "\r\n" : pick({"\r", "\n"});
+        case 1:
+          return "\n";
+        case 2:
+          return pick({"\r", "\n", "\n\r"});
+        default:
+          return pick({"\r\n", "\r", "\n", "\r\r\n", "\r\n\n"});
       }
     };
     std::string bytes = pick({"@TVR2", "@TVR3", "Old name", "x TVR y 2"});
@@ -468,7 +514,8 @@ TEST(ListFileSearch, AgreesWithTheListSearchOnRandomFiles) {
         const size_t at = rng() % bytes.size();
         text = bytes.substr(at, 1 + rng() % 6);
         for (char& c : text)
-          if (rng() % 2) c = static_cast<char>(c == 'a' ? 'A' : c == '\xE0' ? '\xC0' : c == '\xB8' ? '\xA8' : c);
+          if (rng() % 2)
+            c = static_cast<char>(c == 'a' ? 'A' : c == '\xE0' ? '\xC0' : c == '\xB8' ? '\xA8' : c);
       } else {
         text = pick({"a", "AA", "\xE0\xC0", "\na", "a\r", "\xA8"});
       }

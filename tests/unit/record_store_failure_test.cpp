@@ -65,8 +65,10 @@ struct Operation {
 
 const std::vector<Operation>& Operations() {
   static const std::vector<Operation> ops = {
-      {"store three new texts", [](DocumentList& l) { l.StoreRecord(1, "Новое имя", "new.doc", "Новый"); }, kAll},
-      {"store one changed field", [](DocumentList& l) { l.StoreRecord(3, l.Cell(3, 0), "other.doc", l.Cell(3, 2)); }, kAll},
+      {"store three new texts", [](DocumentList& l) { l.StoreRecord(1, "Новое имя", "new.doc", "Новый"); },
+       kAll},
+      {"store one changed field",
+       [](DocumentList& l) { l.StoreRecord(3, l.Cell(3, 0), "other.doc", l.Cell(3, 2)); }, kAll},
       {"store texts of other records",
        [](DocumentList& l) { l.StoreRecord(1, l.Cell(3, 0), l.Cell(2, 1), l.Cell(3, 0)); }, kAll},
       {"store a text of its own block",

@@ -23,8 +23,8 @@ TEST(TextMatcher, IgnoresLetterCaseByCp1251Rules) {
       {"елка", "ёлка", false},  // Е and Ё are different letters
       {"REPORT", "annual report.doc", true},
       {".doc", "SCAN.DOC", true},
-      {"ЇЖЄ", "їжє", true},   // Ukrainian letters of the code page
-      {"ЎЂЉ", "ўђљ", true},   // Belarusian and Serbian letters
+      {"ЇЖЄ", "їжє", true},  // Ukrainian letters of the code page
+      {"ЎЂЉ", "ўђљ", true},  // Belarusian and Serbian letters
       {"a", "b", false},
       {"a", "A", true},
       {"abc", "ab", false},
@@ -81,9 +81,9 @@ size_t ReferenceFind(std::string_view hay, std::string_view needle, size_t from 
 
 // Bytes that make matching hard: letters with their case partners (Latin,
 // Cyrillic, Ё/ё, the code page's other pairs), bytes with no partner, line ends.
-constexpr unsigned char kAlphabet[] = {'a', 'A', 'b', 'B', 0xE0, 0xC0, 0xFF, 0xDF, 0xB8, 0xA8, 0xE5,
-                                       0xC5, 0x80, 0x90, 0x81, 0x83, 0xBF, 0xAF, 0x98, 0xA0, '\r',
-                                       '\n', ' ', 0x00};
+constexpr unsigned char kAlphabet[] = {'a',  'A',  'b',  'B',  0xE0, 0xC0, 0xFF, 0xDF,
+                                       0xB8, 0xA8, 0xE5, 0xC5, 0x80, 0x90, 0x81, 0x83,
+                                       0xBF, 0xAF, 0x98, 0xA0, '\r', '\n', ' ',  0x00};
 
 std::string RandomText(std::mt19937& rng, size_t n, size_t letters) {
   std::uniform_int_distribution<size_t> pick(0, letters - 1);
@@ -136,11 +136,21 @@ TEST(TextMatcher, NeedlesThatDefeatTheFiltersAreFoundLikeOthers) {
     std::string needle;
   } cases[] = {
       {std::string(20000, 'a'), std::string(500, 'A') + "b" + std::string(499, 'a')},
-      {std::string(20000, 'a') + "b" + std::string(999, 'a'), std::string(500, 'A') + "b" + std::string(499, 'a')},
-      {std::string(30000, '\xE0') + "\xC1" + std::string(300, '\xC0'), std::string(200, '\xC0') + "\xE1" + std::string(299, '\xE0')},
+      {std::string(20000, 'a') + "b" + std::string(999, 'a'),
+       std::string(500, 'A') + "b" + std::string(499, 'a')},
+      {std::string(30000, '\xE0') + "\xC1" + std::string(300, '\xC0'),
+       std::string(200, '\xC0') + "\xE1" + std::string(299, '\xE0')},
       {std::string(30000, '\xB8'), std::string(100, '\xA8') + "\xB9" + std::string(100, '\xB8')},
-      {[] { std::string s; for (int i = 0; i < 20000; ++i) s += "ab"; return s + "abb"; }(),
-       [] { std::string s; for (int i = 0; i < 300; ++i) s += "AB"; return s + "ABB"; }()},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 20000; ++i) s += "ab";
+         return s + "abb";
+       }(),
+       [] {
+         std::string s;
+         for (int i = 0; i < 300; ++i) s += "AB";
+         return s + "ABB";
+       }()},
   };
   for (const auto& c : cases) {
     const TextMatcher m(c.needle);

@@ -75,8 +75,9 @@ TEST_F(Tvrtool, ShowJsonGivesAttributesAndRecordsAsUtf8) {
                      "\"maindir\": \"\", \"changed\": null, \"records\": [\n"
                      "  [\"Имя\", \"Путь\", \"Комментарий\"]\n]}\n"));
   ASSERT_EQ(Run({"show", "--json", "newer.tvr"}), 0);
-  EXPECT_EQ(out_, "{\"format\": \"current\", \"newer\": true, \"defdir\": \"template\\\\\", "
-                  "\"maindir\": \"\", \"changed\": null, \"records\": []}\n");
+  EXPECT_EQ(out_,
+            "{\"format\": \"current\", \"newer\": true, \"defdir\": \"template\\\\\", "
+            "\"maindir\": \"\", \"changed\": null, \"records\": []}\n");
 }
 
 TEST_F(Tvrtool, ShowListsTheRecordsReadably) {
@@ -124,9 +125,7 @@ TEST_F(Tvrtool, ShowGivesTheSameRecordsForAnLfOnlyCopy) {
 TEST_F(Tvrtool, DateAndTimeFormatsFromTheCommandLine) {
   ASSERT_EQ(Run({"show", "--json", "us.tvr"}), 0);
   EXPECT_NE(out_.find("\"changed\": null"), std::string::npos);  // does not convert
-  ASSERT_EQ(Run({"--date-format", "M/d/yyyy", "--time-format=h:mm:ss tt", "show", "--json",
-                 "us.tvr"}),
-            0);
+  ASSERT_EQ(Run({"--date-format", "M/d/yyyy", "--time-format=h:mm:ss tt", "show", "--json", "us.tvr"}), 0);
   EXPECT_NE(out_.find("\"changed\": \"2000-03-05T14:07:09\""), std::string::npos) << out_;
 }
 
@@ -198,13 +197,15 @@ class TvrtoolOnDisk : public ::testing::Test {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
   int Convert(const std::string& to) {
     std::string out, err;
-    return tvrtool::Run({"convert", P("old.lst"), P(to)}, RegionalFormats{}, platform::SystemFiles(), out, err);
+    return tvrtool::Run({"convert", P("old.lst"), P(to)}, RegionalFormats{}, platform::SystemFiles(), out,
+                        err);
   }
   std::filesystem::path dir_;
 };
@@ -251,7 +252,8 @@ TEST_F(TvrtoolOnDisk, AStreamedSaveKeepsTheGuaranteesOfASafeSave) {
   std::string big(9u << 20, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + (i * 7 + i / 4099) % 26);
   ASSERT_TRUE(files.WriteSafelyStreamed(P("list.tvr"), [&](const platform::Files::ByteWriter& write) {
-    return write(big.data(), 3) && write(big.data() + 3, big.size() - 4) && write(big.data() + big.size() - 1, 1);
+    return write(big.data(), 3) && write(big.data() + 3, big.size() - 4) &&
+           write(big.data() + big.size() - 1, 1);
   }));
   EXPECT_TRUE(Get("list.tvr") == big);
 }

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr std::size_t kHeader = 16;             // keeps the usual alignment
-constexpr std::size_t kLarge = 4u << 20;        // blocks of 4 MiB and more
+constexpr std::size_t kHeader = 16;       // keeps the usual alignment
+constexpr std::size_t kLarge = 4u << 20;  // blocks of 4 MiB and more
 constexpr std::size_t kMappedMark = ~std::size_t{0};
 
 void* Allocate(std::size_t n) noexcept {

@@ -90,13 +90,27 @@ void JsonString(std::string& out, std::string_view cp1251) {
   for (char ch : Cp1251ToUtf8(cp1251)) {
     const unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -113,8 +127,8 @@ void JsonString(std::string& out, std::string_view cp1251) {
 std::string IsoDateTime(double days) {
   const CivilDateTime c = FromDayCount(days);
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", c.year, c.month, c.day, c.hour,
-                c.minute, c.second);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
+                c.second);
   return buf;
 }
 
@@ -169,8 +183,7 @@ void ShowText(const Loaded& l, ListFileReader& in, const RegionalFormats& f, Buf
                                           : "current\n";
   out += "DefDir:  " + Cp1251ToUtf8(l.attr.DefDir) + "\n";
   out += "MainDir: " + Cp1251ToUtf8(l.attr.MainDir) + "\n";
-  out += "Changed: " +
-         (l.attr.Changed > 0 ? Cp1251ToUtf8(FormatDateTime(l.attr.Changed, f)) : "none") + "\n";
+  out += "Changed: " + (l.attr.Changed > 0 ? Cp1251ToUtf8(FormatDateTime(l.attr.Changed, f)) : "none") + "\n";
   out += "Records: " + std::to_string(in.CountRecords()) + "\n";
   w.Put(out);
   std::string_view name, path, comment;
@@ -306,8 +319,8 @@ int Execute(const Options& o, platform::Files& files, BufferedWriter& out) {
 
 }  // namespace
 
-int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
-        platform::Files& files, const ByteWriter& out, std::string& err) {
+int Run(const std::vector<std::string>& args, const RegionalFormats& defaults, platform::Files& files,
+        const ByteWriter& out, std::string& err) {
   BufferedWriter buffered(out);
   try {
     const int rc = Execute(ParseArgs(args, defaults), files, buffered);
@@ -323,15 +336,16 @@ int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
   return kError;
 }
 
-int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
-        platform::Files& files, std::string& out, std::string& err) {
+int Run(const std::vector<std::string>& args, const RegionalFormats& defaults, platform::Files& files,
+        std::string& out, std::string& err) {
   out.clear();
-  const int rc = Run(args, defaults, files,
-                     [&out](const char* data, size_t n) {
-                       out.append(data, n);
-                       return true;
-                     },
-                     err);
+  const int rc = Run(
+      args, defaults, files,
+      [&out](const char* data, size_t n) {
+        out.append(data, n);
+        return true;
+      },
+      err);
   if (rc == kError) out.clear();
   return rc;
 }

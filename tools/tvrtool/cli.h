@@ -17,11 +17,11 @@ enum ExitCode { kOk = 0, kNotFound = 1, kError = 2 };
 // Runs one command line (UTF-8 arguments without the program name). Standard
 // output goes to `out` as it is made (what was written before an error
 // stays written); the one-line error message is returned in `err`.
-int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
-        platform::Files& files, const ByteWriter& out, std::string& err);
+int Run(const std::vector<std::string>& args, const RegionalFormats& defaults, platform::Files& files,
+        const ByteWriter& out, std::string& err);
 // The same with the output collected in `out` (empty after an error).
-int Run(const std::vector<std::string>& args, const RegionalFormats& defaults,
-        platform::Files& files, std::string& out, std::string& err);
+int Run(const std::vector<std::string>& args, const RegionalFormats& defaults, platform::Files& files,
+        std::string& out, std::string& err);
 
 // The regional formats used when none are given: the user's settings on
 // Windows, dd.MM.yyyy and H:mm:ss elsewhere (defined beside the entry point).

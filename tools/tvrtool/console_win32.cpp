@@ -25,8 +25,7 @@ std::string LocaleText(LCTYPE type) {
   wchar_t buf[128];
   const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buf, 128);
   if (n <= 1) return {};
-  return Utf16ToCp1251(std::u16string(reinterpret_cast<const char16_t*>(buf),
-                                      static_cast<size_t>(n - 1)));
+  return Utf16ToCp1251(std::u16string(reinterpret_cast<const char16_t*>(buf), static_cast<size_t>(n - 1)));
 }
 
 }  // namespace
