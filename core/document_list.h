@@ -40,6 +40,10 @@ class RecordStore {
   // Takes the base bytes (for example a whole file's bytes); fields are added
   // with AddFieldSpan pointing into them.
   explicit RecordStore(std::vector<char> base) noexcept : base_(std::move(base)) {}
+  // Takes the base bytes and the spans of the fields in them, three a record,
+  // as the reader found them (every length below 2 GiB).
+  RecordStore(std::vector<char> base, std::vector<Span> spans) noexcept
+      : base_(std::move(base)), spans_(std::move(spans)) {}
   RecordStore(RecordStore&&) noexcept = default;
   RecordStore& operator=(RecordStore&&) noexcept = default;
   RecordStore(const RecordStore& other);  // a packed copy
