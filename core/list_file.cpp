@@ -291,6 +291,18 @@ void WriteListHeader(BufferedWriter& out, const ListAttributes& attr, size_t rec
 
 void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_view path,
                      std::string_view comment) {
+  // A field never grows when written: the record goes straight into the buffer when it fits.
+  if (char* p = out.Room(name.size() + path.size() + comment.size() + 8)) {
+    for (const std::string_view field : {name, path, comment}) {
+      p = PutField(p, field);
+      *p++ = '\r';
+      *p++ = '\n';
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    out.Wrote(p);
+    return;
+  }
   for (const std::string_view field : {name, path, comment}) {
     if (!bytescan::HasEither(field.data(), field.size(), '\r', kEof)) {
       out.Put(field);
@@ -742,6 +754,14 @@ void ApplyParsedList(DocumentList& list, ParsedList parsed) {
     if (parsed.changedPresent) list.Attr.Changed = parsed.changed;
   }
   list.ReplaceRecords(std::move(parsed.records));
+}
+
+void WriteListFile(BufferedWriter& out, const DocumentList& list, const RegionalFormats& f) {
+  const RecordStore& records = list.Records();
+  const size_t n = records.Count();
+  WriteListHeader(out, list.Attr, n, f);
+  for (size_t r = 0; r < n; ++r)
+    WriteListRecord(out, records.Field(r, 0), records.Field(r, 1), records.Field(r, 2));
 }
 
 std::vector<char> WriteListFile(const DocumentList& list, const RegionalFormats& f) {

@@ -358,8 +358,7 @@ TEST(ListFileWriter, WritingAsItMakesGivesTheBytesOfTheWholeFile) {
           return true;
         },
         buffer);
-    WriteListHeader(w, l.Attr, 3, kFormats);
-    for (int r = 1; r < l.RowCount(); ++r) WriteListRecord(w, l.Cell(r, 0), l.Cell(r, 1), l.Cell(r, 2));
+    WriteListFile(w, l, kFormats);
     ASSERT_TRUE(w.Flush());
     EXPECT_EQ(out, whole) << buffer;
     // Written as it was made: no write beyond the buffer but for a longer
