@@ -54,8 +54,7 @@ class TablePeer : public NativePeer {
         ShowRows();
         break;
       case Prop::Cells:
-        ShowHeader();
-        InvalidateRect(hwnd_, nullptr, FALSE);
+        ShowCells(table_.LastChange());
         break;
       case Prop::Row:
         ShowSelection(true);
@@ -197,13 +196,58 @@ class TablePeer : public NativePeer {
     }
   }
 
+  // The rows of `c` changed their texts: those of them in view are painted again.
+  void ShowCells(const TableChange& c) {
+    if (c.row == 0) ShowHeader();
+    if (c.row + c.count <= 1 || !table_.HeadingFixed()) return;
+    InvalidateItemsFrom(ItemOfRow(std::max(c.row, 1)), ItemOfRow(c.row + c.count - 1));
+  }
+
+  // Invalidates the items [first, last] as far as they are in view (last -1:
+  // to the bottom of the view).
+  void InvalidateItemsFrom(int first, int last) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    if (!SendMessageW(hwnd_, LVM_GETITEMRECT, first, reinterpret_cast<LPARAM>(&r))) {
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      return;
+    }
+    RECT area = client;
+    area.top = std::max(client.top, static_cast<LONG>(r.top));
+    if (last >= 0) {
+      RECT l{};
+      l.left = LVIR_BOUNDS;
+      if (SendMessageW(hwnd_, LVM_GETITEMRECT, last, reinterpret_cast<LPARAM>(&l)))
+        area.bottom = std::min(client.bottom, static_cast<LONG>(l.bottom));
+    }
+    if (area.top < area.bottom) InvalidateRect(hwnd_, &area, FALSE);
+  }
+
   void ShowRows() {
+    const TableChange& c = table_.LastChange();
+    const int count = ItemCount();
+    const int before = static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
+    // Rows inserted or removed among others: only the rows from there on in
+    // view change; the rest of the view, the scroll position and the
+    // selection of the rows above stay.
+    const bool local = (c.kind == TableChange::Kind::Inserted || c.kind == TableChange::Kind::Removed) &&
+                       c.row >= 1 && before > 0 && count > 0;
+    const LRESULT top = SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0);
     updating_ = true;
-    SendMessageW(hwnd_, LVM_SETITEMCOUNT, ItemCount(), LVSICF_NOSCROLL);
+    SendMessageW(hwnd_, LVM_SETITEMCOUNT, count,
+                 local ? LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL : LVSICF_NOSCROLL);
     updating_ = false;
-    ShowHeader();
+    // A view at the end of the list may have moved up.
+    if (!local || SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0) != top) {
+      ShowHeader();
+      ShowSelection(false);
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      return;
+    }
     ShowSelection(false);
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    InvalidateItemsFrom(std::min(ItemOfRow(c.row), count - 1), -1);
   }
 
   void ShowSelection(bool show) {

@@ -313,8 +313,6 @@ int main(int argc, char** argv) {
   ListViewWatch watch(TableWindow(main.Table));
   auto emptyWindow = [&] {
     main.List.ClearList();
-    main.Table.RowsChanged();
-    main.Table.CellsChanged(-1);
     Settle(form, watch);
   };
   emptyWindow();
@@ -398,7 +396,6 @@ int main(int argc, char** argv) {
 
     t0 = Now();
     main.Table.RowsChanged();
-    main.Table.CellsChanged(-1);
     tableUpdate.ms.push_back(Now() - t0);
     Settle(form, watch);
 
@@ -495,7 +492,7 @@ int main(int argc, char** argv) {
   Print("    start-up: window, load, show, painted", startup);
   std::printf("Remove at the middle row, step by step:\n");
   Print("    DocumentList::RemoveRecord alone", coreRemove);
-  Print("    Table RowsChanged + CellsChanged, no paint", tableUpdate);
+  Print("    Table RowsChanged (all), no paint", tableUpdate);
   Print("    LVM_GETNEXTITEM(-1, LVNI_SELECTED)", findSelected);
   Print("    LVM_SETITEMCOUNT, the same count", setCount);
   Print("    SetScrollInfo(SB_VERT, unchanged, redraw)", scrollBar);
