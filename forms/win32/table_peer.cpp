@@ -225,6 +225,39 @@ class TablePeer : public NativePeer {
     if (area.top < area.bottom) InvalidateRect(hwnd_, &area, FALSE);
   }
 
+  // The list view redraws both its scroll bars whenever its count is set,
+  // which under a theme costs more than painting the rows, though one row
+  // more or less among many seldom moves the thumb by a pixel. So the count
+  // is set while the window is marked hidden (its scroll bars then draw
+  // nothing; what was waiting to be painted is kept), and the frame is drawn
+  // again only when a scroll bar's thumb or buttons changed.
+  void SetCountQuietly(int count) {
+    const auto bar = [this](LONG which) {
+      SCROLLBARINFO i{};
+      i.cbSize = sizeof i;
+      if (!GetScrollBarInfo(hwnd_, which, &i)) i = SCROLLBARINFO{};
+      return i;
+    };
+    const auto same = [](const SCROLLBARINFO& a, const SCROLLBARINFO& b) {
+      return EqualRect(&a.rcScrollBar, &b.rcScrollBar) && a.xyThumbTop == b.xyThumbTop &&
+             a.xyThumbBottom == b.xyThumbBottom && a.dxyLineButton == b.dxyLineButton &&
+             std::equal(std::begin(a.rgstate), std::end(a.rgstate), std::begin(b.rgstate));
+    };
+    const SCROLLBARINFO vert = bar(OBJID_VSCROLL), horz = bar(OBJID_HSCROLL);
+    HRGN waiting = CreateRectRgn(0, 0, 0, 0);
+    const int had = waiting ? GetUpdateRgn(hwnd_, waiting, FALSE) : ERROR;
+    const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+    quietStyle_ = true;
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_VISIBLE));
+    SendMessageW(hwnd_, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
+    quietStyle_ = false;
+    if (had != ERROR && had != NULLREGION) InvalidateRgn(hwnd_, waiting, FALSE);
+    if (waiting) DeleteObject(waiting);
+    if (!same(vert, bar(OBJID_VSCROLL)) || !same(horz, bar(OBJID_HSCROLL)))
+      RedrawWindow(hwnd_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  }
+
   void ShowRows() {
     const TableChange& c = table_.LastChange();
     const int count = ItemCount();
@@ -236,8 +269,10 @@ class TablePeer : public NativePeer {
                        c.row >= 1 && before > 0 && count > 0;
     const LRESULT top = SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0);
     updating_ = true;
-    SendMessageW(hwnd_, LVM_SETITEMCOUNT, count,
-                 local ? LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL : LVSICF_NOSCROLL);
+    if (local)
+      SetCountQuietly(count);
+    else
+      SendMessageW(hwnd_, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
     updating_ = false;
     // A view at the end of the list may have moved up.
     if (!local || SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0) != top) {
@@ -310,6 +345,11 @@ class TablePeer : public NativePeer {
 
   static LRESULT Message(TablePeer* self, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+      case WM_STYLECHANGING:
+      case WM_STYLECHANGED:
+        // The list view would lay itself out and repaint everything.
+        if (self->quietStyle_) return 0;
+        break;
       case kResync:
         if (wp == 1)
           self->PushWidths();
@@ -363,6 +403,7 @@ class TablePeer : public NativePeer {
   std::vector<std::wstring> captions_;  // the header's captions as last set
   int selectedItem_ = -1;               // the item selected last, -1 for none
   bool updating_ = false;
+  bool quietStyle_ = false;  // the window's style is being changed for SetCountQuietly
   int mouseRow_ = -1;
 };
 
