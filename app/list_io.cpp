@@ -94,7 +94,16 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
 bool SaveList(const DocumentList& list, const std::string& path, ListIoContext& ctx) {
   bool ok = false;
   try {
-    ok = ctx.files.WriteSafely(path, WriteListFile(list, ctx.formats));
+    // Written as it is made: a save needs no copy of the whole file in memory.
+    ok = ctx.files.WriteSafelyStreamed(path, [&](const platform::Files::ByteWriter& write) {
+      try {
+        BufferedWriter out(write, 256u << 10);
+        WriteListFile(out, list, ctx.formats);
+        return out.Flush();
+      } catch (const std::bad_alloc&) {
+        return false;  // the previous file stays as it was
+      }
+    });
   } catch (const std::bad_alloc&) {
     ok = false;
   }

@@ -90,6 +90,14 @@ std::string MemoToRecord(std::string_view s) {
   return r;
 }
 
+DocumentTableModel::DocumentTableModel(DocumentList& list) : list_(list) {
+  list_.SetObserver([this](const ListChange& c) {
+    Changed({static_cast<forms::TableChange::Kind>(c.kind), c.row, c.count});
+  });
+}
+
+DocumentTableModel::~DocumentTableModel() { list_.SetObserver(nullptr); }
+
 TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::vector<std::string> args)
     : forms::Form(app, "MainFrm"),
       CoolBar1(this, "CoolBar1"),
@@ -369,7 +377,6 @@ void TMainFrm::FormCreate() {
   List.SetHeading(0, "Название");
   List.SetHeading(1, "Расположение");
   List.SetHeading(2, "Примечание");
-  Table.CellsChanged(0);
   List.PendingNewRecord = false;
   SetupStart = true;
   if (Argument1() == "-rk731") {
@@ -481,8 +488,6 @@ bool TMainFrm::Load(const std::string& path) {
   const int rowsBefore = List.RowCount();
   bool ok = false;
   App().UI().Busy([&] { ok = LoadList(List, path, ctx); });
-  Table.RowsChanged();
-  Table.CellsChanged(-1);
   if (ok || List.RowCount() != rowsBefore) pendingRow_ = -1;  // the pending record is gone
   UpdateStatus();
   return ok;
@@ -532,8 +537,6 @@ bool TMainFrm::OpenList(const std::string& path) {
 void TMainFrm::MNewListClick() {
   if (!QuerySaveChanges()) return;
   List.ClearList();
-  Table.RowsChanged();
-  Table.CellsChanged(-1);
   DropPendingRecord();
   ShowCurrentRecord();
   List.ListFileName.clear();
@@ -607,7 +610,6 @@ bool TMainFrm::StoreEditorFields() {
   const int row = EditorTargetRow();
   if (row <= 0) return false;
   List.StoreRecord(row, NameEd.Text(), PathEd.Text(), MemoToRecord(CommEd.Text()));
-  Table.CellsChanged(row);
   return true;
 }
 
@@ -622,13 +624,13 @@ std::optional<size_t> TMainFrm::PendingCommitBytes() {
 }
 
 void TMainFrm::SelectLastRow() {
+  // The table has followed the list: from a table without records the first
+  // appended row is current already.
   const int last = List.RowCount() - 1;
-  Table.RowsChanged();  // from a table without records this already makes row 1 current
   if (Table.Row() != last)
     Table.SetRow(last);
   else
     TableClick();
-  Table.CellsChanged(-1);
 }
 
 void TMainFrm::MAddClick() {
@@ -689,11 +691,15 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : added) bytes += DroppedFileTitle(path).size() + path.size();
   // Room for all of them first: when memory runs out the list stays as it was.
   List.ReserveRecords(static_cast<int>(added.size()), bytes);
-  if (commit) StoreEditorFields();
-  DropPendingRecord();
-  for (const std::string& path : added) {
-    List.AppendRecord();
-    List.StoreRecord(List.RowCount() - 1, DroppedFileTitle(path), path, "");
+  {
+    // The table follows once, however many files came.
+    DocumentList::HoldNotices hold(List);
+    if (commit) StoreEditorFields();
+    DropPendingRecord();
+    for (const std::string& path : added) {
+      List.AppendRecord();
+      List.StoreRecord(List.RowCount() - 1, DroppedFileTitle(path), path, "");
+    }
   }
   SelectLastRow();
   CmdChange.SetEnabled(true);
@@ -724,8 +730,6 @@ void TMainFrm::MRemoveClick() {
   // The row asked about is removed, wherever a timer tick moved the selection meanwhile.
   const std::string path(List.Cell(row, 1));
   List.RemoveRecord(row);
-  Table.RowsChanged();
-  Table.CellsChanged(-1);
   if (List.PendingNewRecord && pendingRow_ >= 0) {
     if (row == pendingRow_) {
       List.PendingNewRecord = false;

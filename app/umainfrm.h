@@ -20,15 +20,17 @@ namespace tavrix {
 
 class TGoToWeb;
 
-// The table's view of the open list.
+// The table's view of the open list: every change of the list reaches the
+// table through it.
 class DocumentTableModel : public forms::TableModel {
  public:
-  explicit DocumentTableModel(const DocumentList& list) : list_(list) {}
+  explicit DocumentTableModel(DocumentList& list);
+  ~DocumentTableModel() override;
   int RowCount() const override { return list_.RowCount(); }
   std::string_view CellText(int row, int col) const override { return list_.Cell(row, col); }
 
  private:
-  const DocumentList& list_;
+  DocumentList& list_;
 };
 
 // A command offered by a toolbar button and a menu item: both share one

@@ -79,23 +79,41 @@ void BM_BaselineLineSplit(benchmark::State& state) {
   SetBytes(state, bytes.size());
 }
 
-// Save: the bytes of a list file.
+// Save: a list written as SaveList writes it, through a buffer of 256 KB
+// whose pieces go to the file (here: copied into one piece of memory that is
+// used again, as the system copies them into its file cache). The bytes are
+// never held whole, so the memory touched is the same at every size.
+constexpr size_t kSavePiece = 256u << 10;
+
 void BM_Save(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
   const DocumentList& list = Loaded(n);
+  std::vector<char> sink(kSavePiece);
   for (auto _ : state) {
-    std::vector<char> out = WriteListFile(list, RegionalFormats{});
-    benchmark::DoNotOptimize(out.data());
+    size_t written = 0;
+    BufferedWriter out(
+        [&](const char* p, size_t k) {
+          std::memcpy(sink.data(), p, std::min(k, sink.size()));
+          written += k;
+          return true;
+        },
+        kSavePiece);
+    WriteListFile(out, list, RegionalFormats{});
+    out.Flush();
+    benchmark::DoNotOptimize(written);
+    benchmark::DoNotOptimize(sink.data());
   }
   SetBytes(state, FileBytes(n).size());
 }
 
-// Baseline: copy the same number of bytes.
+// Baseline: the file's bytes copied the same way, piece by piece.
 void BM_BaselineCopy(benchmark::State& state) {
   const std::vector<char>& bytes = FileBytes(static_cast<size_t>(state.range(0)));
+  std::vector<char> sink(kSavePiece);
   for (auto _ : state) {
-    std::vector<char> out(bytes);
-    benchmark::DoNotOptimize(out.data());
+    for (size_t at = 0; at < bytes.size(); at += kSavePiece)
+      std::memcpy(sink.data(), bytes.data() + at, std::min(kSavePiece, bytes.size() - at));
+    benchmark::DoNotOptimize(sink.data());
   }
   SetBytes(state, bytes.size());
 }

@@ -3,7 +3,13 @@
 # baselines on lists of 10k, 100k and 1M records, and prints the ratios with
 # their targets and their growth from 100k to 1M; and the worst case of the
 # search (one field of 10 MB and of 100 MB, a text of 1,000 letters).
-#   bench/measure.sh            (BUILD=dir RUNS=n to change the defaults)
+# The rows of the main window (start-up of tavrix.exe with the list, Remove,
+# Add and Change until painted) come from the window benchmark
+# (tests/perf/window_bench.cpp) built in the Windows build WIN_BUILD and run
+# under Wine by tests/perf/run-window-bench.sh at 100k and 1M records, in the
+# prefix build/wineprefix when there is one (the tests' prefix, themed).
+#   bench/measure.sh            (BUILD=dir RUNS=n to change the defaults;
+#                                WINDOW=0 leaves out the window rows)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -164,6 +170,52 @@ printf "%-46s %8s %8s %8s   %s\n" "worst case: find 1,000 letters / grep -F" "$W
 printf "%-46s %8s %8s %8s   <= 1.25  (in process; not this tool's)\n" "LoadList's parse / memchr line split" \
   "$(ratio "$(ms_of BM_Load/100000)" "$(ms_of BM_BaselineLineSplit/100000)")" "$LOAD_RATIO" \
   "$(ratio "$(ms_of BM_Load/1000000)" "$(ms_of BM_Load/100000)")"
+SAVE_GROWTH=$(ratio "$(ms_of BM_Save/1000000)" "$(ms_of BM_Save/100000)")
+printf "%-46s %8s %8s %8s   <= 12 (growth)  %s\n" "Save through its buffer (ms, in process)" \
+  "$(ms_of BM_Save/100000)" "$(ms_of BM_Save/1000000)" "$SAVE_GROWTH" \
+  "$(awk -v g="$SAVE_GROWTH" 'BEGIN { print (g <= 12 ? "ok" : "OVER") }')"
+
+# ---------------------------------------------------------------------------
+# The main window under Wine.
+WIN_BUILD=${WIN_BUILD:-$ROOT/build/win}
+if [[ ${WINDOW:-1} != 0 ]]; then
+  if [[ -f $WIN_BUILD/CMakeCache.txt ]] &&
+    cmake --build "$WIN_BUILD" -j"$(nproc)" --target tavrix tavrix_window_bench >/dev/null; then
+    declare -A W
+    for n in 100000 1000000; do
+      out=$WORK/window$n.txt
+      if [[ -d $ROOT/build/wineprefix ]]; then
+        WINEPREFIX=$ROOT/build/wineprefix "$ROOT/tests/perf/run-window-bench.sh" "$WIN_BUILD" \
+          --records "$n" --runs 5 >"$out" 2>&1 || true
+      else
+        env -u WINEPREFIX "$ROOT/tests/perf/run-window-bench.sh" "$WIN_BUILD" --records "$n" --runs 5 \
+          >"$out" 2>&1 || true
+      fi
+      line=$(tr -d '\r' <"$out" | grep '^MEASURE ' || true)
+      for kv in $line; do
+        [[ $kv == *=* ]] && W[${kv%%=*}$n]=${kv#*=}
+      done
+      W[theme$n]=$(tr -d '\r' <"$out" | sed -n 's/^visual styles theme: //p')
+    done
+    if [[ -n ${W[start_ratio1000000]:-} && -n ${W[start_ratio100000]:-} ]]; then
+      row "start-up tavrix.exe LIST until painted / LoadList" "${W[start_ratio100000]}" \
+        "${W[start_ratio1000000]}" "${W[start_ms100000]}" "${W[start_ms1000000]}" 1.3
+      row "Remove in the middle until painted (ms)" "${W[remove_ms100000]}" "${W[remove_ms1000000]}" \
+        "${W[remove_ms100000]}" "${W[remove_ms1000000]}" 16
+      row "Add (middle row current) until painted (ms)" "${W[add_ms100000]}" "${W[add_ms1000000]}" \
+        "${W[add_ms100000]}" "${W[add_ms1000000]}" 16
+      row "Change in the middle until painted (ms)" "${W[change_ms100000]}" "${W[change_ms1000000]}" \
+        "${W[change_ms100000]}" "${W[change_ms1000000]}" 16
+      echo "(window rows: Wine, visual styles theme ${W[theme1000000]}, medians of 5 runs;" \
+        "tavrix.exe with 1,000 records starts in ${W[small_start_ms1000000]} ms;" \
+        "the benchmark's whole output in $WORK/window*.txt)"
+    else
+      echo "window rows: the window benchmark gave no figures (see $WORK/window*.txt)"
+    fi
+  else
+    echo "window rows: no Windows build in $WIN_BUILD (scripts/build.sh win), or it did not build"
+  fi
+fi
 echo "(growth: the tool's own time or peak RSS at 1M over 100k, or at 100 MB over 10 MB; 10 = linear)"
 echo
 echo "times (ms), 100k / 1M:  find ${T[find100000]} / ${T[find1000000]}, grep ${T[grep100000]} / ${T[grep1000000]}," \

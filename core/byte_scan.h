@@ -132,4 +132,40 @@ inline uint64_t Mask64(const char* p, size_t n, size_t block, unsigned char c) {
   return mask;
 }
 
+// One bit for each byte equal to `a` (in `ma`) and to `b` (in `mb`) among the
+// 64 bytes at p, all of which must be readable; eight bytes at a time in a
+// machine word. The same as the vector form below, for builds without one.
+inline void Masks64Words(const char* p, unsigned char a, unsigned char b, uint64_t& ma, uint64_t& mb) {
+  // The high bit of each byte, gathered into the top byte (each bit to its byte's place).
+  constexpr uint64_t kGather = 0x0102040810204080ull;
+  ma = mb = 0;
+  for (int k = 0; k < 8; ++k) {
+    const uint64_t v = Load(p + 8 * k);
+    ma |= (((EqualMask(v, a) >> 7) * kGather) >> 56) << (8 * k);
+    mb |= (((EqualMask(v, b) >> 7) * kGather) >> 56) << (8 * k);
+  }
+}
+
+inline void Masks64(const char* p, unsigned char a, unsigned char b, uint64_t& ma, uint64_t& mb) {
+#ifdef TAVRIX_VECTOR_SCAN
+  const __m128i av = _mm_set1_epi8(static_cast<char>(a)), bv = _mm_set1_epi8(static_cast<char>(b));
+  ma = mb = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    ma |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, av)))) << (16 * k);
+    mb |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, bv)))) << (16 * k);
+  }
+#else
+  if constexpr (kWordScan) {
+    Masks64Words(p, a, b, ma, mb);
+  } else {
+    ma = mb = 0;
+    for (int i = 0; i < 64; ++i) {
+      ma |= uint64_t{static_cast<unsigned char>(p[i]) == a} << i;
+      mb |= uint64_t{static_cast<unsigned char>(p[i]) == b} << i;
+    }
+  }
+#endif
+}
+
 }  // namespace tavrix::bytescan

@@ -240,24 +240,70 @@ DocumentRecord DocumentList::Record(int row) const {
   return {std::string(Cell(row, 0)), std::string(Cell(row, 1)), std::string(Cell(row, 2))};
 }
 
-void DocumentList::SetHeading(int col, std::string text) { heading_[col] = std::move(text); }
+void DocumentList::SetHeading(int col, std::string text) {
+  heading_[col] = std::move(text);
+  Tell({ListChange::Kind::Cells, 0, 1});
+}
 
-void DocumentList::ClearList() noexcept { records_ = RecordStore(); }
+void DocumentList::ClearList() noexcept {
+  records_ = RecordStore();
+  Tell({});
+}
 
-void DocumentList::AppendRecord() { records_.AddEmptyRecord(); }
+void DocumentList::AppendRecord() {
+  records_.AddEmptyRecord();
+  Tell({ListChange::Kind::Inserted, RowCount() - 1, 1});
+}
 
 void DocumentList::StoreRecord(int row, std::string_view name, std::string_view path,
                                std::string_view comment) {
   assert(row >= 1 && row < RowCount());
   records_.SetRecord(static_cast<size_t>(row - 1), name, path, comment);
+  Tell({ListChange::Kind::Cells, row, 1});
 }
 
 void DocumentList::RemoveRecord(int row) noexcept {
   assert(row >= 1 && row < RowCount());
   records_.Remove(static_cast<size_t>(row - 1));
+  Tell({ListChange::Kind::Removed, row, 1});
 }
 
-void DocumentList::ReplaceRecords(RecordStore records) noexcept { records_ = std::move(records); }
+void DocumentList::ReplaceRecords(RecordStore records) noexcept {
+  records_ = std::move(records);
+  Tell({});
+}
+
+void DocumentList::Tell(const ListChange& c) noexcept {
+  if (holds_ == 0) {
+    if (observer_.f) observer_.f(c);
+    return;
+  }
+  if (!held_) {
+    gathered_ = c;
+    held_ = true;
+    return;
+  }
+  ListChange& g = gathered_;
+  const bool inGathered =
+      g.kind == ListChange::Kind::Inserted && c.row >= g.row && c.row + c.count <= g.row + g.count;
+  if (g.kind == ListChange::Kind::Inserted && c.kind == ListChange::Kind::Inserted &&
+      c.row == g.row + g.count)
+    g.count += c.count;  // appended after the rows appended before
+  else if (c.kind == ListChange::Kind::Cells && inGathered)
+    ;  // the texts of rows that are new anyway
+  else if (g.kind == ListChange::Kind::Cells && c.kind == ListChange::Kind::Cells && c.row == g.row + g.count)
+    g.count += c.count;
+  else if (!(g == c && g.kind == ListChange::Kind::Cells))
+    g = ListChange{};
+}
+
+DocumentList::HoldNotices::HoldNotices(DocumentList& list) : list_(list) { ++list_.holds_; }
+
+DocumentList::HoldNotices::~HoldNotices() {
+  if (--list_.holds_ > 0 || !list_.held_) return;
+  list_.held_ = false;
+  list_.Tell(list_.gathered_);
+}
 
 void DocumentList::ReserveRecords(int extra, size_t textBytes) {
   if (extra > 0) records_.ReserveMore(static_cast<size_t>(extra));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ class RecordStore {
   // Takes the base bytes (for example a whole file's bytes); fields are added
   // with AddFieldSpan pointing into them.
   explicit RecordStore(std::vector<char> base) noexcept : base_(std::move(base)) {}
+  // Takes the base bytes and the spans of the fields in them, three a record,
+  // as the reader found them (every length below 2 GiB).
+  RecordStore(std::vector<char> base, std::vector<Span> spans) noexcept
+      : base_(std::move(base)), spans_(std::move(spans)) {}
   RecordStore(RecordStore&&) noexcept = default;
   RecordStore& operator=(RecordStore&&) noexcept = default;
   RecordStore(const RecordStore& other);  // a packed copy
@@ -118,6 +123,20 @@ struct ListAttributes {
   double Changed = 0;  // days since 30 Dec 1899, local time; 0 = none
 };
 
+// A change of a document list's rows, as its view is told of it.
+struct ListChange {
+  enum class Kind {
+    All,       // any row may have changed, the number of rows too
+    Inserted,  // `count` rows from `row` on are new; the rows after them moved down
+    Removed,   // `count` rows from `row` on are gone; the rows after them moved up
+    Cells,     // the texts of `count` rows from `row` on (row 0: the headings)
+  };
+  Kind kind = Kind::All;
+  int row = 0;
+  int count = 0;
+  bool operator==(const ListChange&) const = default;
+};
+
 class DocumentList {
  public:
   DocumentList();  // start state: heading row and 999 empty rows
@@ -146,14 +165,45 @@ class DocumentList {
   void ReserveRecords(int extra, size_t textBytes = 0);
   const RecordStore& Records() const { return records_; }
 
+  // The one who is told of each change of the rows, after the operation has
+  // completed (a failed one tells nothing); it must not throw. It stays with
+  // this object: a copy of the list, or one moved from it, has none.
+  void SetObserver(std::function<void(const ListChange&)> observer) { observer_.f = std::move(observer); }
+  // While a hold lasts, the changes are gathered and told as one when it ends
+  // (appended rows as one insertion, anything else as All).
+  class HoldNotices {
+   public:
+    explicit HoldNotices(DocumentList& list);
+    ~HoldNotices();
+    HoldNotices(const HoldNotices&) = delete;
+    HoldNotices& operator=(const HoldNotices&) = delete;
+
+   private:
+    DocumentList& list_;
+  };
+
   ListAttributes Attr;
   std::string ListFileName;
   bool Modified = false;
   bool PendingNewRecord = false;
 
  private:
+  void Tell(const ListChange& c) noexcept;
+
+  // Not copied with the list.
+  struct Observer {
+    std::function<void(const ListChange&)> f;
+    Observer() = default;
+    Observer(const Observer&) {}
+    Observer& operator=(const Observer&) { return *this; }
+  };
+
   std::string heading_[kColumns];
   RecordStore records_;
+  Observer observer_;
+  int holds_ = 0;
+  bool held_ = false;  // a change was gathered during the hold
+  ListChange gathered_;
 };
 
 // AddBackslash: appends a backslash to a non-empty text that does not end in one.

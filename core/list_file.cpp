@@ -291,6 +291,18 @@ void WriteListHeader(BufferedWriter& out, const ListAttributes& attr, size_t rec
 
 void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_view path,
                      std::string_view comment) {
+  // A field never grows when written: the record goes straight into the buffer when it fits.
+  if (char* p = out.Room(name.size() + path.size() + comment.size() + 8)) {
+    for (const std::string_view field : {name, path, comment}) {
+      p = PutField(p, field);
+      *p++ = '\r';
+      *p++ = '\n';
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    out.Wrote(p);
+    return;
+  }
   for (const std::string_view field : {name, path, comment}) {
     if (!bytescan::HasEither(field.data(), field.size(), '\r', kEof)) {
       out.Put(field);
@@ -582,8 +594,89 @@ std::vector<uint64_t> ListFileSearch::Finish() {
   return std::move(found_);
 }
 
-ParsedList ParseListFile(std::vector<char> bytes, bool older, const RegionalFormats& f) {
-  if (bytes.size() >= UINT32_MAX) throw std::length_error("list file too large");
+namespace {
+
+using Span = RecordStore::Span;
+
+// The fields of the records of a file whose lines end at CR, from `pos` (the
+// start of a record's line, or of an older file's second line) on, in one
+// pass over the bytes, which also finds the byte 26 that ends them: the CRs
+// and the bytes 26 of each 64 bytes come as two bit masks. Returns the end
+// of the bytes. `field` is where the records stand at `pos` (1 after an
+// older file's line 1).
+class CrRecordScan {
+ public:
+  CrRecordScan(const char* d, size_t size, bool older, std::vector<Span>& spans)
+      : d_(d), size_(size), group_(older ? 3 : 4), spans_(spans) {}
+
+  size_t Run(size_t pos, int field) {
+    field_ = field;
+    size_t lineStart = pos, block = pos & ~size_t{63}, end = size_;
+    for (; block < size_; block += 64) {
+      uint64_t cr, eof;
+      if (block + 64 <= size_) {
+        bytescan::Masks64(d_ + block, '\r', kEof, cr, eof);
+      } else {
+        cr = bytescan::Mask64(d_, size_, block, '\r');
+        eof = bytescan::Mask64(d_, size_, block, kEof);
+      }
+      if (block < pos) {
+        const uint64_t from = ~uint64_t{0} << (pos - block);
+        cr &= from;
+        eof &= from;
+      }
+      if (eof) {
+        const int at = std::countr_zero(eof);
+        cr &= (uint64_t{1} << at) - 1;  // at < 64
+        end = block + static_cast<size_t>(at);
+      }
+      while (cr) {
+        const size_t at = block + static_cast<size_t>(std::countr_zero(cr));
+        cr &= cr - 1;
+        Line(lineStart, at);
+        // An LF right after the CR belongs to the line end (it is no byte 26).
+        lineStart = at + 1 + (at + 1 < size_ && d_[at + 1] == '\n');
+      }
+      if (eof) break;
+    }
+    if (lineStart < end) Line(lineStart, end);
+    // A record cut short: the lines it lacks are empty.
+    if (field_ != 0)
+      for (; field_ < kColumns; ++field_) spans_.push_back({static_cast<uint32_t>(end), 0});
+    return end;
+  }
+
+ private:
+  void Line(size_t start, size_t stop) {
+    if (field_ < kColumns) {
+      const size_t len = stop - start;
+      if (len >= (size_t{1} << 31)) throw std::length_error("field too large");
+      spans_.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(len)});
+    }
+    if (++field_ == group_) field_ = 0;
+  }
+
+  const char* d_;
+  size_t size_;
+  int group_;
+  int field_ = 0;
+  std::vector<Span>& spans_;
+};
+
+// Room for the spans of the records in [pos, size): as many as a sample of
+// the first bytes promises, and a little more; the vector grows by doubling
+// where the guess falls short.
+size_t GuessSpans(const char* d, size_t pos, size_t size, bool older) {
+  const size_t rest = size - pos;
+  const size_t sample = std::min<size_t>(rest, 256u << 10);
+  const size_t lines = bytescan::Count(d + pos, sample, '\r') + 1;
+  const double perByte = static_cast<double>(lines) / static_cast<double>(std::max<size_t>(sample, 1));
+  const double records = perByte * static_cast<double>(rest) / (older ? 3 : 4);
+  return (static_cast<size_t>(records * 1.1) + 16) * kColumns;
+}
+
+// The simple reader: every line end found by itself, the byte 26 first.
+ParsedList ParseListFileSimple(std::vector<char> bytes, bool older, const RegionalFormats& f) {
   ParsedList out;
   out.older = older;
   const char* data = bytes.data();
@@ -615,6 +708,40 @@ ParsedList ParseListFile(std::vector<char> bytes, bool older, const RegionalForm
   return out;
 }
 
+}  // namespace
+
+ParsedList ParseListFile(std::vector<char> bytes, bool older, const RegionalFormats& f) {
+  if (bytes.size() >= UINT32_MAX) throw std::length_error("list file too large");
+  const char* data = bytes.data();
+  const size_t size = bytes.size();
+  // The program's own files (a CR LF before any byte 26) go the one-pass way.
+  if (size == 0 || DetectLineEnds(data, size, true) != LineEnds::Cr)
+    return ParseListFileSimple(std::move(bytes), older, f);
+  // The header's lines (line 1 alone for an older file), read as the simple
+  // reader reads them when no byte 26 comes before their end.
+  ParsedList out;
+  out.older = older;
+  LineReader in(data, size, LineEnds::Cr);
+  const Span line1 = in.Next();
+  if (!older) ReadHeader(in, out, f);
+  const size_t pos = in.Position();
+  if (std::memchr(data, kEof, std::min(size, pos + 1)))
+    return ParseListFileSimple(std::move(bytes), older, f);
+
+  std::vector<Span> spans;
+  spans.reserve(GuessSpans(data, pos, size, older));
+  int field = 0;
+  // An older file's line 1 is its first record's name when more bytes follow.
+  if (older && pos < size && data[pos] != kEof) {
+    spans.push_back(line1);
+    field = 1;
+  }
+  CrRecordScan(data, size, older, spans).Run(pos, field);
+  // The vector's buffer moves with it, so the spans stay valid.
+  out.records = RecordStore(std::move(bytes), std::move(spans));
+  return out;
+}
+
 void ResetAttributesForLoad(ListAttributes& attr) {
   if (attr.DefDir != kDefaultDefDir) attr.DefDir.clear();
   attr.MainDir.clear();
@@ -627,6 +754,14 @@ void ApplyParsedList(DocumentList& list, ParsedList parsed) {
     if (parsed.changedPresent) list.Attr.Changed = parsed.changed;
   }
   list.ReplaceRecords(std::move(parsed.records));
+}
+
+void WriteListFile(BufferedWriter& out, const DocumentList& list, const RegionalFormats& f) {
+  const RecordStore& records = list.Records();
+  const size_t n = records.Count();
+  WriteListHeader(out, list.Attr, n, f);
+  for (size_t r = 0; r < n; ++r)
+    WriteListRecord(out, records.Field(r, 0), records.Field(r, 1), records.Field(r, 2));
 }
 
 std::vector<char> WriteListFile(const DocumentList& list, const RegionalFormats& f) {

@@ -155,6 +155,17 @@ class BufferedWriter {
     buf_[used_++] = c;
   }
   bool Flush();  // writes what is buffered; false when any write failed
+  // Room for `n` bytes at the end of what is buffered (written out first when
+  // they do not fit), or nullptr when the buffer is smaller than `n`; Wrote
+  // tells where the bytes put there end.
+  char* Room(size_t n) {
+    if (n > buf_.size() - used_) {
+      if (n > buf_.size()) return nullptr;
+      Drain();
+    }
+    return buf_.data() + used_;
+  }
+  void Wrote(const char* end) { used_ = static_cast<size_t>(end - buf_.data()); }
 
  private:
   void Drain();
@@ -179,6 +190,10 @@ void WriteListRecords(BufferedWriter& out, ListFileReader& in);
 // the header with `attr` and the number of records, then the records.
 void WriteListFileFrom(BufferedWriter& out, ListFileReader& in, const ListAttributes& attr,
                        const RegionalFormats& f);
+
+// A list written so, the same bytes as WriteListFile gives, without holding
+// them all at once.
+void WriteListFile(BufferedWriter& out, const DocumentList& list, const RegionalFormats& f);
 
 // The bytes SaveList writes. A CR (alone or in a CR LF pair) inside a field is
 // written as a bare LF, and a byte 26 as a blank.

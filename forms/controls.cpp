@@ -135,12 +135,30 @@ void RichEdit::SetLines(std::vector<std::string> lines) {
   Notify(Prop::Lines);
 }
 
+TableModel::~TableModel() {
+  if (viewer_) viewer_->model_ = nullptr;
+}
+
+void TableModel::Changed(const TableChange& c) const {
+  if (viewer_) viewer_->Follow(c);
+}
+
 Table::Table(Control* parent, std::string name, int columns)
     : Control(parent, std::move(name), Kind::Table), widths_(static_cast<size_t>(columns), 64) {}
 
+Table::~Table() {
+  if (model_) model_->viewer_ = nullptr;
+}
+
 void Table::SetModel(const TableModel* m) {
+  if (model_) model_->viewer_ = nullptr;
   model_ = m;
+  if (model_) {
+    if (model_->viewer_ && model_->viewer_ != this) model_->viewer_->model_ = nullptr;
+    model_->viewer_ = this;
+  }
   row_ = Clamp(row_);
+  change_ = {};
   Notify(Prop::Rows);
 }
 
@@ -178,13 +196,20 @@ void Table::SetTopRow(int r) {
   if (!shown) Notify(Prop::TopRow);
 }
 
-void Table::RowsChanged() {
+void Table::Follow(const TableChange& c) {
+  change_ = c;
+  if (c.kind == TableChange::Kind::Cells) {
+    Notify(Prop::Cells);
+    return;
+  }
   row_ = Clamp(row_);
   top_ = std::clamp(top_, FixedRows(), std::max(FixedRows(), RowCount() - 1));
   Notify(Prop::Rows);
 }
 
-void Table::CellsChanged(int) { Notify(Prop::Cells); }
+void Table::RowsChanged() { Follow({}); }
+
+void Table::CellsChanged(int row) { Follow({TableChange::Kind::Cells, row, 1}); }
 
 void Table::SetColWidth(int c, int w) {
   if (widths_[static_cast<size_t>(c)] == w) return;

@@ -300,19 +300,48 @@ class RichEdit : public Control {
   std::function<void(void* printerDc, const std::string& title)> PrintTo;
 };
 
-// The data a table shows: it asks for the cells it paints.
+// A change of a table's rows, as the table's model tells it.
+struct TableChange {
+  enum class Kind {
+    All,       // any row may have changed, the number of rows too
+    Inserted,  // `count` rows from `row` on are new; the rows after them moved down
+    Removed,   // `count` rows from `row` on are gone; the rows after them moved up
+    Cells,     // the texts of `count` rows from `row` on (row 0: the headings)
+  };
+  Kind kind = Kind::All;
+  int row = 0;
+  int count = 0;
+  bool operator==(const TableChange&) const = default;
+};
+
+class Table;
+
+// The data a table shows: it asks for the cells it paints, and the model
+// tells the table that views it of every change (Changed).
 class TableModel {
  public:
-  virtual ~TableModel() = default;
+  TableModel() = default;
+  TableModel(const TableModel&) = delete;
+  TableModel& operator=(const TableModel&) = delete;
+  virtual ~TableModel();
   virtual int RowCount() const = 0;  // row 0 is the heading row
   virtual std::string_view CellText(int row, int col) const = 0;
+
+ protected:
+  void Changed(const TableChange& c) const;
+
+ private:
+  friend class Table;
+  mutable Table* viewer_ = nullptr;  // the table that shows this model
 };
 
 // A virtual grid view of a TableModel with one fixed heading row (while the
 // model has more than one row), whole-row selection and user-sized columns.
+// It follows the changes its model tells it of.
 class Table : public Control {
  public:
   Table(Control* parent, std::string name, int columns);
+  ~Table() override;
   void SetModel(const TableModel* m);
   const TableModel* Model() const { return model_; }
   int RowCount() const { return model_ ? model_->RowCount() : 1; }
@@ -330,10 +359,14 @@ class Table : public Control {
   int TopRow() const;
   int RequestedTopRow() const { return top_; }  // what SetTopRow last asked for
   void SetTopRow(int r);
-  // Tells the view that the model's rows changed: the current row is kept
-  // when it still exists, otherwise the last row becomes current. No event.
+  // Tells the view of a change of the model's rows, for a model that does
+  // not tell it itself: RowsChanged for any change (the current row is kept
+  // when it still exists, otherwise the last row becomes current; no event),
+  // CellsChanged for the texts of one row (0: the headings).
   void RowsChanged();
-  void CellsChanged(int row);  // -1: all
+  void CellsChanged(int row);
+  // The change the table was told of last, for its peer.
+  const TableChange& LastChange() const { return change_; }
 
   int ColumnCount() const { return static_cast<int>(widths_.size()); }
   int ColWidth(int c) const { return widths_[static_cast<size_t>(c)]; }
@@ -350,10 +383,13 @@ class Table : public Control {
   void SetColWidthFromUser(int c, int w) { widths_[static_cast<size_t>(c)] = w; }
 
  private:
+  friend class TableModel;
+  void Follow(const TableChange& c);
   int Clamp(int r) const;
   const TableModel* model_ = nullptr;
   int row_ = 0, top_ = 0;
   std::vector<int> widths_;
+  TableChange change_;
 };
 
 // Shortcut keys: a virtual-key code with modifiers.

@@ -94,6 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       WriteListFileFrom(w, from, first.Attr, f);
       const std::vector<char> saved = WriteListFile(first, f);
       Check(w.Flush() && whole == std::string(saved.begin(), saved.end()));
+      // The list written through a buffer: the same bytes.
+      std::string streamed;
+      BufferedWriter s([&](const char* p, size_t n) { return streamed.append(p, n), true; }, 1 + size % 83);
+      WriteListFile(s, first, f);
+      Check(s.Flush() && streamed == whole);
     }
     const std::vector<char> written = WriteListFile(first, f);
     Check(ClassifyFirstLine(FirstLine(written)) == FirstLineKind::Current);

@@ -54,8 +54,7 @@ class TablePeer : public NativePeer {
         ShowRows();
         break;
       case Prop::Cells:
-        ShowHeader();
-        InvalidateRect(hwnd_, nullptr, FALSE);
+        ShowCells(table_.LastChange());
         break;
       case Prop::Row:
         ShowSelection(true);
@@ -197,13 +196,93 @@ class TablePeer : public NativePeer {
     }
   }
 
+  // The rows of `c` changed their texts: those of them in view are painted again.
+  void ShowCells(const TableChange& c) {
+    if (c.row == 0) ShowHeader();
+    if (c.row + c.count <= 1 || !table_.HeadingFixed()) return;
+    InvalidateItemsFrom(ItemOfRow(std::max(c.row, 1)), ItemOfRow(c.row + c.count - 1));
+  }
+
+  // Invalidates the items [first, last] as far as they are in view (last -1:
+  // to the bottom of the view).
+  void InvalidateItemsFrom(int first, int last) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    if (!SendMessageW(hwnd_, LVM_GETITEMRECT, first, reinterpret_cast<LPARAM>(&r))) {
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      return;
+    }
+    RECT area = client;
+    area.top = std::max(client.top, static_cast<LONG>(r.top));
+    if (last >= 0) {
+      RECT l{};
+      l.left = LVIR_BOUNDS;
+      if (SendMessageW(hwnd_, LVM_GETITEMRECT, last, reinterpret_cast<LPARAM>(&l)))
+        area.bottom = std::min(client.bottom, static_cast<LONG>(l.bottom));
+    }
+    if (area.top < area.bottom) InvalidateRect(hwnd_, &area, FALSE);
+  }
+
+  // The list view redraws both its scroll bars whenever its count is set,
+  // which under a theme costs more than painting the rows, though one row
+  // more or less among many seldom moves the thumb by a pixel. So the count
+  // is set while the window is marked hidden (its scroll bars then draw
+  // nothing; what was waiting to be painted is kept), and the frame is drawn
+  // again only when a scroll bar's thumb or buttons changed.
+  void SetCountQuietly(int count) {
+    const auto bar = [this](LONG which) {
+      SCROLLBARINFO i{};
+      i.cbSize = sizeof i;
+      if (!GetScrollBarInfo(hwnd_, which, &i)) i = SCROLLBARINFO{};
+      return i;
+    };
+    const auto same = [](const SCROLLBARINFO& a, const SCROLLBARINFO& b) {
+      return EqualRect(&a.rcScrollBar, &b.rcScrollBar) && a.xyThumbTop == b.xyThumbTop &&
+             a.xyThumbBottom == b.xyThumbBottom && a.dxyLineButton == b.dxyLineButton &&
+             std::equal(std::begin(a.rgstate), std::end(a.rgstate), std::begin(b.rgstate));
+    };
+    const SCROLLBARINFO vert = bar(OBJID_VSCROLL), horz = bar(OBJID_HSCROLL);
+    HRGN waiting = CreateRectRgn(0, 0, 0, 0);
+    const int had = waiting ? GetUpdateRgn(hwnd_, waiting, FALSE) : ERROR;
+    const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+    quietStyle_ = true;
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_VISIBLE));
+    SendMessageW(hwnd_, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
+    quietStyle_ = false;
+    if (had != ERROR && had != NULLREGION) InvalidateRgn(hwnd_, waiting, FALSE);
+    if (waiting) DeleteObject(waiting);
+    if (!same(vert, bar(OBJID_VSCROLL)) || !same(horz, bar(OBJID_HSCROLL)))
+      RedrawWindow(hwnd_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  }
+
   void ShowRows() {
+    const TableChange& c = table_.LastChange();
+    const int count = ItemCount();
+    const int before = static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
+    // Rows inserted or removed among others: only the rows from there on in
+    // view change; the rest of the view, the scroll position and the
+    // selection of the rows above stay.
+    const bool local = (c.kind == TableChange::Kind::Inserted || c.kind == TableChange::Kind::Removed) &&
+                       c.row >= 1 && before > 0 && count > 0;
+    const LRESULT top = SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0);
     updating_ = true;
-    SendMessageW(hwnd_, LVM_SETITEMCOUNT, ItemCount(), LVSICF_NOSCROLL);
+    if (local)
+      SetCountQuietly(count);
+    else
+      SendMessageW(hwnd_, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
     updating_ = false;
-    ShowHeader();
+    // A view at the end of the list may have moved up.
+    if (!local || SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0) != top) {
+      ShowHeader();
+      ShowSelection(false);
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      return;
+    }
     ShowSelection(false);
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    InvalidateItemsFrom(std::min(ItemOfRow(c.row), count - 1), -1);
   }
 
   void ShowSelection(bool show) {
@@ -266,6 +345,11 @@ class TablePeer : public NativePeer {
 
   static LRESULT Message(TablePeer* self, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+      case WM_STYLECHANGING:
+      case WM_STYLECHANGED:
+        // The list view would lay itself out and repaint everything.
+        if (self->quietStyle_) return 0;
+        break;
       case kResync:
         if (wp == 1)
           self->PushWidths();
@@ -319,6 +403,7 @@ class TablePeer : public NativePeer {
   std::vector<std::wstring> captions_;  // the header's captions as last set
   int selectedItem_ = -1;               // the item selected last, -1 for none
   bool updating_ = false;
+  bool quietStyle_ = false;  // the window's style is being changed for SetCountQuietly
   int mouseRow_ = -1;
 };
 

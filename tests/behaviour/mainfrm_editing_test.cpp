@@ -206,6 +206,33 @@ TEST_F(MainFrmEditing, RemoveInTheMiddleMovesLaterRecordsUpAndKeepsTheFileOnYes)
   EXPECT_TRUE(m().DisBtnWord.Enabled());
 }
 
+// The table follows the list by itself: each command tells it exactly the
+// rows it changed, and the table's rows are the list's.
+TEST_F(MainFrmEditing, EachCommandTellsTheTableTheRowsItChanged) {
+  using K = forms::TableChange::Kind;
+  m().Table.UserClick(2);
+  ExpectRemove("Документ 2", Doc(2), ModalResult::Yes);
+  m().MRemove->Click();
+  EXPECT_EQ(m().Table.LastChange(), (forms::TableChange{K::Removed, 2, 1}));
+  EXPECT_EQ(m().Table.RowCount(), 4);
+
+  m().NameEd.SetText("Изменено");
+  m().MChange->Click();
+  EXPECT_EQ(m().Table.LastChange(), (forms::TableChange{K::Cells, 2, 1}));
+  EXPECT_EQ(m().Table.Model()->CellText(2, 0), "Изменено");
+
+  m().MAdd->Click();
+  EXPECT_EQ(m().Table.LastChange(), (forms::TableChange{K::Inserted, 4, 1}));
+  EXPECT_EQ(m().Table.RowCount(), 5);
+  EXPECT_EQ(m().Table.Row(), 4);
+
+  ui().ExpectMessage("В текущем списке имеются изменения.\n\rСохранить их?", MsgKind::Warning,
+                     Buttons::YesNoCancel, ModalResult::No);
+  m().MNewList->Click();
+  EXPECT_EQ(m().Table.LastChange(), forms::TableChange{});
+  EXPECT_EQ(m().Table.RowCount(), 1);
+}
+
 TEST_F(MainFrmEditing, RemoveAnsweredNoDeletesTheFile) {
   p.files.Put(Doc(4), "doc");
   m().Table.UserClick(4);

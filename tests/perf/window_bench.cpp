@@ -3,7 +3,10 @@
 //   (b) the same file opened in the shown main window with the Open command
 //       (its dialog answered at once) until the table has painted,
 //   (c) the Remove command in the middle of that list until the table has
-//       painted again,
+//       painted again, and the same for Change of the middle record and for
+//       Add (which appends a row and makes it current),
+//   (d) the real tavrix.exe started with the list on its command line until
+//       its table shows the list painted, against (a) in the same run,
 // and selecting / scrolling far into the list. Each figure is the median of a
 // few runs measured with QueryPerformanceCounter. The exit status is 1 when a
 // target is missed and 2 when the run itself went wrong.
@@ -39,9 +42,10 @@ using namespace tavrix;
 using forms::ModalResult;
 
 // Targets.
-constexpr double kOpenToLoadMax = 2.0;    // (b) <= 2 x (a)
-constexpr double kRemoveToLoadMax = 0.1;  // (c) < a tenth of (a)
-constexpr double kInstantMs = 100.0;      // selecting and scrolling feel instant below this
+constexpr double kOpenToLoadMax = 2.0;   // (b) <= 2 x (a)
+constexpr double kStartToLoadMax = 1.3;  // (d) <= 1.3 x (a)
+constexpr double kOneFrameMs = 16.0;     // (c): Remove, Add, Change within one frame
+constexpr double kInstantMs = 100.0;     // selecting and scrolling feel instant below this
 
 // ---------------------------------------------------------------- timing
 
@@ -232,6 +236,106 @@ std::string ExpectedName(int row) {  // the name bench::MakeList gives a row
   return "Документ " + std::to_string(row - 1) + " Report";
 }
 
+// ---------------------------------------------------------------- the real program
+
+// The program's settings key made for the run, so that tavrix.exe starts as
+// an installed program that has run before (no first-start questions, the
+// list on its command line loads); removed afterwards when it was not there.
+class InstalledProgramKeys {
+ public:
+  InstalledProgramKeys() {
+    HKEY k;
+    existed_ = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane", 0, KEY_READ, &k) == ERROR_SUCCESS;
+    if (existed_) RegCloseKey(k);
+    for (const wchar_t* key : {L"SOFTWARE\\Orvane\\Tavrix\\Version", L"SOFTWARE\\Orvane\\Tavrix\\Program"}) {
+      if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) !=
+          ERROR_SUCCESS)
+        Fail("cannot make the program's settings key");
+      if (key[wcslen(key) - 1] == L'n') {  // ...\Version: its default value
+        const wchar_t version[] = L"2.7";
+        RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version);
+      }
+      RegCloseKey(k);
+    }
+  }
+  ~InstalledProgramKeys() {
+    if (!existed_) RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane");
+  }
+  InstalledProgramKeys(const InstalledProgramKeys&) = delete;
+  InstalledProgramKeys& operator=(const InstalledProgramKeys&) = delete;
+
+ private:
+  bool existed_ = false;
+};
+
+struct FoundWindows {
+  DWORD pid = 0;
+  HWND main = nullptr;
+  HWND listView = nullptr;
+};
+
+BOOL CALLBACK FindListView(HWND h, LPARAM lp) {
+  wchar_t cls[64];
+  if (GetClassNameW(h, cls, 64) && !wcscmp(cls, WC_LISTVIEWW)) {
+    reinterpret_cast<FoundWindows*>(lp)->listView = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindMainWindow(HWND h, LPARAM lp) {
+  auto* found = reinterpret_cast<FoundWindows*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  if (pid != found->pid || !IsWindowVisible(h)) return TRUE;
+  found->listView = nullptr;
+  EnumChildWindows(h, FindListView, lp);
+  if (!found->listView) return TRUE;
+  found->main = h;
+  return FALSE;
+}
+
+// tavrix.exe (next to this program) started with the list file on its
+// command line, timed until its table's window is shown holding every record
+// and has nothing left to paint; then closed.
+double StartProgramUntilPainted(const std::string& list, int records) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring exe(self);
+  exe = exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"tavrix.exe";
+  std::wstring cmd = L"\"" + exe + L"\" \"" +
+                     std::wstring(reinterpret_cast<const wchar_t*>(Cp1251ToUtf16(list).c_str())) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  const double t0 = Now();
+  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    Fail("cannot start tavrix.exe (error " + std::to_string(GetLastError()) + ")");
+  FoundWindows found;
+  found.pid = pi.dwProcessId;
+  double painted = 0;
+  while (Now() - t0 < 60000) {
+    if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) Fail("tavrix.exe ended by itself");
+    found.main = nullptr;
+    EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&found));
+    if (found.main && SendMessageW(found.listView, LVM_GETITEMCOUNT, 0, 0) == records &&
+        !GetUpdateRect(found.listView, nullptr, FALSE)) {
+      painted = Now() - t0;
+      break;
+    }
+    Sleep(1);
+  }
+  if (painted == 0) Fail("tavrix.exe did not show the list within 60 s");
+  PostMessageW(found.main, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) {
+    TerminateProcess(pi.hProcess, 1);
+    Fail("tavrix.exe did not end when closed");
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return painted;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,10 +370,15 @@ int main(int argc, char** argv) {
     fileBytes = bytes.size();
     if (!services.files->WriteSafely(path, bytes)) Fail("cannot write " + path);
   }
+  // A list of a thousand records: what a start costs whatever the list.
+  constexpr int kSmallRecords = 1000;
+  const std::string smallPath = path.substr(0, path.size() - 4) + "-small.tvr";
+  if (!services.files->WriteSafely(smallPath, WriteListFile(bench::MakeList(kSmallRecords), formats)))
+    Fail("cannot write " + smallPath);
   struct RemoveFile {
     std::string p;
     ~RemoveFile() { DeleteFileW(reinterpret_cast<const wchar_t*>(Cp1251ToUtf16(p).c_str())); }
-  } removeFile{path};
+  } removeFile{path}, removeSmall{smallPath};
 
 #ifdef __OPTIMIZE__
   const char* build = "optimised";
@@ -313,8 +422,6 @@ int main(int argc, char** argv) {
   ListViewWatch watch(TableWindow(main.Table));
   auto emptyWindow = [&] {
     main.List.ClearList();
-    main.Table.RowsChanged();
-    main.Table.CellsChanged(-1);
     Settle(form, watch);
   };
   emptyWindow();
@@ -383,13 +490,83 @@ int main(int argc, char** argv) {
     if (main.List.RecordCount() != before - 1 || main.List.Cell(middle, 0) != next)
       Fail("Remove did not remove the middle record");
   }
+
+  // The Remove command's parts in the window: the list's removal with the
+  // table's update, the paint of the rows, the editor showing the record that
+  // moved up, and its paint.
+  Figure partList, partRows, partEditor, partEditorPaint;
+  for (int run = 0; run < runs; ++run) {
+    main.Table.SetRow(middle);
+    Settle(form, watch);
+    watch.Reset();
+    double t0 = Now();
+    main.List.RemoveRecord(middle);
+    partList.ms.push_back(Now() - t0);
+    t0 = Now();
+    PaintAndPump(form, watch);
+    partRows.ms.push_back(Now() - t0);
+    t0 = Now();
+    main.TableClick();
+    partEditor.ms.push_back(Now() - t0);
+    watch.Reset();
+    InvalidateRect(watch.Hwnd(), nullptr, FALSE);  // the paint below waits for one of the list view
+    RECT cell{};
+    cell.left = LVIR_BOUNDS;
+    SendMessageW(watch.Hwnd(), LVM_GETITEMRECT, SendMessageW(watch.Hwnd(), LVM_GETTOPINDEX, 0, 0),
+                 reinterpret_cast<LPARAM>(&cell));
+    ValidateRect(watch.Hwnd(), nullptr);
+    InvalidateRect(watch.Hwnd(), &cell, FALSE);  // one row of it
+    t0 = Now();
+    PaintAndPump(form, watch);
+    partEditorPaint.ms.push_back(Now() - t0);
+  }
+
+  // Change of the middle record, as the Change command does, until painted.
+  Figure change, add;
+  long changeCells = 0, addCells = 0;
+  for (int run = 0; run < runs; ++run) {
+    main.Table.SetRow(middle);
+    Settle(form, watch);
+    const std::string text = "Изменено " + std::to_string(run);
+    main.NameEd.SetText(text);
+    watch.Reset();
+    const double t0 = Now();
+    main.MChangeClick();
+    PaintAndPump(form, watch);
+    change.ms.push_back(Now() - t0);
+    changeCells = watch.cells;
+    if (main.List.Cell(middle, 0) != text) Fail("Change did not write the middle record");
+  }
+  // Add with the middle row current, as the Add command does: a new row at
+  // the end, made current and shown. The record added before is filled in
+  // first, so that each Add commits it.
+  for (int run = 0; run < runs; ++run) {
+    main.Table.SetRow(middle);
+    Settle(form, watch);
+    if (run > 0) {
+      main.NameEd.SetText("Добавлено " + std::to_string(run));
+      main.PathEd.SetText("added.txt");
+    }
+    const int before = main.List.RowCount();
+    watch.Reset();
+    const double t0 = Now();
+    main.MAddClick();
+    PaintAndPump(form, watch);
+    add.ms.push_back(Now() - t0);
+    addCells = watch.cells;
+    if (main.List.RowCount() != before + 1 || main.Table.Row() != before) Fail("Add did not append a row");
+  }
+  main.Table.SetRow(middle);  // where the steps below expect the selection
+  Settle(form, watch);
   const int last = main.List.RowCount() - 1;
 
   // Where the Remove command's time goes, step by step (the selection is at
   // the middle row): the list alone, the table's update without a paint, the
   // list view's search for its selected item (which that update makes), and
   // a repaint of the visible rows.
-  Figure coreRemove, tableUpdate, findSelected, setCount, scrollBar, setColumns, repaint;
+  Figure coreRemove, tableUpdate, findSelected, setCount, setCountLess, noticeRemove, scrollBar, setColumns,
+      repaint;
+  int selectionKept = 0;
   if (!LoadList(alone, path, ctx)) Fail("LoadList failed");
   for (int run = 0; run < runs; ++run) {
     double t0 = Now();
@@ -398,7 +575,6 @@ int main(int argc, char** argv) {
 
     t0 = Now();
     main.Table.RowsChanged();
-    main.Table.CellsChanged(-1);
     tableUpdate.ms.push_back(Now() - t0);
     Settle(form, watch);
 
@@ -411,6 +587,24 @@ int main(int argc, char** argv) {
     t0 = Now();
     SendMessageW(watch.Hwnd(), LVM_SETITEMCOUNT, items, LVSICF_NOSCROLL);
     setCount.ms.push_back(Now() - t0);
+
+    // The count one less, as a Remove's update sets it, and whether the
+    // selection above the removed row survives it; then back.
+    t0 = Now();
+    SendMessageW(watch.Hwnd(), LVM_SETITEMCOUNT, items - 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    setCountLess.ms.push_back(Now() - t0);
+    if (SendMessageW(watch.Hwnd(), LVM_GETITEMSTATE, middle - 1, LVIS_SELECTED) & LVIS_SELECTED)
+      ++selectionKept;
+    SendMessageW(watch.Hwnd(), LVM_SETITEMCOUNT, items, LVSICF_NOSCROLL);
+    Settle(form, watch);
+
+    // The table told of the last row removed (below the view) and of a row
+    // appended again, without a paint.
+    t0 = Now();
+    main.List.RemoveRecord(main.List.RowCount() - 1);
+    noticeRemove.ms.push_back(Now() - t0);
+    main.List.AppendRecord();
+    Settle(form, watch);
 
     SCROLLINFO si{};
     si.cbSize = sizeof si;
@@ -480,6 +674,17 @@ int main(int argc, char** argv) {
     Settle(form, watch);
   }
 
+  // (d) The real program started with the list, beside (a) of this run.
+  Figure programStart, smallStart;
+  {
+    InstalledProgramKeys keys;
+    StartProgramUntilPainted(path, records);  // warms up the program's own first start
+    for (int run = 0; run < runs; ++run) {
+      programStart.ms.push_back(StartProgramUntilPainted(path, records));
+      smallStart.ms.push_back(StartProgramUntilPainted(smallPath, kSmallRecords));
+    }
+  }
+
   char extra[160];
   std::printf("\n");
   Print("(a) LoadList alone", load);
@@ -488,6 +693,17 @@ int main(int argc, char** argv) {
   Print("(b) Open command in the window until painted", open, extra);
   std::snprintf(extra, sizeof extra, "  cells asked %ld", removeCells);
   Print("(c) Remove at the middle row until painted", remove, extra);
+  std::snprintf(extra, sizeof extra, "  cells asked %ld", changeCells);
+  Print("    Change of the middle row until painted", change, extra);
+  std::snprintf(extra, sizeof extra, "  cells asked %ld", addCells);
+  Print("    Add (middle row current) until painted", add, extra);
+  Print("(d) tavrix.exe LIST until its table painted", programStart);
+  Print("    the same with a list of 1,000 records", smallStart);
+  std::printf("Remove at the middle row, its parts in the window:\n");
+  Print("    the list's removal, the table's update", partList);
+  Print("    the rows painted", partRows);
+  Print("    the editor shows the next record", partEditor);
+  Print("    the editor painted (and one row)", partEditorPaint);
   std::snprintf(extra, sizeof extra, "  cells asked %ld", selectCells);
   Print("    SetRow(last row) until painted", selectLast, extra);
   Print("    SetRow(1) until painted", selectFirst);
@@ -495,9 +711,12 @@ int main(int argc, char** argv) {
   Print("    start-up: window, load, show, painted", startup);
   std::printf("Remove at the middle row, step by step:\n");
   Print("    DocumentList::RemoveRecord alone", coreRemove);
-  Print("    Table RowsChanged + CellsChanged, no paint", tableUpdate);
+  Print("    Table RowsChanged (all), no paint", tableUpdate);
   Print("    LVM_GETNEXTITEM(-1, LVNI_SELECTED)", findSelected);
   Print("    LVM_SETITEMCOUNT, the same count", setCount);
+  std::snprintf(extra, sizeof extra, "  selection above kept %d of %d", selectionKept, runs);
+  Print("    LVM_SETITEMCOUNT, one less, no invalidate all", setCountLess, extra);
+  Print("    the list's notice of a row removed below view", noticeRemove);
   Print("    SetScrollInfo(SB_VERT, unchanged, redraw)", scrollBar);
   Print("    LVM_GETCOLUMN + LVM_SETCOLUMN, 3 columns", setColumns);
   Print("    repaint of the list view", repaint);
@@ -507,19 +726,32 @@ int main(int argc, char** argv) {
 
   const double a = load.Median();
   const double openRatio = open.Median() / a;
-  const double removeRatio = remove.Median() / a;
+  const double startRatio = programStart.Median() / a;
+  const double slowestEdit = std::max({remove.Median(), change.Median(), add.Median()});
   const double slowestMove = std::max({selectLast.Median(), selectFirst.Median(), scrollMiddle.Median()});
   const bool openOk = openRatio <= kOpenToLoadMax;
-  const bool removeOk = removeRatio < kRemoveToLoadMax;
+  const bool startOk = startRatio <= kStartToLoadMax;
+  const bool editOk = slowestEdit <= kOneFrameMs;
   const bool moveOk = slowestMove <= kInstantMs;
   std::printf("\n");
   std::printf("ratio (b)/(a) = %.3f   target <= %.1f   %s\n", openRatio, kOpenToLoadMax,
               openOk ? "met" : "MISSED");
-  std::printf("ratio (c)/(a) = %.4f  target <  %.1f   %s\n", removeRatio, kRemoveToLoadMax,
-              removeOk ? "met" : "MISSED");
+  std::printf("ratio (d)/(a) = %.3f   target <= %.1f   %s\n", startRatio, kStartToLoadMax,
+              startOk ? "met" : "MISSED");
+  std::printf("slowest Remove/Change/Add = %.2f ms   target <= %.0f ms (one frame)   %s\n", slowestEdit,
+              kOneFrameMs, editOk ? "met" : "MISSED");
   std::printf("slowest select/scroll = %.2f ms   target <= %.0f ms   %s\n", slowestMove, kInstantMs,
               moveOk ? "met" : "MISSED");
-  std::printf("(start-up / (a) = %.3f, for information)\n", startup.Median() / a);
+  std::printf(
+      "(in-process start-up / (a) = %.3f; (d) less the start with 1,000 records, / (a) = %.3f;"
+      " for information)\n",
+      startup.Median() / a, (programStart.Median() - smallStart.Median()) / a);
+  // One line for bench/measure.sh: the figures it puts in its table.
+  std::printf(
+      "MEASURE records=%d load_ms=%.3f start_ms=%.3f small_start_ms=%.3f start_ratio=%.3f remove_ms=%.3f "
+      "change_ms=%.3f add_ms=%.3f\n",
+      records, a, programStart.Median(), smallStart.Median(), startRatio, remove.Median(), change.Median(),
+      add.Median());
   std::fflush(stdout);
-  return openOk && removeOk && moveOk ? 0 : 1;
+  return openOk && startOk && editOk && moveOk ? 0 : 1;
 }

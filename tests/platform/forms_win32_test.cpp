@@ -60,6 +60,7 @@ class RowsModel : public TableModel {
   int rows;
   int breakAt = -1;  // this row's comment holds a line break
   int RowCount() const override { return rows; }
+  void Tell(const TableChange& c) const { Changed(c); }
   std::string_view CellText(int row, int col) const override {
     if (row == 0) return col == 0 ? "Название" : col == 1 ? "Расположение" : "Примечание";
     if (row == breakAt && col == 2) return "Строка\r\nвторая строка";
@@ -243,6 +244,78 @@ TEST_F(Win32Forms, TopRowFollowsTheViewWhenItScrollsToTheCurrentRow) {
   f.Grid.SetTopRow(20);
   Pump();
   EXPECT_EQ(viewTop(), 20);
+}
+
+// A change the model tells repaints only what it changed in view: a row
+// removed or inserted the rows from it down, a changed row itself, a change
+// below the view nothing; a removal above the view all of it.
+TEST_F(Win32Forms, AToldChangeRepaintsOnlyTheRowsItChangedInView) {
+  using K = TableChange::Kind;
+  MainForm f(app, 1001);
+  f.Show();
+  Pump();
+  HWND lv = WindowOf(f.Grid);
+  ASSERT_TRUE(lv);
+  f.Grid.SetRow(3);
+  Pump();
+  const auto itemRect = [lv](int item) {
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    SendMessageW(lv, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+  // What is left to paint after the change: the top and bottom of the update
+  // rectangle, or {-1, -1} when nothing is.
+  const auto invalidAfter = [&](int rowsAfter, TableChange c) {
+    UpdateWindow(lv);
+    ValidateRect(lv, nullptr);
+    f.model.rows = rowsAfter;
+    f.model.Tell(c);
+    RECT u{};
+    if (!GetUpdateRect(lv, &u, FALSE)) return std::pair<LONG, LONG>{-1, -1};
+    return std::pair<LONG, LONG>{u.top, u.bottom};
+  };
+  RECT client;
+  GetClientRect(lv, &client);
+  const int page = static_cast<int>(SendMessageW(lv, LVM_GETCOUNTPERPAGE, 0, 0));
+  ASSERT_GE(page, 5);
+
+  auto u = invalidAfter(1000, {K::Removed, 5, 1});
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 999);
+  EXPECT_GE(u.first, itemRect(3).top) << "rows 1 to 4 stay as painted";
+  EXPECT_LE(u.first, itemRect(4).top);
+  EXPECT_GE(u.second, itemRect(page - 1).top) << "to the bottom of the view";
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
+
+  u = invalidAfter(1001, {K::Inserted, 2, 1});
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 1000);
+  EXPECT_GE(u.first, itemRect(0).top);
+  EXPECT_LE(u.first, itemRect(1).top);
+
+  u = invalidAfter(1001, {K::Cells, 4, 1});
+  EXPECT_EQ(u.first, itemRect(3).top);
+  EXPECT_EQ(u.second, itemRect(3).bottom);
+
+  u = invalidAfter(1000, {K::Removed, 900, 1});
+  EXPECT_EQ(u.first, -1) << "nothing in view changed";
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 999);
+
+  f.Grid.SetTopRow(100);
+  Pump();
+  u = invalidAfter(999, {K::Removed, 5, 1});
+  EXPECT_LE(u.first, client.top + 1);
+  EXPECT_GE(u.second, itemRect(static_cast<int>(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0)) + page - 1).top);
+
+  // The headings: the header's captions.
+  f.model.rows = 999;
+  f.Grid.CellsChanged(0);
+  wchar_t buf[64] = {};
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT;
+  col.pszText = buf;
+  col.cchTextMax = 64;
+  SendMessageW(lv, LVM_GETCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+  EXPECT_EQ(Narrow(buf), "Название");
 }
 
 // With the heading row alone the captions show once: in the header, over no

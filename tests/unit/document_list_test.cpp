@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+
 namespace tavrix {
 namespace {
 
@@ -73,6 +76,68 @@ TEST(AddBackslash, Cases) {
   EXPECT_EQ(AddBackslash("C:"), "C:\\");
   EXPECT_EQ(DirectoryPart("C:\\Program Files\\Tavrix\\tavrix.exe"), "C:\\Program Files\\Tavrix\\");
   EXPECT_EQ(DirectoryPart("work.tvr"), "");
+}
+
+// Each operation tells the list's observer the rows it changed, once it has
+// completed; a hold gathers appended rows into one insertion and anything
+// else into one change of all; a copy has no observer.
+TEST(DocumentList, TellsItsObserverTheRowsEachOperationChanged) {
+  using K = ListChange::Kind;
+  DocumentList l;
+  l.ClearList();
+  for (int i = 0; i < 5; ++i) l.AppendRecord();
+  std::vector<ListChange> told;
+  l.SetObserver([&](const ListChange& c) { told.push_back(c); });
+  struct Case {
+    const char* what;
+    std::function<void()> op;
+    std::vector<ListChange> expected;
+  };
+  const Case cases[] = {
+      {"append", [&] { l.AppendRecord(); }, {{K::Inserted, 6, 1}}},
+      {"store", [&] { l.StoreRecord(3, "n", "p", "c"); }, {{K::Cells, 3, 1}}},
+      {"heading", [&] { l.SetHeading(1, "H"); }, {{K::Cells, 0, 1}}},
+      {"remove", [&] { l.RemoveRecord(2); }, {{K::Removed, 2, 1}}},
+      {"replace", [&] { l.ReplaceRecords(RecordStore()); }, {{}}},
+      {"clear", [&] { l.ClearList(); }, {{}}},
+      {"appended and filled under a hold",
+       [&] {
+         DocumentList::HoldNotices hold(l);
+         for (int i = 0; i < 3; ++i) {
+           l.AppendRecord();
+           l.StoreRecord(l.RowCount() - 1, "n", "p", "");
+         }
+         EXPECT_TRUE(told.empty()) << "nothing told while held";
+       },
+       {{K::Inserted, 1, 3}}},
+      {"held: a change and a removal",
+       [&] {
+         DocumentList::HoldNotices hold(l);
+         l.StoreRecord(1, "x", "y", "");
+         l.RemoveRecord(3);
+       },
+       {{}}},
+      {"held: nothing changed", [&] { DocumentList::HoldNotices hold(l); }, {}},
+      {"a failed store tells nothing",
+       [&] {
+         test_seam::FailRecordStoreAllocation(0);
+         EXPECT_THROW(l.StoreRecord(1, std::string(5000, 'a'), "p", ""), std::bad_alloc);
+         test_seam::CancelRecordStoreFailure();
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    told.clear();
+    c.op();
+    EXPECT_EQ(told, c.expected);
+  }
+  told.clear();
+  DocumentList copy = l;
+  copy.AppendRecord();
+  DocumentList moved = std::move(copy);
+  moved.AppendRecord();
+  EXPECT_TRUE(told.empty());
 }
 
 }  // namespace

@@ -358,8 +358,7 @@ TEST(ListFileWriter, WritingAsItMakesGivesTheBytesOfTheWholeFile) {
           return true;
         },
         buffer);
-    WriteListHeader(w, l.Attr, 3, kFormats);
-    for (int r = 1; r < l.RowCount(); ++r) WriteListRecord(w, l.Cell(r, 0), l.Cell(r, 1), l.Cell(r, 2));
+    WriteListFile(w, l, kFormats);
     ASSERT_TRUE(w.Flush());
     EXPECT_EQ(out, whole) << buffer;
     // Written as it was made: no write beyond the buffer but for a longer
@@ -527,6 +526,40 @@ TEST(ListFileSearch, AgreesWithTheListSearchOnRandomFiles) {
             << "round " << round << " piece " << piece << " text " << Cp1251ToUtf8(text) << " in "
             << Cp1251ToUtf8(bytes);
       }
+    }
+  }
+}
+
+// Files long enough for the one-pass load to cross many 64-byte blocks, with
+// CR LF line ends and odd bytes anywhere (a lone CR, an LF, CR CR LF, a byte
+// 26, in the header too): the load gives exactly the records the record
+// reader gives line by line.
+TEST(ListFileReader, TheOnePassLoadAgreesWithTheRecordReaderOnLongFiles) {
+  std::mt19937 rng(26);
+  const std::string_view odd[] = {"\r", "\n", "\r\r\n", "\r\n\n", "\x1a", "\n\r"};
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes = round % 3 ? CurrentFile("d\\", "m", "", "") : std::string("Older name\r\n");
+    const size_t lines = rng() % 300;
+    for (size_t i = 0; i < lines; ++i) {
+      bytes.append(rng() % 4 ? rng() % 30 : rng() % 200, static_cast<char>('a' + i % 26));
+      bytes += rng() % 25 ? "\r\n" : std::string(odd[rng() % std::size(odd)]);
+    }
+    if (rng() % 2) bytes.append(rng() % 70, 'z');  // a last line without its end
+    if (rng() % 8 == 0) bytes.insert(rng() % (bytes.size() + 1), "\x1a");
+    for (const bool older : {false, true}) {
+      const ParsedList parsed = ParseListFile(Bytes(bytes), older, kFormats);
+      ListFileReader reader(bytes, older, kFormats);
+      EXPECT_EQ(parsed.defDir, reader.Header().defDir);
+      EXPECT_EQ(parsed.mainDirFromFile, reader.Header().mainDirFromFile);
+      std::string_view name, path, comment;
+      size_t r = 0;
+      for (; reader.Next(name, path, comment); ++r) {
+        ASSERT_LT(r, parsed.records.Count()) << round;
+        ASSERT_EQ(parsed.records.Field(r, 0), name) << round << " record " << r;
+        ASSERT_EQ(parsed.records.Field(r, 1), path) << round << " record " << r;
+        ASSERT_EQ(parsed.records.Field(r, 2), comment) << round << " record " << r;
+      }
+      ASSERT_EQ(r, parsed.records.Count()) << round << (older ? " older" : "");
     }
   }
 }
