@@ -320,18 +320,13 @@ class CoolBarPeer : public NativePeer {
       band.cx = static_cast<UINT>(ToScreen(std::max(c->Bounds().width, 100), Dpi()));
       SendMessageW(hwnd_, RB_INSERTBANDW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band));
     }
+    FitBand();
   }
 
   void DpiChanged() override {
     NativePeer::DpiChanged();
-    const int n = static_cast<int>(SendMessageW(hwnd_, RB_GETBANDCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      REBARBANDINFOW band{};
-      band.cbSize = REBARBANDINFOW_V3_SIZE;
-      band.fMask = RBBIM_CHILDSIZE;
-      band.cyMinChild = static_cast<UINT>(ToScreen(cool_.BandMinHeight, Dpi()));
-      SendMessageW(hwnd_, RB_SETBANDINFOW, i, reinterpret_cast<LPARAM>(&band));
-    }
+    SetBandHeight(ToScreen(cool_.BandMinHeight, Dpi()));
+    FitBand();
   }
 
   bool OnNotify(NMHDR* nm, LRESULT& r) override {
@@ -343,6 +338,35 @@ class CoolBarPeer : public NativePeer {
   }
 
  private:
+  void SetBandHeight(int height) {
+    const int n = static_cast<int>(SendMessageW(hwnd_, RB_GETBANDCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      REBARBANDINFOW band{};
+      band.cbSize = REBARBANDINFOW_V3_SIZE;
+      band.fMask = RBBIM_CHILDSIZE;
+      SendMessageW(hwnd_, RB_GETBANDINFOW, i, reinterpret_cast<LPARAM>(&band));
+      band.cyMinChild = static_cast<UINT>(height);
+      SendMessageW(hwnd_, RB_SETBANDINFOW, i, reinterpret_cast<LPARAM>(&band));
+    }
+  }
+
+  // The band's borders do not grow with the scale: on a scaled screen the
+  // band grows by what its bar would leave empty (and unpainted) of the cool
+  // bar's height. At the design scale it is as designed.
+  void FitBand() {
+    if (Dpi() == kDesignDpi || SendMessageW(hwnd_, RB_GETBANDCOUNT, 0, 0) != 1) return;
+    RECT cr;
+    GetClientRect(hwnd_, &cr);
+    const int empty =
+        static_cast<int>(cr.bottom) - static_cast<int>(SendMessageW(hwnd_, RB_GETBARHEIGHT, 0, 0));
+    if (empty <= 0) return;
+    REBARBANDINFOW band{};
+    band.cbSize = REBARBANDINFOW_V3_SIZE;
+    band.fMask = RBBIM_CHILDSIZE;
+    SendMessageW(hwnd_, RB_GETBANDINFOW, 0, reinterpret_cast<LPARAM>(&band));
+    SetBandHeight(static_cast<int>(band.cyMinChild) + empty);
+  }
+
   CoolBar& cool_;
 };
 

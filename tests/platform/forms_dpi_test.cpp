@@ -5,6 +5,7 @@
 // the table's columns follow the scale, and the model keeps design pixels.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,13 @@ struct ScaledWindows : ::testing::Test {
     HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     if (!probe) GTEST_SKIP() << "no display to make windows on";
     DestroyWindow(probe);
+    // As the program's manifest asks: aware of each screen's scale.
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    if (auto set = reinterpret_cast<SetContext>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext"))))
+      set(reinterpret_cast<HANDLE>(-4));  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+    else
+      SetProcessDPIAware();
     ui.Attach(app);
   }
 };
@@ -217,6 +225,10 @@ TEST_F(ScaledWindows, ShownAtTheSystemScaleAndRelaidOnAnotherScreen) {
   Pump();
   const int dpi = SystemDpi();
   EXPECT_EQ(backend.ScreenDpi(), dpi);
+  // The end-to-end run names the scale it set the screen to.
+  if (const char* expected = std::getenv("TAVRIX_EXPECT_DPI")) {
+    EXPECT_EQ(dpi, std::atoi(expected));
+  }
   // The client area is the design client size at this scale.
   const RECT client = ClientOf(WindowOf(f));
   EXPECT_EQ(client.right, ToScreen(420, dpi));
