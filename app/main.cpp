@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/resource_ids.h"
 #include "app/startup.h"
 #include "core/cp1251.h"
 #include "forms/win32/backend.h"
@@ -50,7 +51,7 @@ std::vector<std::string> CommandLineArgs() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace tavrix;
   auto services = platform::Win32Services();
-  forms::win32::Win32Backend backend;
+  forms::win32::Win32Backend backend(IDI_TAVRIX);
   forms::win32::Win32Interaction ui(*services.help);
   forms::Application app(backend, ui);
   ui.Attach(app);

@@ -1,10 +1,12 @@
 #include "app/umainfrm.h"
 
 #include "app/list_io.h"
+#include "app/resource_ids.h"
 #include "core/doc_path.h"
 #include "dialogs/gotoweb.h"
 #include "dialogs/listprop.h"
 #include "dialogs/progprop.h"
+#include "forms/dpi.h"
 #include "settings/settings_store.h"
 
 namespace tavrix {
@@ -136,7 +138,10 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
       0, args_[0].find_last_of('\\') == std::string::npos ? 0 : args_[0].find_last_of('\\') + 1);
 
   SetText("Orvane Tavrix 2.7");
-  SetBounds({582, 141, 558, 397});
+  // The window's own place and size are screen pixels (as the settings keep
+  // them): the design size is scaled to the screen's DPI here.
+  const int dpi = app.GetBackend().ScreenDpi();
+  SetBounds({582, 141, forms::ToScreen(558, dpi), forms::ToScreen(397, dpi)});
   Menu = &MainMenu;
   Timers.push_back(&Timer1);
 
@@ -179,30 +184,31 @@ void TMainFrm::BuildToolBar() {
   ToolBar.HelpContext = 25;
   ToolBar.TabStop = false;
   ToolBar.SetBounds({0, 0, 550, 36});
+  ToolBar.Images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32};
   struct ButtonSpec {
     forms::SpeedButton& b;
     int x;
     const char* hint;
-    int glyph;
+    int image;
     bool enabled;
   };
   const ButtonSpec buttons[] = {
-      {BtnOpenList, 0, "Открыть список документов (Ctrl+O)", forms::glyphs::OpenList, true},
-      {BtnNewList, 31, "Создать новый список документов (Ctrl+N)", forms::glyphs::NewList, true},
-      {DisBtnSaveList, 62, "Сохранить список документов (Ctrl+S)", forms::glyphs::SaveList, false},
-      {BtnExit, 95, "Выход из программы", forms::glyphs::Exit, true},
-      {DisBtnChange, 128, "Изменить подпись к документу (Enter)", forms::glyphs::Change, false},
-      {DisBtnErase, 159, "Удалить документ из списка", forms::glyphs::Erase, false},
-      {DisBtnNewItem, 190, "Создать новую запись (Ins)", forms::glyphs::NewItem, false},
-      {DisBtnFind, 221, "Найти запись в списке (Ctrl+F)", forms::glyphs::Find, false},
+      {BtnOpenList, 0, "Открыть список документов (Ctrl+O)", IMG_OPENLIST, true},
+      {BtnNewList, 31, "Создать новый список документов (Ctrl+N)", IMG_NEWLIST, true},
+      {DisBtnSaveList, 62, "Сохранить список документов (Ctrl+S)", IMG_SAVELIST, false},
+      {BtnExit, 95, "Выход из программы", IMG_EXIT, true},
+      {DisBtnChange, 128, "Изменить подпись к документу (Enter)", IMG_CHANGE, false},
+      {DisBtnErase, 159, "Удалить документ из списка", IMG_ERASE, false},
+      {DisBtnNewItem, 190, "Создать новую запись (Ins)", IMG_NEWITEM, false},
+      {DisBtnFind, 221, "Найти запись в списке (Ctrl+F)", IMG_FIND, false},
       {DisBtnWord, 254, "Открыть документ в ассоциированной программе (Ctrl+W)", -1, false},
-      {DisBtnPrint, 285, "Распечатать документ (Ctrl+P)", forms::glyphs::Print, false},
-      {ScrollBtn, 319, "Автопрокрутка", forms::glyphs::AutoScroll, false},
+      {DisBtnPrint, 285, "Распечатать документ (Ctrl+P)", IMG_PRINT, false},
+      {ScrollBtn, 319, "Автопрокрутка", IMG_AUTOSCROLL, false},
   };
   for (const ButtonSpec& s : buttons) {
     s.b.SetBounds({s.x, 0, 31, 30});
     s.b.SetHint(s.hint);
-    s.b.Glyph = s.glyph;
+    s.b.ImageIndex = s.image;
     s.b.SetEnabled(s.enabled);
   }
   DisBtnWord.SetText("W");
@@ -451,7 +457,7 @@ bool TMainFrm::QuerySaveOnClose() {
 // --- Window ------------------------------------------------------------------
 
 void TMainFrm::FormResize() {
-  const int w = Bounds().width;
+  const int w = forms::ToDesign(Bounds().width, Dpi());  // the window's width in design pixels
   if (w < 400) return;
   NameEd.SetWidth(w - 60);
   CommEd.SetWidth(w - 60);

@@ -3,6 +3,7 @@
 // start (its OnCreate is the start-up code's) and kept for the run.
 #pragma once
 
+#include "app/resource_ids.h"
 #include "dialogs/gotoweb.h"
 #include "forms/application.h"
 #include "forms/controls.h"
@@ -11,7 +12,7 @@
 namespace tavrix {
 
 // The bitmap resource of the program's picture.
-inline constexpr int kProgramPictureResource = forms::bitmaps::AboutPicture;
+inline constexpr int kProgramPictureResource = IDB_ABOUT;
 
 class TAboutBox : public forms::Form {
  public:

@@ -20,6 +20,8 @@ class Backend {
   virtual void Destroy(Form& form) = 0;  // release them
   virtual void Run() = 0;                // until Quit
   virtual void Quit() = 0;
+  // The DPI of the screen new windows come up on (96 headless).
+  virtual int ScreenDpi() const { return 96; }
 };
 
 class HeadlessBackend : public Backend {

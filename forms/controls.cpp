@@ -310,6 +310,8 @@ void Form::SetState(WindowState s) {
   Notify(Prop::WindowState);
 }
 
+int Form::Dpi() const { return dpi_ > 0 ? dpi_ : app_.GetBackend().ScreenDpi(); }
+
 Form::Placement Form::RestorePlacement() const {
   if (onQueryPlacement) return onQueryPlacement();
   return {Bounds(), restoresMaximized_};

@@ -180,6 +180,14 @@ class ToolBar : public Panel {
  public:
   ToolBar(Control* parent, std::string name) : Panel(parent, std::move(name), Kind::ToolBar) {}
   int ButtonHeight = 30;
+  // Creation-time: the pictures of its buttons (SpeedButton::ImageIndex), as
+  // bitmap resources of square pictures side by side, one strip per picture
+  // size, each drawn for its size; 0: none of that size (the nearest smaller
+  // one is used).
+  struct ImageStrips {
+    int size16 = 0, size24 = 0, size32 = 0;
+  };
+  ImageStrips Images;
 };
 
 class Label : public Control {
@@ -208,18 +216,8 @@ class SpeedButton : public Button {
     Flat = true;
     TabStop = false;
   }
-  int Glyph = -1;  // index into the program's toolbar image strip; -1: caption only
+  int ImageIndex = -1;  // the picture in its toolbar's image strips; -1: caption only
 };
-
-// Pictures of the program's toolbar image strip (SpeedButton::Glyph) and the
-// bitmap resources that Image::Resource names.
-namespace glyphs {
-inline constexpr int OpenList = 0, NewList = 1, SaveList = 2, Exit = 3, Change = 4, Erase = 5, NewItem = 6,
-                     Find = 7, Print = 8, AutoScroll = 9, Count = 10;
-}
-namespace bitmaps {
-inline constexpr int AboutPicture = 200;
-}
 
 class Bevel : public Control {
  public:
@@ -473,6 +471,13 @@ class Form : public Control {
   WindowState State() const { return state_; }
   void SetState(WindowState s);
 
+  // The DPI of the screen the window is on; before it has a window (and
+  // headless), the backend's screen DPI. The form's own Bounds are screen
+  // pixels (what the window reports and the settings keep); the sizes of its
+  // controls and its ClientWidth/ClientHeight are design pixels (forms/dpi.h).
+  int Dpi() const;
+  void SetDpiFromBackend(int dpi) { dpi_ = dpi; }
+
   // What restoring the window shows: its normal outer rectangle, and whether
   // it comes back maximized (a window minimized from maximized does). With a
   // native window the backend answers; without one it is the bounds and the
@@ -543,6 +548,7 @@ class Form : public Control {
   WindowState state_ = WindowState::Normal;
   bool restoresMaximized_ = false;  // the state before a minimize was Maximized
   bool showing_ = false;
+  int dpi_ = 0;  // 0: no window yet
   Control* active_ = nullptr;
   int focusRequests_ = 0;  // SetActiveControl calls, to see whether a show handler chose the focus
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "forms/dpi.h"
 #include "forms/win32/ui.h"
 
 #include <shellapi.h>  // after windows.h
@@ -26,6 +27,7 @@ std::map<UINT_PTR, TimerEntry>& TimerTable() {
 }
 HWND g_timerWindow = nullptr;
 UINT_PTR g_nextTimerId = 1;
+int g_iconResource = 0;
 
 LRESULT CALLBACK TimerWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_TIMER) {
@@ -90,6 +92,8 @@ std::wstring ShortCutText(const ShortCut& sc) {
   return s + KeyName(sc.key);
 }
 
+void SetFormIcon(int resource) { g_iconResource = resource; }
+
 void EnsureInit() {
   static bool done = false;
   if (done) return;
@@ -99,7 +103,7 @@ void EnsureInit() {
   InitCommonControlsEx(&icc);
   LoadLibraryW(L"riched20.dll");
 
-  HICON icon = LoadIconW(Instance(), MAKEINTRESOURCEW(1));
+  HICON icon = g_iconResource ? LoadIconW(Instance(), MAKEINTRESOURCEW(g_iconResource)) : nullptr;
   if (!icon) icon = LoadIconW(nullptr, IDI_APPLICATION);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
@@ -305,6 +309,7 @@ class FormPeer : public NativePeer {
                              b.width > 0 ? b.width : 400, b.height > 0 ? b.height : 300, owner, nullptr,
                              Instance(), nullptr);
     Attach(h);
+    form_.SetDpiFromBackend(WindowDpi(h));
     RegisterFormWindow(h, &form_);
     // Documents are opened and printed on behalf of the main window.
     if (form_.App().MainForm() == &form_) platform::win32::SetShellOwnerWindow(h);
@@ -315,9 +320,7 @@ class FormPeer : public NativePeer {
     RealizeChildren(form_, h);
     AddToolTips(form_);
     for (Timer* t : form_.Timers) AttachTimer(*t);
-    RECT cr;
-    GetClientRect(h, &cr);
-    LayoutAligned(form_, cr.right, cr.bottom);
+    LayoutClient();
     SyncBounds();
 
     form_.onShowRequest = [this] { ShowRequest(); };
@@ -379,7 +382,7 @@ class FormPeer : public NativePeer {
         form_.Close();
         return 0;
       case WM_SIZE: {
-        LayoutAligned(form_, LOWORD(lp), HIWORD(lp));
+        LayoutAligned(form_, ToDesign(LOWORD(lp), form_.Dpi()), ToDesign(HIWORD(lp), form_.Dpi()));
         // Moved children keep their old pictures where they overlap the new
         // place (old size grips, rows, column ends): paint everything anew.
         if (wp != SIZE_MINIMIZED)
@@ -406,6 +409,12 @@ class FormPeer : public NativePeer {
       }
       case WM_MOVE:
         if (!syncing_ && !IsIconic(hwnd_)) SyncBounds();
+        return 0;
+      case WM_DPICHANGED:
+        // Moved to a screen of another scale: the fonts and places of the
+        // controls follow, and the window takes the rectangle Windows
+        // suggests for it.
+        Rescale(LOWORD(wp), *reinterpret_cast<const RECT*>(lp));
         return 0;
       case WM_ACTIVATE:
         if (LOWORD(wp) == WA_INACTIVE) {
@@ -502,13 +511,32 @@ class FormPeer : public NativePeer {
     }
   }
 
-  // Size from the client size (dialogs) or the bounds; place centred or at the bounds.
+  // The aligned controls fill the client area (in design pixels).
+  void LayoutClient() {
+    RECT cr;
+    GetClientRect(hwnd_, &cr);
+    LayoutAligned(form_, ToDesign(static_cast<int>(cr.right), form_.Dpi()),
+                  ToDesign(static_cast<int>(cr.bottom), form_.Dpi()));
+  }
+
+  void Rescale(int dpi, const RECT& suggested) {
+    if (dpi <= 0 || dpi == form_.Dpi()) return;
+    form_.SetDpiFromBackend(dpi);
+    RescaleChildren(form_);
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    LayoutClient();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  }
+
+  // Size from the client size (dialogs, in design pixels) or the bounds (screen
+  // pixels); place centred or at the bounds.
   void PlaceWindow(bool first) {
     const Rect b = form_.Bounds();
     int w = b.width, h = b.height;
     if (form_.ClientWidth > 0 && form_.ClientHeight > 0) {
-      RECT r{0, 0, form_.ClientWidth, form_.ClientHeight};
-      AdjustWindowRectEx(&r, style_, form_.Menu != nullptr, exStyle_);
+      RECT r{0, 0, ToScreen(form_.ClientWidth, form_.Dpi()), ToScreen(form_.ClientHeight, form_.Dpi())};
+      AdjustWindowRectForDpi(r, style_, form_.Menu != nullptr, exStyle_, form_.Dpi());
       w = r.right - r.left;
       h = r.bottom - r.top;
     }
@@ -620,7 +648,10 @@ void SetModalDisabled(Form& f, std::vector<HWND> windows) {
 
 // ---------------------------------------------------------------- backend
 
-Win32Backend::Win32Backend() { EnsureInit(); }
+Win32Backend::Win32Backend(int iconResource) {
+  SetFormIcon(iconResource);
+  EnsureInit();
+}
 Win32Backend::~Win32Backend() = default;
 
 void Win32Backend::Realize(Form& form) {
@@ -645,5 +676,7 @@ void Win32Backend::Run() {
 }
 
 void Win32Backend::Quit() { PostQuitMessage(0); }
+
+int Win32Backend::ScreenDpi() const { return SystemDpi(); }
 
 }  // namespace tavrix::forms::win32

@@ -11,7 +11,8 @@ namespace tavrix::forms::win32 {
 
 class Win32Backend : public forms::Backend {
  public:
-  Win32Backend();
+  // iconResource: the program's icon for its windows (0: the system's).
+  explicit Win32Backend(int iconResource = 0);
   ~Win32Backend() override;
   // Creates the form's window and the peers of its controls, menu and timers
   // (once; later calls do nothing).
@@ -19,6 +20,7 @@ class Win32Backend : public forms::Backend {
   void Destroy(Form& form) override;
   void Run() override;  // the message loop, until Quit
   void Quit() override;
+  int ScreenDpi() const override;
 };
 
 class Win32Interaction : public forms::Interaction {

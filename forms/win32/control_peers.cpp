@@ -1,5 +1,6 @@
 // Peers of the simple controls: labels, buttons, edits and memos, check boxes,
 // track bars, the status bar, bevels and images.
+#include "forms/dpi.h"
 #include "forms/win32/gdi.h"
 #include "forms/win32/ui.h"
 
@@ -28,6 +29,15 @@ class LabelPeer : public NativePeer {
     if (autoSize_ && (what == Prop::Text || what == Prop::Font)) AutoSize();
   }
 
+  void DpiChanged() override {
+    if (!hwnd_) return;
+    ApplyFont();
+    if (autoSize_)
+      AutoSize();
+    else
+      ApplyBounds();
+  }
+
   bool OnCommand(WORD, WORD code) override {
     if (code == STN_CLICKED) label_.Click();
     if (code == STN_DBLCLK) label_.DblClick();
@@ -54,10 +64,12 @@ class LabelPeer : public NativePeer {
     if (label_.HandCursor) f.underline = true;
     return f;
   }
-  void ApplyFont() { SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(LinkFont())), TRUE); }
+  void ApplyFont() {
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(LinkFont(), Dpi())), TRUE);
+  }
   void AutoSize() {
-    SIZE s = TextSize(FontFor(LinkFont()), Wide(label_.Text()));
-    const Rect b = label_.Bounds();
+    SIZE s = TextSize(FontFor(LinkFont(), Dpi()), Wide(label_.Text()));
+    const Rect b = ToScreen(label_.Bounds(), Dpi());
     SetWindowPos(hwnd_, nullptr, b.left, b.top, label_.Centered && b.width > 0 ? b.width : s.cx, s.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }

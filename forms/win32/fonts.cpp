@@ -49,16 +49,15 @@ const std::wstring& DialogFaceName() {
   return face;
 }
 
-HFONT FontFor(const Font& f) {
-  static std::map<std::tuple<std::string, int, bool, bool, bool>, HFONT> cache;
-  auto key = std::make_tuple(f.name, f.size, f.bold, f.italic, f.underline);
+HFONT FontFor(const Font& f, int dpi) {
+  static std::map<std::tuple<std::string, int, bool, bool, bool, int>, HFONT> cache;
+  if (dpi <= 0) dpi = SystemDpi();
+  auto key = std::make_tuple(f.name, f.size, f.bold, f.italic, f.underline, dpi);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   // Other faces keep their name; asking for Cyrillic letters makes the font
   // mapper choose a face that has them where this one is missing.
   const std::wstring face = f.name.empty() || f.name == "MS Sans Serif" ? DialogFaceName() : Wide(f.name);
-  HDC dc = GetDC(nullptr);
-  const int height = -MulDiv(f.size > 0 ? f.size : 8, GetDeviceCaps(dc, LOGPIXELSY), 72);
-  ReleaseDC(nullptr, dc);
+  const int height = -MulDiv(f.size > 0 ? f.size : 8, dpi, 72);
   HFONT font = CreateFontW(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline, FALSE,
                            RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | FF_DONTCARE, face.c_str());
@@ -66,5 +65,7 @@ HFONT FontFor(const Font& f) {
   cache[key] = font;
   return font;
 }
+
+HFONT FontFor(const Font& f) { return FontFor(f, SystemDpi()); }
 
 }  // namespace tavrix::forms::win32

@@ -83,19 +83,21 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& messa
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
 
-  const int margin = 12, iconSize = icon ? 32 : 0, gap = icon ? 12 : 0;
-  const int bw = 75, bh = 25, bgap = 8;
+  const int dpi = SystemDpi();
+  const auto px = [dpi](int design) { return MulDiv(design, dpi, 96); };
+  const int margin = px(12), iconSize = icon ? MetricForDpi(SM_CXICON, dpi) : 0, gap = icon ? px(12) : 0;
+  const int bw = px(75), bh = px(25), bgap = px(8);
   const int textW = tr.right + 8, textH = tr.bottom;
   const int nb = static_cast<int>(st.buttons.size());
   const int buttonsW = nb * bw + (nb - 1) * bgap;
   const int contentH = std::max(iconSize, textH);
   const int clientW = std::max(margin + iconSize + gap + textW + margin, buttonsW + 2 * margin);
-  const int clientH = margin + contentH + 16 + bh + margin;
+  const int clientH = margin + contentH + px(16) + bh + margin;
 
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   const DWORD ex = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT | (owner ? 0 : WS_EX_TOPMOST);
   RECT wr{0, 0, clientW, clientH};
-  AdjustWindowRectEx(&wr, style, FALSE, ex);
+  AdjustWindowRectForDpi(wr, style, false, ex, dpi);
   const int w = wr.right - wr.left, h = wr.bottom - wr.top;
   const int x = work.left + (work.right - work.left - w) / 2, y = work.top + (work.bottom - work.top - h) / 2;
   HWND box = CreateWindowExW(ex, kMessageClass, caption.c_str(), style, x, y, w, h, owner, nullptr,
@@ -105,8 +107,8 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& messa
   MarkDialogWindow(box);
 
   if (icon) {
-    HWND ic = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_ICON, margin, margin, 32, 32, box,
-                              nullptr, Instance(), nullptr);
+    HWND ic = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_ICON, margin, margin, iconSize,
+                              iconSize, box, nullptr, Instance(), nullptr);
     SendMessageW(ic, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, icon)), 0);
   }
   const int textTop = margin + (contentH - textH) / 2;
@@ -116,7 +118,7 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& messa
   SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(hfont), FALSE);
   HWND defButton = nullptr;
   int bx = (clientW - buttonsW) / 2;
-  const int by = margin + contentH + 16;
+  const int by = margin + contentH + px(16);
   for (int i = 0; i < nb; ++i) {
     DWORD bs = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == st.defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     if (i == 0) bs |= WS_GROUP;

@@ -2,6 +2,7 @@
 // window procedure of their own window class.
 #include <algorithm>
 
+#include "forms/dpi.h"
 #include "forms/win32/ui.h"
 
 namespace tavrix::forms::win32 {
@@ -23,7 +24,7 @@ class PanelPeer : public NativePeer {
     if (IsGroup()) {
       caption_ = CreateWindowExW(0, L"Static", Wide(p.Text()).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 0,
                                  10, 10, hwnd_, nullptr, Instance(), nullptr);
-      SendMessageW(caption_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(p.GetFont())), FALSE);
+      SendMessageW(caption_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(p.GetFont(), Dpi())), FALSE);
       AttachExtra(caption_);
       SizeCaption();
     }
@@ -55,22 +56,33 @@ class PanelPeer : public NativePeer {
   void ChildrenMade() override {
     RECT cr;
     GetClientRect(hwnd_, &cr);
-    LayoutAligned(control_, cr.right, cr.bottom);
+    LayoutAligned(control_, ToDesign(static_cast<int>(cr.right), Dpi()),
+                  ToDesign(static_cast<int>(cr.bottom), Dpi()));
+  }
+
+  void DpiChanged() override {
+    NativePeer::DpiChanged();
+    if (caption_) {
+      SendMessageW(caption_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.GetFont(), Dpi())), FALSE);
+      SizeCaption();
+    }
+    InvalidateRect(hwnd_, nullptr, TRUE);
   }
 
   void Paint(HDC dc) {
     if (!IsGroup()) return;
     RECT r;
     GetClientRect(hwnd_, &r);
-    r.top = FontHeight(FontFor(control_.GetFont())) / 2;
+    r.top = FontHeight(FontFor(control_.GetFont(), Dpi())) / 2;
     DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
   }
 
  protected:
   void SizeCaption() {
     std::wstring t = Wide(control_.Text());
-    SIZE s = TextSize(FontFor(control_.GetFont()), t);
-    SetWindowPos(caption_, nullptr, 8, 0, t.empty() ? 0 : s.cx + 4, s.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    SIZE s = TextSize(FontFor(control_.GetFont(), Dpi()), t);
+    SetWindowPos(caption_, nullptr, ToScreen(8, Dpi()), 0, t.empty() ? 0 : s.cx + ToScreen(4, Dpi()), s.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   Panel* panel_;  // null for a radio group
@@ -115,6 +127,13 @@ class RadioGroupPeer : public PanelPeer {
     }
   }
 
+  void DpiChanged() override {
+    PanelPeer::DpiChanged();
+    for (HWND b : buttons_)
+      SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(group_.GetFont(), Dpi())), FALSE);
+    Place();
+  }
+
   bool OnCommand(WORD id, WORD code) override {
     if (code != BN_CLICKED) return false;
     for (size_t i = 0; i < ids_.size(); ++i)
@@ -137,7 +156,7 @@ class RadioGroupPeer : public PanelPeer {
       const int id = NextChildId();
       HWND b = CreateWindowExW(0, L"Button", Wide(group_.Items[i]).c_str(), style, 0, 0, 10, 10, hwnd_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
-      SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(group_.GetFont())), FALSE);
+      SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(group_.GetFont(), Dpi())), FALSE);
       buttons_.push_back(b);
       ids_.push_back(static_cast<WORD>(id));
     }
@@ -150,14 +169,15 @@ class RadioGroupPeer : public PanelPeer {
     if (n == 0) return;
     const int cols = std::max(1, group_.Columns);
     const int perCol = (n + cols - 1) / cols;
-    const Rect b = group_.Bounds();
-    const int fh = FontHeight(FontFor(group_.GetFont()));
-    const int width = (b.width - 10) / cols;
-    const int avail = b.height - fh - 5;
+    const int dpi = Dpi();
+    const Rect b = ToScreen(group_.Bounds(), dpi);
+    const int fh = FontHeight(FontFor(group_.GetFont(), dpi));
+    const int width = (b.width - ToScreen(10, dpi)) / cols;
+    const int avail = b.height - fh - ToScreen(5, dpi);
     const int height = avail / perCol;
-    const int topMargin = fh + 1 + (avail % perCol) / 2;
+    const int topMargin = fh + ToScreen(1, dpi) + (avail % perCol) / 2;
     for (int i = 0; i < n; ++i)
-      MoveWindow(buttons_[static_cast<size_t>(i)], (i / perCol) * width + 8,
+      MoveWindow(buttons_[static_cast<size_t>(i)], (i / perCol) * width + ToScreen(8, dpi),
                  (i % perCol) * height + topMargin, width, height, TRUE);
   }
 
@@ -179,7 +199,7 @@ class RadioGroupPeer : public PanelPeer {
 static LRESULT PanelMessage(PanelPeer* p, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_SIZE:
-      LayoutAligned(p->GetControl(), LOWORD(lp), HIWORD(lp));
+      LayoutAligned(p->GetControl(), ToDesign(LOWORD(lp), p->Dpi()), ToDesign(HIWORD(lp), p->Dpi()));
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;

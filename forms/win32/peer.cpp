@@ -49,12 +49,18 @@ NativePeer* NativePeer::FromHwndOrParent(HWND h) {
 }
 
 void NativePeer::ApplyBounds() {
-  const Rect b = control_.Bounds();
-  MoveWindow(hwnd_, b.left, b.top, b.width, b.height, TRUE);
+  const RECT r = ScreenPlace(control_, GetParent(hwnd_));
+  MoveWindow(hwnd_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
 void NativePeer::ApplyFont() {
-  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.GetFont())), TRUE);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.GetFont(), Dpi())), TRUE);
+}
+
+void NativePeer::DpiChanged() {
+  if (!hwnd_) return;
+  ApplyFont();
+  ApplyBounds();
 }
 
 void NativePeer::Changed(Prop what) {
@@ -104,10 +110,11 @@ DWORD ChildStyle(const Control& c) {
 
 HWND CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle, const Control& c,
                  HWND parent) {
-  const Rect b = c.Bounds();
-  HWND h = CreateWindowExW(exStyle, cls, text.c_str(), style, b.left, b.top, b.width, b.height, parent,
+  const RECT r = ScreenPlace(c, parent);
+  HWND h = CreateWindowExW(exStyle, cls, text.c_str(), style, r.left, r.top, r.right - r.left,
+                           r.bottom - r.top, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextChildId())), Instance(), nullptr);
-  if (h) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c.GetFont())), FALSE);
+  if (h) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c.GetFont(), DpiOf(c))), FALSE);
   return h;
 }
 
@@ -157,6 +164,13 @@ void RealizeChildren(Control& c, HWND container) {
     child->SetPeer(std::move(p));
     if (!child->Children().empty() || raw->MakesOwnChildren()) RealizeChildren(*child, raw->ContainerHwnd());
     raw->ChildrenMade();
+  }
+}
+
+void RescaleChildren(Control& c) {
+  for (Control* child : c.Children()) {
+    if (auto* p = dynamic_cast<NativePeer*>(child->GetPeer())) p->DpiChanged();
+    RescaleChildren(*child);
   }
 }
 

@@ -5,6 +5,7 @@
 // items, so the headings are never shown twice.
 #include <algorithm>
 
+#include "forms/dpi.h"
 #include "forms/win32/ui.h"
 
 #include <windowsx.h>
@@ -22,16 +23,14 @@ class TablePeer : public NativePeer {
     Attach(CreateChild(WC_LISTVIEWW, L"", style, WS_EX_CLIENTEDGE, t, parent));
     SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
-    // The row height comes from a one pixel wide image list.
-    rowImages_ = ImageList_Create(1, std::max(1, t.DefaultRowHeight - 1), ILC_COLOR, 1, 0);
-    SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowImages_));
+    ShowRowHeight();
     SetWindowSubclass(hwnd_, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
     header_ = reinterpret_cast<HWND>(SendMessageW(hwnd_, LVM_GETHEADER, 0, 0));
     if (header_) SetWindowSubclass(header_, HeaderProc, 1, reinterpret_cast<DWORD_PTR>(this));
     for (int c = 0; c < t.ColumnCount(); ++c) {
       LVCOLUMNW col{};
       col.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-      col.cx = t.ColWidth(c);
+      col.cx = ScreenWidth(c);
       col.pszText = const_cast<wchar_t*>(L"");
       col.iSubItem = c;
       SendMessageW(hwnd_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&col));
@@ -65,8 +64,8 @@ class TablePeer : public NativePeer {
       case Prop::ColWidths:
         updating_ = true;
         for (int c = 0; c < table_.ColumnCount(); ++c)
-          if (SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, c, 0) != table_.ColWidth(c))
-            SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, c, MAKELPARAM(table_.ColWidth(c), 0));
+          if (SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, c, 0) != ScreenWidth(c))
+            SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, c, MAKELPARAM(ScreenWidth(c), 0));
         updating_ = false;
         break;
       case Prop::Text:
@@ -335,7 +334,7 @@ class TablePeer : public NativePeer {
   void PushWidths() {
     for (int c = 0; c < table_.ColumnCount(); ++c) {
       const int w = static_cast<int>(SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, c, 0));
-      if (w != table_.ColWidth(c)) table_.SetColWidthFromUser(c, w);
+      if (DesignWidth(w) != table_.ColWidth(c)) table_.SetColWidthFromUser(c, DesignWidth(w));
     }
   }
 
@@ -399,6 +398,31 @@ class TablePeer : public NativePeer {
   Table& table_;
   HWND header_ = nullptr;
   HIMAGELIST rowImages_ = nullptr;
+
+  // Column widths and the row height are design pixels in the table and
+  // screen pixels in the list view: the one place they are converted.
+  int ScreenWidth(int c) const { return ToScreen(table_.ColWidth(c), Dpi()); }
+  int DesignWidth(int pixels) const { return ToDesign(pixels, Dpi()); }
+  void ShowRowHeight() {
+    // The row height comes from a one pixel wide image list.
+    HIMAGELIST old = rowImages_;
+    rowImages_ =
+        ImageList_Create(1, std::max(1, ToScreen(table_.DefaultRowHeight, Dpi()) - 1), ILC_COLOR, 1, 0);
+    SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowImages_));
+    if (old) ImageList_Destroy(old);
+  }
+
+ public:
+  void DpiChanged() override {
+    NativePeer::DpiChanged();
+    ShowRowHeight();
+    updating_ = true;
+    for (int c = 0; c < table_.ColumnCount(); ++c)
+      SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, c, MAKELPARAM(ScreenWidth(c), 0));
+    updating_ = false;
+  }
+
+ private:
   std::wstring buffer_;
   std::vector<std::wstring> captions_;  // the header's captions as last set
   int selectedItem_ = -1;               // the item selected last, -1 for none

@@ -2,7 +2,11 @@
 // program's strip and pictures drawn from captions, each in colour and greyed)
 // and their tooltips.
 #include <algorithm>
+#include <map>
+#include <utility>
 
+#include "forms/dpi.h"
+#include "forms/win32/gdi.h"
 #include "forms/win32/ui.h"
 
 namespace tavrix::forms::win32 {
@@ -11,22 +15,23 @@ namespace {
 
 // ---------------------------------------------------------------- cool bar and toolbar
 
-// The toolbar pictures: the program's own strip (one picture per glyph
-// number) and pictures drawn from captions. Each is kept twice: in colour for
-// an enabled button and greyed for a disabled one, so the two states are told
-// apart at a glance.
+// The toolbar pictures: the program's strips (one picture per image index,
+// a strip per size) and pictures drawn from captions. Each is kept twice: in
+// colour for an enabled button and greyed for a disabled one, so the two
+// states are told apart at a glance.
 constexpr COLORREF kTransparent = RGB(255, 0, 255);
 
-struct Picture {  // a 16x16 32-bit picture to draw into and read back
+struct Picture {  // a square 32-bit picture to draw into and read back
+  int size;
   HDC dc = nullptr;
   HBITMAP bmp = nullptr;
   HGDIOBJ old = nullptr;
   DWORD* bits = nullptr;  // top-down rows, 0x00RRGGBB
-  Picture() {
+  explicit Picture(int side) : size(side) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = 16;
-    bi.bmiHeader.biHeight = -16;
+    bi.bmiHeader.biWidth = size;
+    bi.bmiHeader.biHeight = -size;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* p = nullptr;
@@ -34,7 +39,7 @@ struct Picture {  // a 16x16 32-bit picture to draw into and read back
     bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
     bits = static_cast<DWORD*>(p);
     old = SelectObject(dc, bmp);
-    RECT r{0, 0, 16, 16};
+    RECT r{0, 0, size, size};
     HBRUSH magenta = CreateSolidBrush(kTransparent);
     FillRect(dc, &r, magenta);
     DeleteObject(magenta);
@@ -48,17 +53,19 @@ struct Picture {  // a 16x16 32-bit picture to draw into and read back
   Picture& operator=(const Picture&) = delete;
 };
 
-HIMAGELIST& DisabledList() {
-  static HIMAGELIST list = nullptr;
-  return list;
-}
+// The pictures of one strip at one size, in colour and greyed.
+struct ImageSet {
+  int size = 16;
+  int stripPictures = 0;  // the strip's pictures come first, then those drawn from captions
+  HIMAGELIST normal = nullptr, disabled = nullptr;
+};
 
-// Adds a picture to both lists; gives its index.
-int AddPicture(HIMAGELIST list, Picture& pic) {
+// Adds a picture to both lists of a set; gives its index.
+int AddPicture(ImageSet& set, Picture& pic) {
   GdiFlush();
-  Picture grey;
+  Picture grey(pic.size);
   if (pic.bits && grey.bits) {
-    for (int i = 0; i < 16 * 16; ++i) {
+    for (int i = 0; i < pic.size * pic.size; ++i) {
       const DWORD c = pic.bits[i];
       const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
       if (RGB(r, g, b) == kTransparent) continue;
@@ -68,58 +75,64 @@ int AddPicture(HIMAGELIST list, Picture& pic) {
   }
   SelectObject(pic.dc, pic.old);
   SelectObject(grey.dc, grey.old);
-  const int index = ImageList_AddMasked(list, pic.bmp, kTransparent);
-  if (DisabledList()) ImageList_AddMasked(DisabledList(), grey.bmp, kTransparent);
+  const int index = ImageList_AddMasked(set.normal, pic.bmp, kTransparent);
+  ImageList_AddMasked(set.disabled, grey.bmp, kTransparent);
   pic.old = SelectObject(pic.dc, pic.bmp);
   grey.old = SelectObject(grey.dc, grey.bmp);
   return index;
 }
 
-HIMAGELIST ToolbarImages() {
-  static HIMAGELIST list = nullptr;
-  if (list) return list;
-  list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 16, 8);
-  DisabledList() = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 16, 8);
-  HBITMAP strip = static_cast<HBITMAP>(LoadImageW(Instance(), MAKEINTRESOURCEW(kToolbarStripResource),
-                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  HDC stripDc = strip ? CreateCompatibleDC(nullptr) : nullptr;
-  HGDIOBJ oldStrip = stripDc ? SelectObject(stripDc, strip) : nullptr;
-  for (int i = 0; i < glyphs::Count; ++i) {
-    Picture pic;  // a missing strip keeps the numbering with empty pictures
-    if (stripDc) BitBlt(pic.dc, 0, 0, 16, 16, stripDc, i * 16, 0, SRCCOPY);
-    AddPicture(list, pic);
-  }
-  if (stripDc) {
-    SelectObject(stripDc, oldStrip);
-    DeleteDC(stripDc);
-  }
-  if (strip) DeleteObject(strip);
-  return list;
+// The strip drawn for the toolbar's scale, or the nearest smaller one there is.
+std::pair<int, int> StripFor(const ToolBar::ImageStrips& strips, int dpi) {
+  const int want = ToolbarImageSize(dpi);
+  if (want >= 32 && strips.size32) return {strips.size32, 32};
+  if (want >= 24 && strips.size24) return {strips.size24, 24};
+  return {strips.size16, 16};
 }
 
-HIMAGELIST ToolbarDisabledImages() {
-  ToolbarImages();
-  return DisabledList();
+// The sets are made once per strip and size and kept for the run.
+ImageSet& ToolbarImages(const ToolBar::ImageStrips& strips, int dpi) {
+  static std::map<std::pair<int, int>, ImageSet> sets;
+  const auto [resource, size] = StripFor(strips, dpi);
+  ImageSet& set = sets[{resource, size}];
+  if (set.normal) return set;
+  set.size = size;
+  set.normal = ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 16, 8);
+  set.disabled = ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 16, 8);
+  if (!resource) return set;
+  const GdiObject<HBITMAP> strip(static_cast<HBITMAP>(
+      LoadImageW(Instance(), MAKEINTRESOURCEW(resource), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  if (!strip) return set;  // no pictures: the buttons show none
+  BITMAP bm{};
+  GetObjectW(strip.Get(), sizeof(bm), &bm);
+  const MemoryDc stripDc(nullptr);
+  const Selected sel(stripDc.Get(), strip.Get());
+  for (int i = 0; i < bm.bmWidth / size; ++i) {
+    Picture pic(size);
+    BitBlt(pic.dc, 0, 0, size, size, stripDc.Get(), i * size, 0, SRCCOPY);
+    AddPicture(set, pic);
+  }
+  set.stripPictures = bm.bmWidth / size;
+  return set;
 }
 
-// A picture drawn from a caption in its font, for a button without a glyph.
-// Drawn without smoothing: smoothed edges would be blends with the
-// transparent colour and show as a coloured fringe.
-int CaptionImage(const std::wstring& caption, const Font& font) {
-  HIMAGELIST list = ToolbarImages();
-  Picture pic;
+// A picture drawn from a caption in its font, for a button without a
+// picture of its own. Drawn without smoothing: smoothed edges would be
+// blends with the transparent colour and show as a coloured fringe.
+int CaptionImage(ImageSet& set, const std::wstring& caption, const Font& font, int dpi) {
+  Picture pic(set.size);
   LOGFONTW lf{};
-  GetObjectW(FontFor(font), sizeof(lf), &lf);
+  GetObjectW(FontFor(font, dpi), sizeof(lf), &lf);
   lf.lfQuality = NONANTIALIASED_QUALITY;
   HFONT crisp = CreateFontIndirectW(&lf);
   HGDIOBJ oldFont = SelectObject(pic.dc, crisp);
   SetBkMode(pic.dc, TRANSPARENT);
   SetTextColor(pic.dc, font.color ? Colour(font.color) : RGB(0, 0, 0));
-  RECT r{0, 0, 16, 16};
+  RECT r{0, 0, set.size, set.size};
   DrawTextW(pic.dc, caption.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(pic.dc, oldFont);
   DeleteObject(crisp);
-  return AddPicture(list, pic);
+  return AddPicture(set, pic);
 }
 
 // A speed button or a bevel inside a toolbar: a button of the native toolbar.
@@ -145,9 +158,7 @@ class ToolBarPeer : public NativePeer {
                   CCS_NORESIZE | CCS_NOPARENTALIGN;
     Attach(CreateChild(TOOLBARCLASSNAMEW, L"", style, 0, t, parent));
     SendMessageW(hwnd_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    SendMessageW(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 16));
-    SendMessageW(hwnd_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(ToolbarImages()));
-    SendMessageW(hwnd_, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(ToolbarDisabledImages()));
+    ShowImages();
     // Its commands and tooltips go to the window around the cool bar.
     wchar_t cls[32] = {};
     GetClassNameW(parent, cls, 32);
@@ -167,17 +178,11 @@ class ToolBarPeer : public NativePeer {
       b.fsState =
           static_cast<BYTE>((c->Enabled() ? TBSTATE_ENABLED : 0) | (c->Visible() ? 0 : TBSTATE_HIDDEN));
       if (c->GetKind() == Kind::SpeedButton) {
-        auto* sb = static_cast<SpeedButton*>(c);
         b.fsStyle = BTNS_BUTTON;
-        if (sb->Glyph >= 0 && sb->Glyph < glyphs::Count)
-          b.iBitmap = sb->Glyph;
-        else if (!sb->Text().empty())
-          b.iBitmap = CaptionImage(Wide(sb->Text()), sb->GetFont());
-        else
-          b.iBitmap = I_IMAGENONE;
+        b.iBitmap = PictureOf(*static_cast<SpeedButton*>(c));
       } else {
         b.fsStyle = BTNS_SEP;
-        b.iBitmap = std::max(2, c->Bounds().width);
+        b.iBitmap = SeparatorWidth(*c);
       }
       buttons.push_back(b);
       c->SetPeer(std::make_unique<ToolButtonPeer>(*c, hwnd_, id));
@@ -186,7 +191,26 @@ class ToolBarPeer : public NativePeer {
     }
     if (!buttons.empty())
       SendMessageW(hwnd_, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
-    SendMessageW(hwnd_, TB_SETBUTTONSIZE, 0, MAKELPARAM(31, toolbar_.ButtonHeight));
+    SizeButtons();
+  }
+
+  // Another scale: the picture set drawn for it, buttons and separators to match.
+  void DpiChanged() override {
+    ShowImages();
+    for (auto& [id, c] : ids_) {
+      TBBUTTONINFOW bi{};
+      bi.cbSize = sizeof(bi);
+      if (c->GetKind() == Kind::SpeedButton) {
+        bi.dwMask = TBIF_IMAGE;
+        bi.iImage = PictureOf(*static_cast<SpeedButton*>(c));
+      } else {
+        bi.dwMask = TBIF_SIZE;
+        bi.cx = static_cast<WORD>(SeparatorWidth(*c));
+      }
+      SendMessageW(hwnd_, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&bi));
+    }
+    NativePeer::DpiChanged();  // a new font makes the toolbar size its buttons anew: size them after it
+    SizeButtons();
   }
 
   bool OnCommand(WORD id, WORD) override {
@@ -239,7 +263,33 @@ class ToolBarPeer : public NativePeer {
   }
 
  private:
+  void ShowImages() {
+    images_ = &ToolbarImages(toolbar_.Images, Dpi());
+    SendMessageW(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(images_->size, images_->size));
+    SendMessageW(hwnd_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_->normal));
+    SendMessageW(hwnd_, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(images_->disabled));
+  }
+
+  // The button's picture in the current set: its own, or one drawn from its
+  // caption (once per set), or none.
+  int PictureOf(const SpeedButton& sb) {
+    if (sb.ImageIndex >= 0 && sb.ImageIndex < images_->stripPictures) return sb.ImageIndex;
+    if (sb.Text().empty()) return I_IMAGENONE;
+    const auto key = std::make_pair(images_, &sb);
+    if (auto it = captionPictures_.find(key); it != captionPictures_.end()) return it->second;
+    return captionPictures_[key] = CaptionImage(*images_, Wide(sb.Text()), sb.GetFont(), Dpi());
+  }
+
+  int SeparatorWidth(const Control& c) const { return std::max(2, ToScreen(c.Bounds().width, Dpi())); }
+
+  void SizeButtons() {
+    SendMessageW(hwnd_, TB_SETBUTTONSIZE, 0,
+                 MAKELPARAM(ToScreen(31, Dpi()), ToScreen(toolbar_.ButtonHeight, Dpi())));
+  }
+
   ToolBar& toolbar_;
+  ImageSet* images_ = nullptr;
+  std::map<std::pair<ImageSet*, const SpeedButton*>, int> captionPictures_;
   std::vector<std::pair<int, Control*>> ids_;
   std::wstring tip_;
 };
@@ -266,10 +316,17 @@ class CoolBarPeer : public NativePeer {
       band.fStyle = RBBS_CHILDEDGE;
       band.hwndChild = p->Hwnd();
       band.cxMinChild = 0;
-      band.cyMinChild = static_cast<UINT>(cool_.BandMinHeight);
-      band.cx = static_cast<UINT>(std::max(c->Bounds().width, 100));
+      band.cyMinChild = static_cast<UINT>(ToScreen(cool_.BandMinHeight, Dpi()));
+      band.cx = static_cast<UINT>(ToScreen(std::max(c->Bounds().width, 100), Dpi()));
       SendMessageW(hwnd_, RB_INSERTBANDW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band));
     }
+    FitBand();
+  }
+
+  void DpiChanged() override {
+    NativePeer::DpiChanged();
+    SetBandHeight(ToScreen(cool_.BandMinHeight, Dpi()));
+    FitBand();
   }
 
   bool OnNotify(NMHDR* nm, LRESULT& r) override {
@@ -281,6 +338,35 @@ class CoolBarPeer : public NativePeer {
   }
 
  private:
+  void SetBandHeight(int height) {
+    const int n = static_cast<int>(SendMessageW(hwnd_, RB_GETBANDCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      REBARBANDINFOW band{};
+      band.cbSize = REBARBANDINFOW_V3_SIZE;
+      band.fMask = RBBIM_CHILDSIZE;
+      SendMessageW(hwnd_, RB_GETBANDINFOW, i, reinterpret_cast<LPARAM>(&band));
+      band.cyMinChild = static_cast<UINT>(height);
+      SendMessageW(hwnd_, RB_SETBANDINFOW, i, reinterpret_cast<LPARAM>(&band));
+    }
+  }
+
+  // The band's borders do not grow with the scale: on a scaled screen the
+  // band grows by what its bar would leave empty (and unpainted) of the cool
+  // bar's height. At the design scale it is as designed.
+  void FitBand() {
+    if (Dpi() == kDesignDpi || SendMessageW(hwnd_, RB_GETBANDCOUNT, 0, 0) != 1) return;
+    RECT cr;
+    GetClientRect(hwnd_, &cr);
+    const int empty =
+        static_cast<int>(cr.bottom) - static_cast<int>(SendMessageW(hwnd_, RB_GETBARHEIGHT, 0, 0));
+    if (empty <= 0) return;
+    REBARBANDINFOW band{};
+    band.cbSize = REBARBANDINFOW_V3_SIZE;
+    band.fMask = RBBIM_CHILDSIZE;
+    SendMessageW(hwnd_, RB_GETBANDINFOW, 0, reinterpret_cast<LPARAM>(&band));
+    SetBandHeight(static_cast<int>(band.cyMinChild) + empty);
+  }
+
   CoolBar& cool_;
 };
 

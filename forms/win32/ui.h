@@ -2,6 +2,7 @@
 // platform tests, which look at the native windows). Where each part lives:
 //   text.cpp          text conversion and line breaks at the boundary
 //   fonts.cpp         fonts and measuring text
+//   dpi.cpp           the screen's scale, and controls' places in screen pixels
 //   keys.cpp          key routing and the message loop (mnemonics.cpp: Alt+letter)
 //   form_windows.cpp  forms by window, dialog windows, modal disabling
 //   peer.cpp          the peers' base, child windows, the factory
@@ -33,9 +34,6 @@ inline constexpr wchar_t kPanelClass[] = L"TavrixPanel";
 inline constexpr wchar_t kMessageClass[] = L"TavrixMessage";
 inline constexpr wchar_t kTimerClass[] = L"TavrixTimers";
 
-// Resource numbers inside tavrix.exe (resources/tavrix.rc).
-inline constexpr int kToolbarStripResource = 100;
-
 // Text at the boundary: CP1251 inside, UTF-16 outside.
 std::wstring Wide(std::string_view cp1251);
 std::string Narrow(std::wstring_view utf16);
@@ -51,8 +49,25 @@ std::wstring MessageText(std::string_view cp1251);
 // Registers the window classes and loads the common controls (once).
 void EnsureInit();
 HINSTANCE Instance();
-// A font with Cyrillic letters for the given description (cached, never freed).
+// The program's icon resource, for the form windows' class (0: the system's).
+void SetFormIcon(int resource);
+// A font with Cyrillic letters for the given description on a screen of `dpi`
+// (cached, never freed); without a DPI, the system's.
+HFONT FontFor(const Font& f, int dpi);
 HFONT FontFor(const Font& f);
+// The DPI of a window's screen (per monitor where Windows has it), and of the
+// system; where Windows has no per-window DPI, the screen DC's LOGPIXELSY.
+int WindowDpi(HWND h);
+int SystemDpi();
+// AdjustWindowRectEx and GetSystemMetrics for a window on a screen of `dpi`.
+void AdjustWindowRectForDpi(RECT& r, DWORD style, bool menu, DWORD exStyle, int dpi);
+int MetricForDpi(int index, int dpi);
+// The scale a control is shown at: its form's DPI (which follows the window
+// from screen to screen), the system's for a control outside a form.
+int DpiOf(const Control& c);
+// A control's place in its parent window, scaled from design pixels to the
+// screen.
+RECT ScreenPlace(const Control& c, HWND parent);
 // The size of a text drawn in a font, and the height of a line of it.
 SIZE TextSize(HFONT font, const std::wstring& text);
 int FontHeight(HFONT font);
@@ -105,6 +120,11 @@ class NativePeer : public Peer {
   // The window that holds the native windows of this control's children.
   virtual HWND ContainerHwnd() const { return hwnd_; }
   void Changed(Prop what) override;
+  // The scale the control is shown at (DpiOf).
+  int Dpi() const { return DpiOf(control_); }
+  // The window moved to a screen of another scale: place and font anew (the
+  // children are told one by one, after their container).
+  virtual void DpiChanged();
 
   // Messages that the parent window passes on to the child's peer.
   virtual bool OnCommand(WORD /*id*/, WORD /*code*/) { return false; }
@@ -141,6 +161,8 @@ class NativePeer : public Peer {
 
 // Creates the peers of `c`'s children (recursively) inside `container`.
 void RealizeChildren(Control& c, HWND container);
+// Tells the peers of `c`'s children (recursively) that the scale changed.
+void RescaleChildren(Control& c);
 // Creates the peer of one control (and of its children).
 std::unique_ptr<NativePeer> MakePeer(Control& c, HWND parent);
 // The factories of the families of peers.

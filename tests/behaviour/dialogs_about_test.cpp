@@ -53,7 +53,7 @@ TEST_F(AboutFixture, ShowsTheProgramAndItsHomePage) {
   EXPECT_TRUE(about.Label1.GetFont().underline);
   EXPECT_EQ(about.Label1.GetFont().color, 0x800000u);  // navy
   EXPECT_TRUE(about.Label1.HandCursor);
-  EXPECT_EQ(about.ProgramIcon.Resource, forms::bitmaps::AboutPicture);
+  EXPECT_EQ(about.ProgramIcon.Resource, IDB_ABOUT);
   EXPECT_EQ(about.ProgramIcon.Parent(), &about.Panel1);
   EXPECT_TRUE(about.Panel1.Bevelled && about.Panel1.White);
   EXPECT_EQ(about.GoToWeb.Url, kHomePage);

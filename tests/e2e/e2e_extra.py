@@ -172,6 +172,13 @@ static void one(HWND h, HWND parent, int depth) {
     printf(",\"id\":%ld,\"visible\":%d,\"enabled\":%d,\"focus\":%d,\"style\":%lu,\"rect\":[%ld,%ld,%ld,%ld]",
            (long)GetWindowLongPtrW(h, GWLP_ID), IsWindowVisible(h) ? 1 : 0, IsWindowEnabled(h) ? 1 : 0,
            0, (unsigned long)GetWindowLongW(h, GWL_STYLE), rc.left, rc.top, rc.right, rc.bottom);
+    {
+        /* the client area */
+        RECT cr;
+        GetClientRect(h, &cr);
+        MapWindowPoints(h, NULL, (POINT *)&cr, 2);
+        printf(",\"client\":[%ld,%ld,%ld,%ld]", cr.left, cr.top, cr.right, cr.bottom);
+    }
     if (!_wcsicmp(cls, L"Button")) {
         LRESULT st = SendMessageW(h, BM_GETCHECK, 0, 0);
         printf(",\"checked\":%d", (int)st);

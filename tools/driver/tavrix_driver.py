@@ -176,6 +176,17 @@ class Wine:
         except subprocess.TimeoutExpired:
             pass
 
+    def set_dpi(self, dpi: int) -> None:
+        """The screen's scale for the programs started next: LogPixels in
+        HKCU\\Control Panel\\Desktop (96 is 100 %). Wine reads it when a server
+        starts, so the prefix's server is started anew."""
+        self.start_server()
+        self.reg_import("Windows Registry Editor Version 5.00\n\n"
+                        "[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"
+                        f'"LogPixels"=dword:{int(dpi):08x}\n')
+        self.stop_server()
+        self.start_server()
+
     # Programs.
 
     def start(self, args, cwd=None, log=None) -> subprocess.Popen:
