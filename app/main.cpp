@@ -51,6 +51,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace tavrix;
   auto services = platform::Win32Services();
   forms::win32::Win32Backend backend;
+  // Documents, web pages and help open on behalf of the main window while it
+  // exists, and of no window before and after.
+  backend.onMainWindow = [shell = services.shell](void* window) { shell->SetOwnerWindow(window); };
   forms::win32::Win32Interaction ui(*services.help);
   forms::Application app(backend, ui);
   ui.Attach(app);

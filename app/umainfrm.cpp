@@ -13,16 +13,15 @@ using forms::Buttons;
 using forms::ModalResult;
 using forms::MsgKind;
 using forms::ShortCut;
+namespace shell_result = platform::shell_result;
 
 namespace {
 
 constexpr const char* kInsufficientData = "Недостаточно данных для изменения записи!";
 constexpr const char* kTooLongName = "Слишком длинное имя файла:\n\r";
-constexpr int kSwRestore = 9;
-constexpr int kSwHide = 0;
 // A document opened for the user is shown: started hidden, its program would
 // run with no window the user could see or close.
-constexpr int kSwShowNormal = 1;
+constexpr platform::ShowMode kOpenDocumentShow = platform::ShowMode::Normal;
 
 ShortCut Ctrl(char key, bool shift = false) { return {key, true, shift, false}; }
 
@@ -39,18 +38,18 @@ bool Command::Enabled() const { return button ? button->Enabled() : item && item
 
 std::string OpenFailureMessage(int r) {
   switch (r) {
-    case 0:
+    case shell_result::OutOfResources:
       return "Недостаточно ресурсов для запуска программы";
-    case 2:
+    case shell_result::FileNotFound:
       return "Указанный файл не найден";
-    case 3:
+    case shell_result::PathNotFound:
       return "Указанный путь не найден";
-    case 5:
-    case 26:
+    case shell_result::AccessDenied:
+    case shell_result::SharingViolation:
       return "Windows не разрешает доступ к файлу.\n\rВозможно, файл уже открыт другой программой.";
-    case 27:
+    case shell_result::AssociationIncomplete:
       return "Файл указанного типа неверно ассоциирован.";
-    case 31:
+    case shell_result::NoAssociation:
       return "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
              "Проверьте наличие программы для просмотра файлов указанного типа.";
     default:
@@ -60,15 +59,15 @@ std::string OpenFailureMessage(int r) {
 
 std::string PrintFailureMessage(int r) {
   switch (r) {
-    case 0:
+    case shell_result::OutOfResources:
       return "Недостаточно ресурсов для запуска файла на печать";
-    case 2:
+    case shell_result::FileNotFound:
       return "Указанный файл не найден";
-    case 3:
+    case shell_result::PathNotFound:
       return "Указанный путь не найден";
-    case 26:
+    case shell_result::SharingViolation:
       return "Нет доступа к файлу";
-    case 31:
+    case shell_result::NoAssociation:
       return "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
              "Проверьте наличие программы, печатающую файл указанного типа.";
     default:
@@ -741,7 +740,7 @@ void TMainFrm::MRemoveClick() {
   // The file offered for deletion is the one Open document would open.
   const std::string file = ResolveDocumentPath(path, List.Attr.MainDir, List.Attr.DefDir, programDir_);
   if (!IsPossibleFileName(file)) {
-    App().UI().ShowMessage(OpenFailureMessage(2));
+    App().UI().ShowMessage(OpenFailureMessage(shell_result::FileNotFound));
     return;
   }
   const ModalResult keep = App().UI().MessageDlg("Оставить файл \"" + file + "\"\n\rна диске?",
@@ -768,7 +767,7 @@ void TMainFrm::MWordClick() {
   // No file has such a name: a double quote inside the quoted name would hand
   // the rest to Notepad as options, a control character would cut the name.
   if (!IsPossibleFileName(name)) {
-    App().UI().ShowMessage(OpenFailureMessage(2));
+    App().UI().ShowMessage(OpenFailureMessage(shell_result::FileNotFound));
     return;
   }
   if (LowerExtension(name) == ".txt") {
@@ -777,11 +776,11 @@ void TMainFrm::MWordClick() {
       App().UI().ShowMessage(kTooLongName + name);
       return;
     }
-    services_.shell->Exec(cmd, kSwRestore);
+    services_.shell->Exec(cmd, platform::ShowMode::Restore);
     return;
   }
-  const int r = services_.shell->Execute("open", name, "", "C:\\", kSwShowNormal);
-  if (r <= 32) App().UI().ShowMessage(OpenFailureMessage(r));
+  const int r = services_.shell->Execute("open", name, "", "C:\\", kOpenDocumentShow);
+  if (!shell_result::Succeeded(r)) App().UI().ShowMessage(OpenFailureMessage(r));
 }
 
 void TMainFrm::MPrintClick() {
@@ -794,16 +793,16 @@ void TMainFrm::MPrintClick() {
     return;
   }
   if (!IsPossibleFileName(name)) {
-    App().UI().ShowMessage(PrintFailureMessage(2));
+    App().UI().ShowMessage(PrintFailureMessage(shell_result::FileNotFound));
     return;
   }
   // Printing a program would start it: no program prints one.
   if (IsProgramFile(name)) {
-    App().UI().ShowMessage(PrintFailureMessage(31));
+    App().UI().ShowMessage(PrintFailureMessage(shell_result::NoAssociation));
     return;
   }
-  const int r = services_.shell->Execute("print", name, "", "C:\\", kSwHide);
-  if (r <= 32) App().UI().ShowMessage(PrintFailureMessage(r));
+  const int r = services_.shell->Execute("print", name, "", "C:\\", platform::ShowMode::Hide);
+  if (!shell_result::Succeeded(r)) App().UI().ShowMessage(PrintFailureMessage(r));
 }
 
 // --- Auto-scroll ---------------------------------------------------------------------
