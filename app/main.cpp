@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "core/cp1251.h"
 #include "forms/win32/backend.h"
 #include "platform/services.h"
+#include "platform/win32/wide.h"
 
 namespace {
 
-std::string Narrow(const wchar_t* w) {
-  return tavrix::Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(w)));
-}
+using tavrix::platform::win32::Narrow;
 
 // The full path of the program file, however long it is.
 std::wstring ModulePath() {
@@ -41,7 +39,7 @@ std::vector<std::string> CommandLineArgs() {
   }
   if (args.empty()) args.emplace_back();
   const std::wstring module = ModulePath();
-  if (!module.empty()) args[0] = Narrow(module.c_str());
+  if (!module.empty()) args[0] = Narrow(module);
   return args;
 }
 

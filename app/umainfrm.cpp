@@ -2,6 +2,7 @@
 
 #include "app/list_io.h"
 #include "core/doc_path.h"
+#include "core/line_breaks.h"
 #include "dialogs/gotoweb.h"
 #include "dialogs/listprop.h"
 #include "dialogs/progprop.h"
@@ -75,18 +76,45 @@ std::string PrintFailureMessage(int r) {
   }
 }
 
-std::string MemoToRecord(std::string_view s) {
-  std::string r;
-  r.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r') {
-      r += '\n';
-      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    } else {
-      r += s[i];
-    }
+void ApplyLayout(const StoredLayout& layout, forms::Form& mainForm, forms::Table& table,
+                 forms::Form& findForm) {
+  // Field by field, in the order they are read.
+  auto set = [](forms::Control& c, const std::optional<int>& value, int forms::Rect::*field) {
+    if (!value) return;
+    forms::Rect r = c.Bounds();
+    r.*field = *value;
+    c.SetBounds(r);
+  };
+  set(mainForm, layout.height, &forms::Rect::height);
+  set(mainForm, layout.width, &forms::Rect::width);
+  set(mainForm, layout.left, &forms::Rect::left);
+  set(mainForm, layout.top, &forms::Rect::top);
+  for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c) {
+    const std::optional<int>& w = layout.columns[static_cast<size_t>(c)];
+    if (w && c < table.ColumnCount()) table.SetColWidth(c, *w);
   }
-  return r;
+  mainForm.SetState(layout.maximized ? forms::WindowState::Maximized : forms::WindowState::Normal);
+  set(findForm, layout.findLeft, &forms::Rect::left);
+  set(findForm, layout.findTop, &forms::Rect::top);
+}
+
+StoredLayout CollectLayout(const forms::Form& mainForm, const forms::Table& table,
+                           const forms::Form& findForm) {
+  StoredLayout layout;
+  // What the next start shows is what restoring the window would show now,
+  // also when it is closed minimized (from the task bar).
+  const forms::Form::Placement restored = mainForm.RestorePlacement();
+  layout.maximized = restored.maximized;
+  layout.left = restored.normal.left;
+  layout.top = restored.normal.top;
+  layout.width = restored.normal.width;
+  layout.height = restored.normal.height;
+  for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c)
+    layout.columns[static_cast<size_t>(c)] = c < table.ColumnCount() ? table.ColWidth(c) : 0;
+  const forms::Rect f = findForm.Bounds();
+  layout.findLeft = f.left;
+  layout.findTop = f.top;
+  return layout;
 }
 
 TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::vector<std::string> args)
@@ -123,8 +151,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
       args_(std::move(args)),
       model_(List) {
   if (args_.empty()) args_.push_back(std::string());
-  programDir_ = args_[0].substr(
-      0, args_[0].find_last_of('\\') == std::string::npos ? 0 : args_[0].find_last_of('\\') + 1);
+  programDir_ = DirectoryPart(args_[0]);
 
   SetText("Orvane Tavrix 2.7");
   SetBounds({582, 141, 558, 397});
@@ -396,7 +423,9 @@ void TMainFrm::AboutBoxCreate() {
   if (!Reg || !FindFrm) return;
   Reg->SetRoot(platform::RootKey::LocalMachine);
   if (!Reg->OpenKey("\\SOFTWARE\\Orvane\\Tavrix\\Program", false)) return;
-  ReadSettings(*Reg, SettingsTargets{*this, Table, *FindFrm, Settings});
+  StoredLayout layout;
+  ReadSettings(*Reg, layout, Settings);
+  ApplyLayout(layout, *this, Table, *FindFrm);
   LoadStartList();
 }
 
@@ -409,7 +438,7 @@ void TMainFrm::LoadStartList() {
   }
   if (!Settings.enabledeffile) return;
   const std::string& def = Settings.deffile;
-  const bool hasDir = def.find_last_of("\\:") != std::string::npos;
+  const bool hasDir = !DirectoryPart(def).empty();
   if (Load(hasDir ? def : programDir_ + def)) EnableListCommands();
 }
 
@@ -423,7 +452,7 @@ void TMainFrm::FormShow() {
 bool TMainFrm::FormCloseQuery() { return QuerySaveOnClose(); }
 
 void TMainFrm::FormClose() {
-  if (Reg && FindFrm) WriteSettings(*Reg, SettingsTargets{*this, Table, *FindFrm, Settings});
+  if (Reg && FindFrm) WriteSettings(*Reg, CollectLayout(*this, Table, *FindFrm), Settings);
 }
 
 bool TMainFrm::QuerySaveOnClose() {
@@ -605,7 +634,7 @@ int TMainFrm::EditorTargetRow() const {
 bool TMainFrm::StoreEditorFields() {
   const int row = EditorTargetRow();
   if (row <= 0) return false;
-  List.StoreRecord(row, NameEd.Text(), PathEd.Text(), MemoToRecord(CommEd.Text()));
+  List.StoreRecord(row, NameEd.Text(), PathEd.Text(), StoredLineBreaks(CommEd.Text()));
   Table.CellsChanged(row);
   return true;
 }
@@ -655,8 +684,7 @@ void TMainFrm::MAddClick() {
 namespace {
 // A dropped file's record name: its file name without the extension.
 std::string_view DroppedFileTitle(std::string_view path) {
-  const size_t slash = path.find_last_of("\\/:");
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::string_view name = path.substr(DirectoryPart(path, PathSeparators::AlsoSlash).size());
   const size_t dot = name.rfind('.');
   return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
 }
