@@ -9,15 +9,13 @@
 
 #include "app/resource_ids.h"
 #include "app/startup.h"
-#include "core/cp1251.h"
 #include "forms/win32/backend.h"
 #include "platform/services.h"
+#include "platform/win32/wide.h"
 
 namespace {
 
-std::string Narrow(const wchar_t* w) {
-  return tavrix::Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(w)));
-}
+using tavrix::platform::win32::Narrow;
 
 // The full path of the program file, however long it is.
 std::wstring ModulePath() {
@@ -42,7 +40,7 @@ std::vector<std::string> CommandLineArgs() {
   }
   if (args.empty()) args.emplace_back();
   const std::wstring module = ModulePath();
-  if (!module.empty()) args[0] = Narrow(module.c_str());
+  if (!module.empty()) args[0] = Narrow(module);
   return args;
 }
 
@@ -52,6 +50,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace tavrix;
   auto services = platform::Win32Services();
   forms::win32::Win32Backend backend(IDI_TAVRIX);
+  // Documents, web pages and help open on behalf of the main window while it
+  // exists, and of no window before and after.
+  backend.onMainWindow = [shell = services.shell](void* window) { shell->SetOwnerWindow(window); };
   forms::win32::Win32Interaction ui(*services.help);
   forms::Application app(backend, ui);
   ui.Attach(app);

@@ -3,6 +3,7 @@
 #include "app/list_io.h"
 #include "app/resource_ids.h"
 #include "core/doc_path.h"
+#include "core/line_breaks.h"
 #include "dialogs/gotoweb.h"
 #include "dialogs/listprop.h"
 #include "dialogs/progprop.h"
@@ -15,16 +16,15 @@ using forms::Buttons;
 using forms::ModalResult;
 using forms::MsgKind;
 using forms::ShortCut;
+namespace shell_result = platform::shell_result;
 
 namespace {
 
 constexpr const char* kInsufficientData = "Недостаточно данных для изменения записи!";
 constexpr const char* kTooLongName = "Слишком длинное имя файла:\n\r";
-constexpr int kSwRestore = 9;
-constexpr int kSwHide = 0;
 // A document opened for the user is shown: started hidden, its program would
 // run with no window the user could see or close.
-constexpr int kSwShowNormal = 1;
+constexpr platform::ShowMode kOpenDocumentShow = platform::ShowMode::Normal;
 
 ShortCut Ctrl(char key, bool shift = false) { return {key, true, shift, false}; }
 
@@ -41,18 +41,18 @@ bool Command::Enabled() const { return button ? button->Enabled() : item && item
 
 std::string OpenFailureMessage(int r) {
   switch (r) {
-    case 0:
+    case shell_result::OutOfResources:
       return "Недостаточно ресурсов для запуска программы";
-    case 2:
+    case shell_result::FileNotFound:
       return "Указанный файл не найден";
-    case 3:
+    case shell_result::PathNotFound:
       return "Указанный путь не найден";
-    case 5:
-    case 26:
+    case shell_result::AccessDenied:
+    case shell_result::SharingViolation:
       return "Windows не разрешает доступ к файлу.\n\rВозможно, файл уже открыт другой программой.";
-    case 27:
+    case shell_result::AssociationIncomplete:
       return "Файл указанного типа неверно ассоциирован.";
-    case 31:
+    case shell_result::NoAssociation:
       return "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
              "Проверьте наличие программы для просмотра файлов указанного типа.";
     default:
@@ -62,15 +62,15 @@ std::string OpenFailureMessage(int r) {
 
 std::string PrintFailureMessage(int r) {
   switch (r) {
-    case 0:
+    case shell_result::OutOfResources:
       return "Недостаточно ресурсов для запуска файла на печать";
-    case 2:
+    case shell_result::FileNotFound:
       return "Указанный файл не найден";
-    case 3:
+    case shell_result::PathNotFound:
       return "Указанный путь не найден";
-    case 26:
+    case shell_result::SharingViolation:
       return "Нет доступа к файлу";
-    case 31:
+    case shell_result::NoAssociation:
       return "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
              "Проверьте наличие программы, печатающую файл указанного типа.";
     default:
@@ -78,18 +78,45 @@ std::string PrintFailureMessage(int r) {
   }
 }
 
-std::string MemoToRecord(std::string_view s) {
-  std::string r;
-  r.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r') {
-      r += '\n';
-      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    } else {
-      r += s[i];
-    }
+void ApplyLayout(const StoredLayout& layout, forms::Form& mainForm, forms::Table& table,
+                 forms::Form& findForm) {
+  // Field by field, in the order they are read.
+  auto set = [](forms::Control& c, const std::optional<int>& value, int forms::Rect::*field) {
+    if (!value) return;
+    forms::Rect r = c.Bounds();
+    r.*field = *value;
+    c.SetBounds(r);
+  };
+  set(mainForm, layout.height, &forms::Rect::height);
+  set(mainForm, layout.width, &forms::Rect::width);
+  set(mainForm, layout.left, &forms::Rect::left);
+  set(mainForm, layout.top, &forms::Rect::top);
+  for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c) {
+    const std::optional<int>& w = layout.columns[static_cast<size_t>(c)];
+    if (w && c < table.ColumnCount()) table.SetColWidth(c, *w);
   }
-  return r;
+  mainForm.SetState(layout.maximized ? forms::WindowState::Maximized : forms::WindowState::Normal);
+  set(findForm, layout.findLeft, &forms::Rect::left);
+  set(findForm, layout.findTop, &forms::Rect::top);
+}
+
+StoredLayout CollectLayout(const forms::Form& mainForm, const forms::Table& table,
+                           const forms::Form& findForm) {
+  StoredLayout layout;
+  // What the next start shows is what restoring the window would show now,
+  // also when it is closed minimized (from the task bar).
+  const forms::Form::Placement restored = mainForm.RestorePlacement();
+  layout.maximized = restored.maximized;
+  layout.left = restored.normal.left;
+  layout.top = restored.normal.top;
+  layout.width = restored.normal.width;
+  layout.height = restored.normal.height;
+  for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c)
+    layout.columns[static_cast<size_t>(c)] = c < table.ColumnCount() ? table.ColWidth(c) : 0;
+  const forms::Rect f = findForm.Bounds();
+  layout.findLeft = f.left;
+  layout.findTop = f.top;
+  return layout;
 }
 
 DocumentTableModel::DocumentTableModel(DocumentList& list) : list_(list) {
@@ -134,8 +161,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
       args_(std::move(args)),
       model_(List) {
   if (args_.empty()) args_.push_back(std::string());
-  programDir_ = args_[0].substr(
-      0, args_[0].find_last_of('\\') == std::string::npos ? 0 : args_[0].find_last_of('\\') + 1);
+  programDir_ = DirectoryPart(args_[0]);
 
   SetText("Orvane Tavrix 2.7");
   // The window's own place and size are screen pixels (as the settings keep
@@ -410,7 +436,9 @@ void TMainFrm::AboutBoxCreate() {
   if (!Reg || !FindFrm) return;
   Reg->SetRoot(platform::RootKey::LocalMachine);
   if (!Reg->OpenKey("\\SOFTWARE\\Orvane\\Tavrix\\Program", false)) return;
-  ReadSettings(*Reg, SettingsTargets{*this, Table, *FindFrm, Settings});
+  StoredLayout layout;
+  ReadSettings(*Reg, layout, Settings);
+  ApplyLayout(layout, *this, Table, *FindFrm);
   LoadStartList();
 }
 
@@ -423,7 +451,7 @@ void TMainFrm::LoadStartList() {
   }
   if (!Settings.enabledeffile) return;
   const std::string& def = Settings.deffile;
-  const bool hasDir = def.find_last_of("\\:") != std::string::npos;
+  const bool hasDir = !DirectoryPart(def).empty();
   if (Load(hasDir ? def : programDir_ + def)) EnableListCommands();
 }
 
@@ -437,7 +465,7 @@ void TMainFrm::FormShow() {
 bool TMainFrm::FormCloseQuery() { return QuerySaveOnClose(); }
 
 void TMainFrm::FormClose() {
-  if (Reg && FindFrm) WriteSettings(*Reg, SettingsTargets{*this, Table, *FindFrm, Settings});
+  if (Reg && FindFrm) WriteSettings(*Reg, CollectLayout(*this, Table, *FindFrm), Settings);
 }
 
 bool TMainFrm::QuerySaveOnClose() {
@@ -615,7 +643,7 @@ int TMainFrm::EditorTargetRow() const {
 bool TMainFrm::StoreEditorFields() {
   const int row = EditorTargetRow();
   if (row <= 0) return false;
-  List.StoreRecord(row, NameEd.Text(), PathEd.Text(), MemoToRecord(CommEd.Text()));
+  List.StoreRecord(row, NameEd.Text(), PathEd.Text(), StoredLineBreaks(CommEd.Text()));
   return true;
 }
 
@@ -664,8 +692,7 @@ void TMainFrm::MAddClick() {
 namespace {
 // A dropped file's record name: its file name without the extension.
 std::string_view DroppedFileTitle(std::string_view path) {
-  const size_t slash = path.find_last_of("\\/:");
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::string_view name = path.substr(DirectoryPart(path, PathSeparators::AlsoSlash).size());
   const size_t dot = name.rfind('.');
   return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
 }
@@ -751,7 +778,7 @@ void TMainFrm::MRemoveClick() {
   // The file offered for deletion is the one Open document would open.
   const std::string file = ResolveDocumentPath(path, List.Attr.MainDir, List.Attr.DefDir, programDir_);
   if (!IsPossibleFileName(file)) {
-    App().UI().ShowMessage(OpenFailureMessage(2));
+    App().UI().ShowMessage(OpenFailureMessage(shell_result::FileNotFound));
     return;
   }
   const ModalResult keep = App().UI().MessageDlg("Оставить файл \"" + file + "\"\n\rна диске?",
@@ -778,7 +805,7 @@ void TMainFrm::MWordClick() {
   // No file has such a name: a double quote inside the quoted name would hand
   // the rest to Notepad as options, a control character would cut the name.
   if (!IsPossibleFileName(name)) {
-    App().UI().ShowMessage(OpenFailureMessage(2));
+    App().UI().ShowMessage(OpenFailureMessage(shell_result::FileNotFound));
     return;
   }
   if (LowerExtension(name) == ".txt") {
@@ -787,11 +814,11 @@ void TMainFrm::MWordClick() {
       App().UI().ShowMessage(kTooLongName + name);
       return;
     }
-    services_.shell->Exec(cmd, kSwRestore);
+    services_.shell->Exec(cmd, platform::ShowMode::Restore);
     return;
   }
-  const int r = services_.shell->Execute("open", name, "", "C:\\", kSwShowNormal);
-  if (r <= 32) App().UI().ShowMessage(OpenFailureMessage(r));
+  const int r = services_.shell->Execute("open", name, "", "C:\\", kOpenDocumentShow);
+  if (!shell_result::Succeeded(r)) App().UI().ShowMessage(OpenFailureMessage(r));
 }
 
 void TMainFrm::MPrintClick() {
@@ -804,16 +831,16 @@ void TMainFrm::MPrintClick() {
     return;
   }
   if (!IsPossibleFileName(name)) {
-    App().UI().ShowMessage(PrintFailureMessage(2));
+    App().UI().ShowMessage(PrintFailureMessage(shell_result::FileNotFound));
     return;
   }
   // Printing a program would start it: no program prints one.
   if (IsProgramFile(name)) {
-    App().UI().ShowMessage(PrintFailureMessage(31));
+    App().UI().ShowMessage(PrintFailureMessage(shell_result::NoAssociation));
     return;
   }
-  const int r = services_.shell->Execute("print", name, "", "C:\\", kSwHide);
-  if (r <= 32) App().UI().ShowMessage(PrintFailureMessage(r));
+  const int r = services_.shell->Execute("print", name, "", "C:\\", platform::ShowMode::Hide);
+  if (!shell_result::Succeeded(r)) App().UI().ShowMessage(PrintFailureMessage(r));
 }
 
 // --- Auto-scroll ---------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "settings/program_settings.h"
 #include "settings/registry_accessor.h"
+#include "settings/settings_store.h"
 
 namespace tavrix {
 
@@ -45,9 +46,14 @@ struct Command {
 // Shell result codes and texts of the document commands.
 std::string OpenFailureMessage(int shellResult);
 std::string PrintFailureMessage(int shellResult);
-// The memo's text with every line break (CR LF, lone CR, lone LF) as the bare
-// LF that records keep; the memo's peer shows each LF as a line break.
-std::string MemoToRecord(std::string_view memoText);
+
+// The stored window layout put onto the main window, its table and the find
+// dialog at start (only the fields that were read), and taken from them at
+// close: the main window's place as restoring it would show it.
+void ApplyLayout(const StoredLayout& layout, forms::Form& mainForm, forms::Table& table,
+                 forms::Form& findForm);
+StoredLayout CollectLayout(const forms::Form& mainForm, const forms::Table& table,
+                           const forms::Form& findForm);
 
 inline constexpr int kShellBufferChars = 255;  // the shell buffer holds 256 bytes with the zero
 

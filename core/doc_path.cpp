@@ -40,8 +40,7 @@ std::string ResolveDocumentPath(std::string_view path, std::string_view mainDir,
 std::string LowerExtension(std::string_view name) {
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return {};
-  const size_t sep = name.find_last_of("\\:");
-  if (sep != std::string_view::npos && sep > dot) return {};
+  if (dot < DirectoryPart(name).size()) return {};  // the dot is in a folder's name
   std::string ext(name.substr(dot));
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -316,8 +316,8 @@ std::string AddBackslash(std::string_view s) {
   return r;
 }
 
-std::string DirectoryPart(std::string_view path) {
-  size_t p = path.find_last_of("\\:");
+std::string DirectoryPart(std::string_view path, PathSeparators separators) {
+  const size_t p = path.find_last_of(separators == PathSeparators::AlsoSlash ? "\\/:" : "\\:");
   return p == std::string_view::npos ? std::string() : std::string(path.substr(0, p + 1));
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/byte_scan.h"
+#include "core/line_breaks.h"
 
 namespace tavrix {
 
@@ -115,17 +116,7 @@ void AppendField(std::vector<char>& out, std::string_view s) {
     AppendRaw(out, s);
     return;
   }
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '\r') {
-      if (i + 1 < s.size() && s[i + 1] == '\n') continue;  // the LF follows
-      out.push_back('\n');
-    } else if (c == kEof) {
-      out.push_back(' ');
-    } else {
-      out.push_back(c);
-    }
-  }
+  ForEachStoredByte(s, [&out](char c) { out.push_back(c == kEof ? ' ' : c); });
 }
 
 // The same into a buffer with room for the field; returns the end written.
@@ -135,15 +126,7 @@ char* PutField(char* out, std::string_view s) {
     std::memcpy(out, s.data(), s.size());
     return out + s.size();
   }
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '\r') {
-      if (i + 1 < s.size() && s[i + 1] == '\n') continue;  // the LF follows
-      *out++ = '\n';
-    } else {
-      *out++ = c == kEof ? ' ' : c;
-    }
-  }
+  ForEachStoredByte(s, [&out](char c) { *out++ = c == kEof ? ' ' : c; });
   return out;
 }
 
@@ -308,15 +291,7 @@ void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_vie
       out.Put(field);
     } else {
       // As PutField: CR LF and a lone CR become LF, a byte 26 a blank.
-      for (size_t i = 0; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c == '\r') {
-          if (i + 1 < field.size() && field[i + 1] == '\n') continue;
-          out.Put('\n');
-        } else {
-          out.Put(c == kEof ? ' ' : c);
-        }
-      }
+      ForEachStoredByte(field, [&out](char c) { out.Put(c == kEof ? ' ' : c); });
     }
     out.Put(std::string_view("\r\n"));
   }

@@ -8,10 +8,7 @@ namespace {
 constexpr int kHelpContext = 130;
 
 // Index just past the last backslash or colon; 0 when there is neither.
-size_t SplitPoint(const std::string& text) {
-  const size_t p = text.find_last_of("\\:");
-  return p == std::string::npos ? 0 : p + 1;
-}
+size_t SplitPoint(const std::string& text) { return DirectoryPart(text).size(); }
 }  // namespace
 
 TListPropFrm::TListPropFrm(forms::Application& app, DocumentList& list, std::function<void()> markModified)

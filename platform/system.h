@@ -19,6 +19,13 @@ class Regional {
   virtual RegionalFormats Formats() = 0;  // the user's short date and long time formats
 };
 
+// Where the system keeps no regional settings: dd.MM.yyyy and H:mm:ss, the
+// formats' own defaults.
+class DefaultRegional final : public Regional {
+ public:
+  RegionalFormats Formats() override { return {}; }
+};
+
 class Help {
  public:
   virtual ~Help() = default;

@@ -4,6 +4,7 @@
 #   Windows   the same tests and the platform tests, built with MinGW, under Wine
 #   e2e       the real tavrix.exe under Wine on Xvfb, driven by tools/driver (tests/e2e/)
 #   fuzz      a short libFuzzer run of the list-file reader
+#   checks    the clang-format style of the sources and the layers of their includes
 # gtest cases count one each; an executable that crashes or fails to build counts as
 # a failure; each e2e scenario and the fuzz run count one. Exits non-zero on any failure.
 # Environment: FUZZ_SECONDS (default 45).
@@ -77,6 +78,23 @@ count_gtest() {
     record "$label: $ok passed, 0 failed$skipped_note"
   fi
 }
+
+# ------------------------------------------------------------- source checks
+# Each counts as one test: the tree in the repository's clang-format style, and
+# every include keeping to the layers.
+source_check() {  # NAME LOG COMMAND...
+  local name=$1 log=$2
+  shift 2
+  if "$@" >"$log" 2>&1; then
+    passed=$((passed + 1))
+    record "$(tail -n 1 "$log")"
+  else
+    fail_step "$name" "$log"
+  fi
+}
+say "== checking the sources"
+source_check "format check" "$logs/check-format.log" scripts/check-format.sh
+source_check "layer check" "$logs/check-layers.log" python3 scripts/check-layers.py
 
 # ------------------------------------------------------------------ native tests
 build native

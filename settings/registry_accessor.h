@@ -15,10 +15,9 @@ namespace tavrix {
 class RegistryAccessor {
  public:
   explicit RegistryAccessor(platform::Registry& raw);
-  ~RegistryAccessor();
   void SetRoot(platform::RootKey root);  // closes the current key
   platform::RootKey Root() const { return root_; }
-  bool HasCurrentKey() const { return key_ != 0; }
+  bool HasCurrentKey() const { return key_.IsOpen(); }
   bool OpenKey(const std::string& path, bool create);
   void CloseKey();
   const std::string& CurrentPath() const { return current_; }  // without leading backslash
@@ -38,7 +37,7 @@ class RegistryAccessor {
  private:
   platform::Registry& raw_;
   platform::RootKey root_ = platform::RootKey::LocalMachine;
-  intptr_t key_ = 0;
+  platform::RegistryKey key_;  // the current key; closes itself
   std::string current_;
 };
 

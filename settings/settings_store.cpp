@@ -15,76 +15,46 @@ constexpr const char* kProgramKey = "\\SOFTWARE\\Orvane\\Tavrix\\Program";
 // Program Manager copies each command into a 256-byte buffer.
 constexpr size_t kMaxDdeCommand = 255;
 
-void SetHeight(forms::Control& c, int v) {
-  forms::Rect r = c.Bounds();
-  r.height = v;
-  c.SetBounds(r);
-}
-void SetWidth(forms::Control& c, int v) {
-  forms::Rect r = c.Bounds();
-  r.width = v;
-  c.SetBounds(r);
-}
-void SetLeft(forms::Control& c, int v) {
-  forms::Rect r = c.Bounds();
-  r.left = v;
-  c.SetBounds(r);
-}
-void SetTop(forms::Control& c, int v) {
-  forms::Rect r = c.Bounds();
-  r.top = v;
-  c.SetBounds(r);
-}
+constexpr std::array<const char*, 3> kColumnNames = {"Col0", "Col1", "Col2"};
 
-// Each group stops at its first value that cannot be read; what it applied stays.
-void ReadMainWindowGroup(RegistryAccessor& reg, const SettingsTargets& t) {
-  auto h = reg.ReadInteger("FHeight");
-  if (!h) return;
-  SetHeight(t.mainForm, *h);
-  auto w = reg.ReadInteger("FWidth");
-  if (!w) return;
-  SetWidth(t.mainForm, *w);
-  auto l = reg.ReadInteger("FLeft");
-  if (!l) return;
-  SetLeft(t.mainForm, *l);
-  auto tp = reg.ReadInteger("FTop");
-  if (!tp) return;
-  SetTop(t.mainForm, *tp);
+// Each group stops at its first value that cannot be read; what it read stays.
+void ReadMainWindowGroup(RegistryAccessor& reg, StoredLayout& layout, ProgramSettings& settings) {
+  if (!(layout.height = reg.ReadInteger("FHeight"))) return;
+  if (!(layout.width = reg.ReadInteger("FWidth"))) return;
+  if (!(layout.left = reg.ReadInteger("FLeft"))) return;
+  if (!(layout.top = reg.ReadInteger("FTop"))) return;
   auto file = reg.ReadString("deffile");
   if (!file) return;
-  if (!file->empty()) t.settings.deffile = *file;
+  if (!file->empty()) settings.deffile = *file;
   auto enabled = reg.ReadBool("enabledeffile");
   if (!enabled) return;
-  t.settings.enabledeffile = *enabled;
+  settings.enabledeffile = *enabled;
 }
 
-void ReadColumnsGroup(RegistryAccessor& reg, const SettingsTargets& t) {
-  static constexpr std::array<const char*, 3> names = {"Col0", "Col1", "Col2"};
-  for (int c = 0; c < static_cast<int>(names.size()); ++c) {
-    auto w = reg.ReadInteger(names[static_cast<size_t>(c)]);
-    if (!w) return;
-    if (c < t.table.ColumnCount()) t.table.SetColWidth(c, *w);
+void ReadColumnsGroup(RegistryAccessor& reg, StoredLayout& layout) {
+  for (size_t c = 0; c < kColumnNames.size(); ++c) {
+    if (!(layout.columns[c] = reg.ReadInteger(kColumnNames[c]))) return;
   }
 }
 
-void ReadWindowStateGroup(RegistryAccessor& reg, const SettingsTargets& t) {
-  auto maximized = reg.ReadBool("FMax");
-  t.mainForm.SetState(maximized.value_or(false) ? forms::WindowState::Maximized : forms::WindowState::Normal);
+void ReadWindowStateGroup(RegistryAccessor& reg, StoredLayout& layout) {
+  layout.maximized = reg.ReadBool("FMax").value_or(false);
 }
 
-void ReadFindFormGroup(RegistryAccessor& reg, const SettingsTargets& t) {
-  auto l = reg.ReadInteger("FFLeft");
-  if (!l) return;
-  SetLeft(t.findForm, *l);
-  auto tp = reg.ReadInteger("FFTop");
-  if (!tp) return;
-  SetTop(t.findForm, *tp);
+void ReadFindFormGroup(RegistryAccessor& reg, StoredLayout& layout) {
+  if (!(layout.findLeft = reg.ReadInteger("FFLeft"))) return;
+  layout.findTop = reg.ReadInteger("FFTop");
 }
 
-void ReadScrollGroup(RegistryAccessor& reg, const SettingsTargets& t) {
+void ReadScrollGroup(RegistryAccessor& reg, ProgramSettings& settings) {
   auto v = reg.ReadInteger("int");
   if (!v) return;
-  t.settings.ScrollInterval = *v;
+  settings.ScrollInterval = *v;
+}
+
+// A collected value is written; an empty one is passed over.
+void WriteInteger(RegistryAccessor& reg, const char* name, const std::optional<int>& value) {
+  if (value) reg.WriteInteger(name, *value);
 }
 
 }  // namespace
@@ -118,15 +88,15 @@ VersionGuardResult CheckInstalledVersion(RegistryAccessor& reg, forms::Interacti
   return r;
 }
 
-void ReadSettings(RegistryAccessor& reg, const SettingsTargets& t) {
-  ReadMainWindowGroup(reg, t);
-  ReadColumnsGroup(reg, t);
-  ReadWindowStateGroup(reg, t);
-  ReadFindFormGroup(reg, t);
-  ReadScrollGroup(reg, t);
+void ReadSettings(RegistryAccessor& reg, StoredLayout& layout, ProgramSettings& settings) {
+  ReadMainWindowGroup(reg, layout, settings);
+  ReadColumnsGroup(reg, layout);
+  ReadWindowStateGroup(reg, layout);
+  ReadFindFormGroup(reg, layout);
+  ReadScrollGroup(reg, settings);
 }
 
-void WriteSettings(RegistryAccessor& reg, const SettingsTargets& t) {
+void WriteSettings(RegistryAccessor& reg, const StoredLayout& layout, const ProgramSettings& settings) {
   // The program is closing: a key or value that cannot be written is passed
   // over and the rest is still written; nothing is reported.
   if (reg.OpenKey(kVersionKey, true)) reg.WriteString("", "2.7");
@@ -135,29 +105,19 @@ void WriteSettings(RegistryAccessor& reg, const SettingsTargets& t) {
   // whatever key is current would scatter them into the wrong key).
   if (!reg.OpenKey(kProgramKey, true)) return;
 
-  // What the next start shows is what restoring the window would show now,
-  // also when it is closed minimized (from the task bar).
-  const forms::Form::Placement restored = t.mainForm.RestorePlacement();
-  if (restored.maximized) {
-    // The stored geometry stays the last normal one, shown on restoring.
-    reg.WriteBool("FMax", true);
-  } else {
-    const forms::Rect b = restored.normal;
-    reg.WriteBool("FMax", false);
-    reg.WriteInteger("FHeight", b.height);
-    reg.WriteInteger("FWidth", b.width);
-    reg.WriteInteger("FLeft", b.left);
-    reg.WriteInteger("FTop", b.top);
+  reg.WriteBool("FMax", layout.maximized);
+  if (!layout.maximized) {
+    WriteInteger(reg, "FHeight", layout.height);
+    WriteInteger(reg, "FWidth", layout.width);
+    WriteInteger(reg, "FLeft", layout.left);
+    WriteInteger(reg, "FTop", layout.top);
   }
-  reg.WriteString("deffile", t.settings.deffile);
-  reg.WriteBool("enabledeffile", t.settings.enabledeffile);
-  static constexpr std::array<const char*, 3> cols = {"Col0", "Col1", "Col2"};
-  for (int c = 0; c < static_cast<int>(cols.size()); ++c)
-    reg.WriteInteger(cols[static_cast<size_t>(c)], c < t.table.ColumnCount() ? t.table.ColWidth(c) : 0);
-  const forms::Rect f = t.findForm.Bounds();
-  reg.WriteInteger("FFLeft", f.left);
-  reg.WriteInteger("FFTop", f.top);
-  reg.WriteInteger("int", t.settings.ScrollInterval);
+  reg.WriteString("deffile", settings.deffile);
+  reg.WriteBool("enabledeffile", settings.enabledeffile);
+  for (size_t c = 0; c < kColumnNames.size(); ++c) WriteInteger(reg, kColumnNames[c], layout.columns[c]);
+  WriteInteger(reg, "FFLeft", layout.findLeft);
+  WriteInteger(reg, "FFTop", layout.findTop);
+  reg.WriteInteger("int", settings.ScrollInterval);
 }
 
 void RegisterFileType(RegistryAccessor& reg, const std::string& programPath) {

@@ -2,9 +2,10 @@
 // shell integration (file association, Program Manager group).
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 
-#include "forms/controls.h"
 #include "forms/interaction.h"
 #include "platform/dde.h"
 #include "settings/program_settings.h"
@@ -20,17 +21,23 @@ struct VersionGuardResult {
 
 VersionGuardResult CheckInstalledVersion(RegistryAccessor& reg, forms::Interaction& ui);
 
-// Where the stored values go at start and come from at close.
-struct SettingsTargets {
-  forms::Form& mainForm;
-  forms::Table& table;
-  forms::Form& findForm;
-  ProgramSettings& settings;
+// The window layout kept in the Program key, as plain values. Read at start:
+// what the registry holds (a value that is missing or cannot be read, and the
+// rest of its group, stay empty); the main window applies what is there. At
+// close the main window collects every field and it is written.
+struct StoredLayout {
+  // The main window's normal (restored) bounds: FLeft, FTop, FWidth, FHeight.
+  std::optional<int> left, top, width, height;
+  bool maximized = false;                     // FMax (missing: not maximized)
+  std::array<std::optional<int>, 3> columns;  // Col0, Col1, Col2: the table's column widths
+  std::optional<int> findLeft, findTop;       // FFLeft, FFTop: the find dialog's place
 };
 
 // The Program key must be open (current key) with root HKEY_LOCAL_MACHINE.
-void ReadSettings(RegistryAccessor& reg, const SettingsTargets& t);
-void WriteSettings(RegistryAccessor& reg, const SettingsTargets& t);
+void ReadSettings(RegistryAccessor& reg, StoredLayout& layout, ProgramSettings& settings);
+// Opens the Version and Program keys itself. While maximized only FMax of the
+// main window's place is written: the stored bounds stay the last normal ones.
+void WriteSettings(RegistryAccessor& reg, const StoredLayout& layout, const ProgramSettings& settings);
 
 void RegisterFileType(RegistryAccessor& reg, const std::string& programPath);
 // Reports its own success or failure through `ui`.

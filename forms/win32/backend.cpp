@@ -9,7 +9,6 @@
 #include "forms/win32/ui.h"
 
 #include <shellapi.h>  // after windows.h
-#include "platform/win32/shell_owner.h"
 
 namespace tavrix::forms::win32 {
 
@@ -270,7 +269,8 @@ bool HandleChildMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result,
 
 class FormPeer : public NativePeer {
  public:
-  explicit FormPeer(Form& f) : NativePeer(f), form_(f) {}
+  FormPeer(Form& f, std::function<void(void*)> onMainWindow)
+      : NativePeer(f), form_(f), onMainWindow_(std::move(onMainWindow)) {}
   ~FormPeer() override {
     for (UINT_PTR id : timerIds_) {
       KillTimer(g_timerWindow, id);
@@ -280,7 +280,7 @@ class FormPeer : public NativePeer {
       if (HWND tips = static_cast<HWND>(GetPropW(hwnd_, kTipsProp))) DestroyWindow(tips);
       RemovePropW(hwnd_, kTipsProp);
       UnregisterFormWindow(hwnd_);
-      if (platform::win32::ShellOwnerWindow() == hwnd_) platform::win32::SetShellOwnerWindow(nullptr);
+      if (announcedMain_) onMainWindow_(nullptr);
     }
     if (!modalDisabled_.empty()) EnableWindows(modalDisabled_);
   }
@@ -312,7 +312,10 @@ class FormPeer : public NativePeer {
     form_.SetDpiFromBackend(WindowDpi(h));
     RegisterFormWindow(h, &form_);
     // Documents are opened and printed on behalf of the main window.
-    if (form_.App().MainForm() == &form_) platform::win32::SetShellOwnerWindow(h);
+    if (form_.App().MainForm() == &form_ && onMainWindow_) {
+      announcedMain_ = true;
+      onMainWindow_(h);
+    }
     if (form_.Border != BorderStyle::Sizeable || !form_.Menu) MarkDialogWindow(h);
     if (form_.Menu) SetMenu(h, BuildMenu(*form_.Menu, true));
     if (form_.OnDropFiles) DragAcceptFiles(h, TRUE);
@@ -625,6 +628,8 @@ class FormPeer : public NativePeer {
   UINT nextMenuId_ = kFirstMenuId;
   std::vector<UINT_PTR> timerIds_;
   std::vector<HWND> modalDisabled_;
+  std::function<void(void*)> onMainWindow_;  // the backend's, told of the main window
+  bool announcedMain_ = false;
   HWND lastFocus_ = nullptr;
   bool syncing_ = false;
 };
@@ -657,7 +662,7 @@ Win32Backend::~Win32Backend() = default;
 void Win32Backend::Realize(Form& form) {
   EnsureInit();
   if (FormPeerOf(form)) return;
-  auto peer = std::make_unique<FormPeer>(form);
+  auto peer = std::make_unique<FormPeer>(form, onMainWindow);
   FormPeer* p = peer.get();
   form.SetPeer(std::move(peer));
   p->Build();

@@ -3,6 +3,8 @@
 // real message boxes, file and print dialogs and modal forms.
 #pragma once
 
+#include <functional>
+
 #include "forms/application.h"
 #include "forms/interaction.h"
 #include "platform/system.h"
@@ -21,6 +23,11 @@ class Win32Backend : public forms::Backend {
   void Run() override;  // the message loop, until Quit
   void Quit() override;
   int ScreenDpi() const override;
+
+  // Told the main form's native window (an HWND) when it is made, and null
+  // when it goes; the program entry hands it to the services that open
+  // windows on the program's behalf.
+  std::function<void(void* window)> onMainWindow;
 };
 
 class Win32Interaction : public forms::Interaction {

@@ -1,19 +1,9 @@
 // Text at the boundary with the system: CP1251 inside, UTF-16 outside, and
 // the line breaks of edit controls and message texts.
-#include "core/cp1251.h"
+#include "core/line_breaks.h"
 #include "forms/win32/ui.h"
 
 namespace tavrix::forms::win32 {
-
-std::wstring Wide(std::string_view s) {
-  std::u16string u = Cp1251ToUtf16(s);
-  return std::wstring(u.begin(), u.end());
-}
-
-std::string Narrow(std::wstring_view w) {
-  std::u16string u(w.begin(), w.end());
-  return Utf16ToCp1251(u);
-}
 
 std::string WindowText(HWND h) {
   const int n = GetWindowTextLengthW(h);
@@ -41,34 +31,9 @@ static std::string NormaliseBreaks(std::string_view s) {
   return out;
 }
 
-std::wstring ToEditLineBreaks(std::string_view s) {
-  // Records keep bare LFs (and may hold CR LF): CR LF, a lone LF and a lone CR
-  // each become one CR LF.
-  std::string out;
-  out.reserve(s.size() + s.size() / 8);
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
-      out += "\r\n";
-      ++i;
-    } else if (c == '\n' || c == '\r') {
-      out += "\r\n";
-    } else {
-      out += c;
-    }
-  }
-  return Wide(out);
-}
+std::wstring ToEditLineBreaks(std::string_view s) { return Wide(EditLineBreaks(s)); }
 
-std::string FromEditLineBreaks(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-    out += s[i];
-  }
-  return out;
-}
+std::string FromEditLineBreaks(std::string_view s) { return StoredLineBreaks(s); }
 
 std::wstring MessageText(std::string_view s) { return Wide(NormaliseBreaks(s)); }
 

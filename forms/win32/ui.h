@@ -25,6 +25,7 @@
 #include "forms/application.h"
 #include "forms/controls.h"
 #include "forms/events.h"
+#include "platform/win32/wide.h"
 
 namespace tavrix::forms::win32 {
 
@@ -34,13 +35,13 @@ inline constexpr wchar_t kPanelClass[] = L"TavrixPanel";
 inline constexpr wchar_t kMessageClass[] = L"TavrixMessage";
 inline constexpr wchar_t kTimerClass[] = L"TavrixTimers";
 
-// Text at the boundary: CP1251 inside, UTF-16 outside.
-std::wstring Wide(std::string_view cp1251);
-std::string Narrow(std::wstring_view utf16);
+// Text at the boundary: CP1251 inside, UTF-16 outside (platform/win32/wide.h).
+using platform::win32::Narrow;
+using platform::win32::Wide;
 std::string WindowText(HWND h);
 void SetWindowTextCp(HWND h, std::string_view cp1251);
-// A memo's text for the edit control (every line break becomes CR LF) and back
-// (CR LF becomes a bare LF, as the records keep it).
+// A memo's text for the edit control and back, by the records' line-break
+// rule (core/line_breaks.h).
 std::wstring ToEditLineBreaks(std::string_view cp1251);
 std::string FromEditLineBreaks(std::string_view cp1251);
 // Message texts put their line breaks as LF CR; make every break CR LF.

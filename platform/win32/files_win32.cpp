@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/document_list.h"
 #include "platform/files.h"
 #include "platform/win32/wide.h"
 
@@ -122,9 +123,8 @@ class Win32Files final : public Files {
     // One name in the same folder for every save of this file (the final
     // rename stays on one volume, and a save that was killed leaves at most
     // this one file, which the next save takes over).
-    const size_t cut = path.find_last_of("\\/:");
-    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    const std::string folder = DirectoryPart(path, PathSeparators::AlsoSlash);
+    const std::string name = path.substr(folder.size());
     std::wstring temp = Wide(folder + SaveTemporaryName(name));
     if (temp.size() >= MAX_PATH && !LongForm(target, temp)) return false;
 

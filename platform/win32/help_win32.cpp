@@ -3,7 +3,6 @@
 
 #include "core/document_list.h"
 #include "platform/win32/instances.h"
-#include "platform/win32/shell_owner.h"
 #include "platform/win32/wide.h"
 
 namespace tavrix::platform {
@@ -20,8 +19,9 @@ bool FileExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-HWND Owner() {
-  HWND owner = static_cast<HWND>(ShellOwnerWindow());
+// The viewer belongs to the shell's owner window while that exists.
+HWND Owner(const Shell& shell) {
+  HWND owner = static_cast<HWND>(shell.OwnerWindow());
   return owner && IsWindow(owner) ? owner : nullptr;
 }
 }  // namespace
@@ -63,16 +63,16 @@ void Win32Help::ShowContext(const std::string& helpFile, int context) {
     if (Viewer viewer = LoadViewer()) {
       // The help file maps every context number but 0, which is no context number
       // in a compiled help file: that topic is opened by the name of its page.
-      HWND window = context != 0
-                        ? viewer(Owner(), Wide(chm).c_str(), kHelpContext, static_cast<DWORD_PTR>(context))
-                        : viewer(Owner(), Wide(chm + "::/ctx0.htm").c_str(), kDisplayTopic, 0);
+      HWND window = context != 0 ? viewer(Owner(shell_), Wide(chm).c_str(), kHelpContext,
+                                          static_cast<DWORD_PTR>(context))
+                                 : viewer(Owner(shell_), Wide(chm + "::/ctx0.htm").c_str(), kDisplayTopic, 0);
       if (window) {
         opened_ = true;
         return;
       }
     }
   }
-  shell_.Execute("open", PageFile(helpFile, context), "", "", SW_SHOWNORMAL);
+  shell_.Execute("open", PageFile(helpFile, context), "", "", ShowMode::Normal);
 }
 
 void Win32Help::CloseAll() {

@@ -1,5 +1,6 @@
-// The registry through the wide-character API. Keys are handed out as small
-// ids so that a stale or foreign id can never reach the system as a handle.
+// The registry through the wide-character API. The keys the program holds
+// carry small ids, so that a stale or foreign id can never reach the system as
+// a handle.
 #include <windows.h>
 
 #include <cstring>
@@ -25,7 +26,8 @@ class Win32Registry final : public Registry {
     for (auto& [id, key] : keys_) RegCloseKey(key);
   }
 
-  intptr_t OpenKey(RootKey root, const std::string& path, bool create) override {
+ protected:
+  intptr_t OpenHandle(RootKey root, const std::string& path, bool create) override {
     std::string sub = path;
     while (!sub.empty() && sub.front() == '\\') sub.erase(0, 1);
     const std::wstring wide = Wide(sub);
@@ -39,7 +41,7 @@ class Win32Registry final : public Registry {
     return id;
   }
 
-  void CloseKey(intptr_t id) override {
+  void CloseHandle(intptr_t id) override {
     auto it = keys_.find(id);
     if (it == keys_.end()) return;
     RegCloseKey(it->second);

@@ -10,34 +10,32 @@
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "platform/win32/instances.h"
-#include "platform/win32/shell_owner.h"
 #include "platform/win32/wide.h"
 
 namespace tavrix::platform {
-namespace win32 {
-
-namespace {
-std::atomic<void*> g_owner{nullptr};
-}
-
-void SetShellOwnerWindow(void* hwnd) { g_owner.store(hwnd); }
-void* ShellOwnerWindow() { return g_owner.load(); }
-
-}  // namespace win32
-
 namespace {
 
 using win32::Wide;
 
-HWND Owner() {
-  HWND owner = static_cast<HWND>(win32::ShellOwnerWindow());
-  return owner && IsWindow(owner) ? owner : nullptr;
+static_assert(static_cast<int>(ShowMode::Hide) == SW_HIDE);
+static_assert(static_cast<int>(ShowMode::Normal) == SW_SHOWNORMAL);
+static_assert(static_cast<int>(ShowMode::Restore) == SW_RESTORE);
+static_assert(shell_result::FileNotFound == SE_ERR_FNF && shell_result::PathNotFound == SE_ERR_PNF &&
+              shell_result::AccessDenied == SE_ERR_ACCESSDENIED &&
+              shell_result::SharingViolation == SE_ERR_SHARE &&
+              shell_result::AssociationIncomplete == SE_ERR_ASSOCINCOMPLETE &&
+              shell_result::NoAssociation == SE_ERR_NOASSOC && shell_result::BadFormat == ERROR_BAD_FORMAT);
+
+// The owner's window while it is one (null when it is gone).
+HWND LiveWindow(void* window) {
+  HWND h = static_cast<HWND>(window);
+  return h && IsWindow(h) ? h : nullptr;
 }
 
-int ShellExecuteInt(const std::string& verb, const std::string& file, const std::string& params,
+int ShellExecuteInt(HWND owner, const std::string& verb, const std::string& file, const std::string& params,
                     const std::string& directory, int showCommand) {
   const std::wstring wverb = Wide(verb), wfile = Wide(file), wparams = Wide(params), wdir = Wide(directory);
-  HINSTANCE result = ShellExecuteW(Owner(), verb.empty() ? nullptr : wverb.c_str(), wfile.c_str(),
+  HINSTANCE result = ShellExecuteW(owner, verb.empty() ? nullptr : wverb.c_str(), wfile.c_str(),
                                    params.empty() ? nullptr : wparams.c_str(),
                                    directory.empty() ? nullptr : wdir.c_str(), showCommand);
   return static_cast<int>(reinterpret_cast<INT_PTR>(result));
@@ -46,38 +44,46 @@ int ShellExecuteInt(const std::string& verb, const std::string& file, const std:
 class Win32Shell final : public Shell {
  public:
   int Execute(const std::string& verb, const std::string& file, const std::string& params,
-              const std::string& directory, int showCommand) override {
-    return ShellExecuteInt(verb, file, params, directory, showCommand);
+              const std::string& directory, ShowMode show) override {
+    return ShellExecuteInt(LiveWindow(owner_.load()), verb, file, params, directory, static_cast<int>(show));
   }
 
   // As WinExec: the command line's first token names the program, found the
   // way CreateProcess finds it; waits until the program is ready for input
   // (at most 30 seconds) and returns 33, or the error code (< 32) on failure.
-  int Exec(const std::string& commandLine, int showCommand) override {
+  int Exec(const std::string& commandLine, ShowMode show) override {
     std::wstring wide = Wide(commandLine);
     std::vector<wchar_t> buffer(wide.begin(), wide.end());
     buffer.push_back(L'\0');  // CreateProcessW may write into the command line
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = static_cast<WORD>(showCommand);
+    si.wShowWindow = static_cast<WORD>(show);
     PROCESS_INFORMATION pi{};
     if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
       DWORD err = GetLastError();
-      return err != 0 && err < 32 ? static_cast<int>(err) : 11;  // 11: ERROR_BAD_FORMAT, as WinExec
+      return err != 0 && err < 32 ? static_cast<int>(err) : shell_result::BadFormat;  // as WinExec
     }
     WaitForInputIdle(pi.hProcess, 30000);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    return 33;
+    return shell_result::Started;
   }
+
+  void SetOwnerWindow(void* window) override { owner_.store(window); }
+  void* OwnerWindow() const override { return owner_.load(); }
+
+ private:
+  std::atomic<void*> owner_{nullptr};
 };
 
 class Win32Web final : public WebLauncher {
  public:
   bool Open(const std::string& url) override {
     if (url.empty()) return false;
-    return ShellExecuteInt("open", url, "", "", SW_SHOWNORMAL) > 32;
+    // A page opens on behalf of the shell's owner window, as documents do.
+    return shell_result::Succeeded(
+        ShellExecuteInt(LiveWindow(Win32ShellInstance().OwnerWindow()), "open", url, "", "", SW_SHOWNORMAL));
   }
 };
 

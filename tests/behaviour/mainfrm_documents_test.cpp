@@ -31,7 +31,7 @@ TEST_F(Documents, OpenHandsTheResolvedNameToTheShellsOpenVerb) {
   EXPECT_EQ(c.file, std::string(kProgramDir) + "template\\отчёт.rtf");
   EXPECT_EQ(c.params, "");
   EXPECT_EQ(c.directory, "C:\\");
-  EXPECT_EQ(c.show, 1);  // shown normally, so the user sees the document
+  EXPECT_EQ(static_cast<int>(c.show), 1);  // shown normally, so the user sees the document
   EXPECT_TRUE(p.shell.execs.empty());
   EXPECT_FALSE(m().List.Modified);
   EXPECT_EQ(m().Table.Row(), 1);
@@ -60,7 +60,7 @@ TEST_F(Documents, TextFilesGoToNotepadWithTheNameQuoted) {
     m().MWord->Click();
     ASSERT_EQ(p.shell.execs.size(), 1u) << ext;
     EXPECT_EQ(p.shell.execs[0].commandLine, std::string("notepad.exe \"D:\\My Notes\\read me") + ext + "\"");
-    EXPECT_EQ(p.shell.execs[0].show, 9);
+    EXPECT_EQ(static_cast<int>(p.shell.execs[0].show), 9);
   }
   EXPECT_TRUE(p.shell.calls.empty());
   // A full stop before the last backslash is no extension.
@@ -85,7 +85,7 @@ TEST_F(Documents, PrintUsesThePrintVerbAlsoForTextFiles) {
   EXPECT_EQ(p.shell.calls[1].verb, "print");
   EXPECT_EQ(p.shell.calls[1].file, "D:\\a.txt");
   EXPECT_EQ(p.shell.calls[1].directory, "C:\\");
-  EXPECT_EQ(p.shell.calls[1].show, 0);
+  EXPECT_EQ(static_cast<int>(p.shell.calls[1].show), 0);
   EXPECT_TRUE(p.shell.execs.empty());
 }
 

@@ -2,6 +2,8 @@
 // which stored types each typed read accepts.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "settings/registry_accessor.h"
 #include "tests/doubles/memory_registry.h"
 
@@ -71,6 +73,31 @@ TEST(RegistryAccessor, ClosesEveryKeyItOpened) {
     reg.OpenKey("\\D", true);
   }
   EXPECT_EQ(raw.OpenHandles(), 0);
+}
+
+TEST(RegistryKey, ClosesItselfWhenItGoesOrIsReplacedAndMovesItsHandle) {
+  MemoryRegistry raw;
+  raw.MakeKey(RootKey::LocalMachine, "A");
+  {
+    platform::RegistryKey a = raw.Open(RootKey::LocalMachine, "A", false);
+    platform::RegistryKey missing = raw.Open(RootKey::LocalMachine, "Missing", false);
+    EXPECT_TRUE(a);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(raw.OpenHandles(), 1);
+
+    platform::RegistryKey b = std::move(a);  // one handle, now b's
+    EXPECT_FALSE(a);                         // NOLINT: moved from on purpose
+    EXPECT_FALSE(a.WriteDWord("n", 1));      // NOLINT
+    EXPECT_EQ(raw.OpenHandles(), 1);
+    EXPECT_TRUE(b.WriteDWord("n", 7));
+
+    b = raw.Open(RootKey::LocalMachine, "B", true);  // the handle of A closes
+    EXPECT_EQ(raw.OpenHandles(), 1);
+    EXPECT_TRUE(b.WriteString("s", "x"));
+    EXPECT_EQ(raw.StringAt(RootKey::LocalMachine, "B", "s"), "x");
+  }
+  EXPECT_EQ(raw.OpenHandles(), 0);
+  EXPECT_EQ(raw.DWordAt(RootKey::LocalMachine, "A", "n"), 7u);
 }
 
 TEST(RegistryAccessor, NoKeyOpenReadsAndWritesFail) {

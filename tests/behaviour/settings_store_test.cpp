@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 
+#include "app/umainfrm.h"
 #include "core/cp1251.h"
 #include "forms/application.h"
 #include "tests/doubles/memory_registry.h"
@@ -45,7 +46,6 @@ struct World {
   forms::Table table{&mainForm, "Table", 3};
   forms::Form findForm{app, "FindFrm"};
   ProgramSettings settings;
-  SettingsTargets targets{mainForm, table, findForm, settings};
 
   World() {
     mainForm.SetBounds(kMainDesigned);
@@ -57,6 +57,13 @@ struct World {
     return reg.OpenKey("\\" + kProgram, false);
   }
   std::array<int, 3> Cols() const { return {table.ColWidth(0), table.ColWidth(1), table.ColWidth(2)}; }
+  // As the main window does at start and at close.
+  void Read() {
+    StoredLayout layout;
+    ReadSettings(reg, layout, settings);
+    ApplyLayout(layout, mainForm, table, findForm);
+  }
+  void Write() { WriteSettings(reg, CollectLayout(mainForm, table, findForm), settings); }
 };
 
 // What the windows and settings look like after reading.
@@ -196,7 +203,7 @@ TEST(SettingsRead, GroupsEndAtTheirFirstFailure) {
     c.change(w.raw);
     if (c.startMaximized) w.mainForm.SetState(WindowState::Maximized);
     ASSERT_TRUE(w.OpenProgramKey());
-    ReadSettings(w.reg, w.targets);
+    w.Read();
     Outcome o = AllStored();
     c.expect(o);
     ExpectOutcome(w, o);
@@ -218,7 +225,7 @@ TEST(SettingsWrite, WritesVersionThenEveryValueInOrderWithTheirTypes) {
   w.settings = {"D:\\Docs\\list.tvr", false, 750};
   w.reg.SetRoot(LM);
 
-  WriteSettings(w.reg, w.targets);
+  w.Write();
 
   ASSERT_EQ(w.raw.WrittenNames(), kAllNames);
   EXPECT_EQ(w.raw.writes[0].path, kVersion);
@@ -237,6 +244,58 @@ TEST(SettingsWrite, WritesVersionThenEveryValueInOrderWithTheirTypes) {
   EXPECT_EQ(w.raw.StringAt(LM, kProgram, "deffile"), "D:\\Docs\\list.tvr");
 }
 
+// The stored layout by its registry names, types and units, without windows.
+TEST(SettingsLayout, EachFieldHasItsValueNameAndComesBackAsWritten) {
+  StoredLayout layout;
+  layout.left = -8;
+  layout.top = 12;
+  layout.width = 1024;
+  layout.height = 700;
+  layout.columns = {301, 0, 77};
+  layout.findLeft = 1600;
+  layout.findTop = -30;
+  const ProgramSettings settings{"C:\\Списки\\мой.tvr", false, 125};
+  MemoryRegistry raw;
+  RegistryAccessor reg{raw};
+  reg.SetRoot(LM);
+  WriteSettings(reg, layout, settings);
+
+  const std::vector<std::pair<const char*, int32_t>> numbers = {
+      {"FMax", 0}, {"FLeft", -8}, {"FTop", 12},     {"FWidth", 1024}, {"FHeight", 700}, {"Col0", 301},
+      {"Col1", 0}, {"Col2", 77},  {"FFLeft", 1600}, {"FFTop", -30},   {"int", 125},     {"enabledeffile", 0}};
+  for (const auto& [name, value] : numbers) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(raw.Get(LM, kProgram, name).value_or(MemoryRegistry::Value{}).type, ValueType::DWord);
+    EXPECT_EQ(raw.DWordAt(LM, kProgram, name), static_cast<uint32_t>(value));
+  }
+  EXPECT_EQ(raw.StringAt(LM, kProgram, "deffile"), settings.deffile);
+  EXPECT_EQ(raw.ValueCount(LM, kProgram), numbers.size() + 1);
+
+  StoredLayout back;
+  ProgramSettings backSettings;
+  reg.SetRoot(LM);
+  ASSERT_TRUE(reg.OpenKey("\\" + kProgram, false));
+  ReadSettings(reg, back, backSettings);
+  EXPECT_EQ(back.left, layout.left);
+  EXPECT_EQ(back.top, layout.top);
+  EXPECT_EQ(back.width, layout.width);
+  EXPECT_EQ(back.height, layout.height);
+  EXPECT_FALSE(back.maximized);
+  EXPECT_EQ(back.columns, layout.columns);
+  EXPECT_EQ(back.findLeft, layout.findLeft);
+  EXPECT_EQ(back.findTop, layout.findTop);
+  EXPECT_EQ(backSettings.deffile, settings.deffile);
+  EXPECT_EQ(backSettings.enabledeffile, settings.enabledeffile);
+  EXPECT_EQ(backSettings.ScrollInterval, settings.ScrollInterval);
+
+  // Maximized: FMax 1, and the bounds the registry holds stay as they were.
+  layout.maximized = true;
+  layout.left = 0;
+  WriteSettings(reg, layout, settings);
+  EXPECT_EQ(raw.DWordAt(LM, kProgram, "FMax"), 1u);
+  EXPECT_EQ(raw.DWordAt(LM, kProgram, "FLeft"), static_cast<uint32_t>(-8));
+}
+
 TEST(SettingsWrite, WhatIsWrittenComesBackAtTheNextStart) {
   World first;
   first.mainForm.SetBounds({-4, 0, 1000, 700});
@@ -244,12 +303,12 @@ TEST(SettingsWrite, WhatIsWrittenComesBackAtTheNextStart) {
   first.findForm.SetBounds({1, 2, 300, 100});
   first.settings = {"", true, 3000};  // an emptied start list comes back as the built-in name
   first.reg.SetRoot(LM);
-  WriteSettings(first.reg, first.targets);
+  first.Write();
 
   World next;
   next.raw = first.raw;
   ASSERT_TRUE(next.OpenProgramKey());
-  ReadSettings(next.reg, next.targets);
+  next.Read();
   Outcome o;
   o.main = {-4, 0, 1000, 700};
   o.cols = {kColsDesigned[0], kColsDesigned[1], 55};
@@ -265,7 +324,7 @@ TEST(SettingsWrite, MaximizedWindowWritesOnlyFMaxAndKeepsTheNormalGeometry) {
   w.mainForm.SetBounds({0, 0, 1920, 1080});
   w.mainForm.SetState(WindowState::Maximized);
   w.reg.SetRoot(LM);
-  WriteSettings(w.reg, w.targets);
+  w.Write();
 
   std::vector<std::string> expected = kAllNames;
   for (const char* geometry : {"FHeight", "FWidth", "FLeft", "FTop"})
@@ -278,7 +337,7 @@ TEST(SettingsWrite, MaximizedWindowWritesOnlyFMaxAndKeepsTheNormalGeometry) {
   World next;
   next.raw = w.raw;
   ASSERT_TRUE(next.OpenProgramKey());
-  ReadSettings(next.reg, next.targets);
+  next.Read();
   EXPECT_EQ(next.mainForm.Bounds(), (Rect{10, 20, 600, 400}));
   EXPECT_EQ(next.mainForm.State(), WindowState::Maximized);
 }
@@ -305,7 +364,7 @@ TEST(SettingsWrite, MinimizedWindowWritesTheStateItWouldBeRestoredTo) {
     w.mainForm.SetBounds({30, 40, 500, 300});
     for (WindowState s : c.states) w.mainForm.SetState(s);
     w.reg.SetRoot(LM);
-    WriteSettings(w.reg, w.targets);
+    w.Write();
     EXPECT_EQ(w.raw.DWordAt(LM, kProgram, "FMax"), c.fmax ? 1u : 0u);
     const Rect stored{static_cast<int>(*w.raw.DWordAt(LM, kProgram, "FLeft")),
                       static_cast<int>(*w.raw.DWordAt(LM, kProgram, "FTop")),
@@ -345,7 +404,7 @@ TEST(SettingsWrite, FailuresAtCloseDoNotStopTheRest) {
     World w;  // its scripted interaction expects nothing to be shown
     w.reg.SetRoot(LM);
     c.fail(w.raw);
-    WriteSettings(w.reg, w.targets);
+    w.Write();
     EXPECT_EQ(w.raw.WrittenNames(), c.written);
     // Nothing strays into another key.
     for (const auto& wr : w.raw.writes) EXPECT_EQ(wr.path, wr.name.empty() ? kVersion : kProgram) << wr.name;

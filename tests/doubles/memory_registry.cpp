@@ -102,7 +102,7 @@ std::vector<std::string> MemoryRegistry::WrittenNames() const {
   return names;
 }
 
-intptr_t MemoryRegistry::OpenKey(RootKey root, const std::string& path, bool create) {
+intptr_t MemoryRegistry::OpenHandle(RootKey root, const std::string& path, bool create) {
   const KeyId id = Id(root, path);
   bool ok = !failRoot_.count(root) && !failOpen_.count(id);
   if (ok) {
@@ -119,7 +119,7 @@ intptr_t MemoryRegistry::OpenKey(RootKey root, const std::string& path, bool cre
   return h;
 }
 
-void MemoryRegistry::CloseKey(intptr_t key) { handles_.erase(key); }
+void MemoryRegistry::CloseHandle(intptr_t key) { handles_.erase(key); }
 
 MemoryRegistry::Key* MemoryRegistry::Find(intptr_t key) {
   auto h = handles_.find(key);

@@ -26,7 +26,7 @@ class MemoryRegistry : public platform::Registry {
     std::string text;    // String, ExpandString, Other (raw bytes)
     uint32_t dword = 0;  // DWord
   };
-  struct Open {
+  struct Opening {
     RootKey root;
     std::string path;
     bool create;
@@ -68,15 +68,16 @@ class MemoryRegistry : public platform::Registry {
   void FailWriteAll() { failAllWrites_ = true; }
   void FailRead(const std::string& valueName) { failReadName_.insert(Lower(valueName)); }
 
-  std::vector<Open> opens;    // every OpenKey, in order
-  std::vector<Write> writes;  // every successful write, in order
+  std::vector<Opening> opens;  // every opening, in order
+  std::vector<Write> writes;   // every successful write, in order
   std::vector<Write> refusedWrites;
   // Names of the successful writes, in order (the default value as "").
   std::vector<std::string> WrittenNames() const;
   int OpenHandles() const { return static_cast<int>(handles_.size()); }
 
-  intptr_t OpenKey(RootKey root, const std::string& path, bool create) override;
-  void CloseKey(intptr_t key) override;
+ protected:
+  intptr_t OpenHandle(RootKey root, const std::string& path, bool create) override;
+  void CloseHandle(intptr_t key) override;
   ValueType TypeOf(intptr_t key, const std::string& name) override;
   std::optional<std::string> ReadString(intptr_t key, const std::string& name) override;
   std::optional<uint32_t> ReadDWord(intptr_t key, const std::string& name) override;

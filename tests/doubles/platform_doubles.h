@@ -42,25 +42,35 @@ class FakeShell : public platform::Shell {
  public:
   struct Call {
     std::string verb, file, params, directory;
-    int show = -1;
+    platform::ShowMode show;
+    void* owner;  // the owner window when asked
   };
   struct ExecCall {
     std::string commandLine;
-    int show = -1;
+    platform::ShowMode show;
   };
   int result = 42;  // what Execute returns (> 32: success)
   std::vector<Call> calls;
   std::vector<ExecCall> execs;
+  std::vector<void*> owners;  // every owner window set, in order
 
   int Execute(const std::string& verb, const std::string& file, const std::string& params,
-              const std::string& directory, int showCommand) override {
-    calls.push_back({verb, file, params, directory, showCommand});
+              const std::string& directory, platform::ShowMode show) override {
+    calls.push_back({verb, file, params, directory, show, owner_});
     return result;
   }
-  int Exec(const std::string& commandLine, int showCommand) override {
-    execs.push_back({commandLine, showCommand});
-    return 33;
+  int Exec(const std::string& commandLine, platform::ShowMode show) override {
+    execs.push_back({commandLine, show});
+    return platform::shell_result::Started;
   }
+  void SetOwnerWindow(void* window) override {
+    owner_ = window;
+    owners.push_back(window);
+  }
+  void* OwnerWindow() const override { return owner_; }
+
+ private:
+  void* owner_ = nullptr;
 };
 
 class FixedClock : public platform::Clock {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/umainfrm.h"
 #include "forms/win32/backend.h"
 #include "forms/win32/ui.h"
 #include "settings/settings_store.h"
@@ -186,7 +187,7 @@ TEST_F(FormWindowState, SettingsWrittenAtCloseAreWhatRestoringWouldShow) {
     raw.SetDWord(RootKey::LocalMachine, kProgram, "FHeight", stored.height);
     RegistryAccessor reg(raw);
     reg.SetRoot(RootKey::LocalMachine);
-    WriteSettings(reg, SettingsTargets{f, f.Grid, find, settings});
+    WriteSettings(reg, CollectLayout(f, f.Grid, find), settings);
 
     auto at = [&](const char* name) {
       return raw.DWordAt(RootKey::LocalMachine, kProgram, name).value_or(~0u);

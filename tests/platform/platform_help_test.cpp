@@ -94,7 +94,7 @@ TEST_F(HelpTest, ThePageOpensInTheBrowserWhenTheViewerCannotShowTheHelp) {
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(shell.calls[0].verb, "open");
     EXPECT_EQ(U8(shell.calls[0].file), U8(dir.path() + "help\\ctx50.htm"));
-    EXPECT_EQ(shell.calls[0].show, SW_SHOWNORMAL);
+    EXPECT_EQ(static_cast<int>(shell.calls[0].show), SW_SHOWNORMAL);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 #include "platform/services.h"
 #include "tests/platform/platform_util.h"
@@ -9,6 +10,7 @@
 namespace tavrix::platform_test {
 namespace {
 
+using platform::RegistryKey;
 using platform::RootKey;
 using platform::ValueType;
 
@@ -18,15 +20,10 @@ class RegistryTest : public ::testing::Test {
     keyPath = "SOFTWARE\\TavrixPlatformTest" + std::to_string(GetCurrentProcessId());
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, Wide(keyPath).c_str());
   }
-  void TearDown() override {
-    for (intptr_t k : opened) reg.CloseKey(k);
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, Wide(keyPath).c_str());
-  }
+  void TearDown() override { RegDeleteTreeW(HKEY_LOCAL_MACHINE, Wide(keyPath).c_str()); }
 
-  intptr_t Open(const std::string& path, bool create, RootKey root = RootKey::LocalMachine) {
-    intptr_t k = reg.OpenKey(root, path, create);
-    if (k) opened.push_back(k);
-    return k;
+  RegistryKey Open(const std::string& path, bool create, RootKey root = RootKey::LocalMachine) {
+    return reg.Open(root, path, create);
   }
 
   // A value written with the system's own call, bypassing the service.
@@ -53,42 +50,43 @@ class RegistryTest : public ::testing::Test {
 
   platform::Registry& reg = *platform::Win32Services().registry;
   std::string keyPath;
-  std::vector<intptr_t> opened;
 };
 
 TEST_F(RegistryTest, OpeningAMissingKeyFailsAndCreatingMakesIt) {
-  EXPECT_EQ(Open(keyPath, false), 0);
-  EXPECT_EQ(Open(keyPath + "\\Tavrix\\Program", false), 0);
+  EXPECT_FALSE(Open(keyPath, false));
+  EXPECT_FALSE(Open(keyPath + "\\Tavrix\\Program", false));
 
-  intptr_t created = Open(keyPath + "\\Tavrix\\Program", true);  // the whole chain
-  EXPECT_GT(created, 0);
-  intptr_t again = Open(keyPath + "\\Tavrix\\Program", false);
-  EXPECT_GT(again, 0);
-  EXPECT_NE(again, created);
+  RegistryKey created = Open(keyPath + "\\Tavrix\\Program", true);  // the whole chain
+  EXPECT_TRUE(created);
+  RegistryKey again = Open(keyPath + "\\Tavrix\\Program", false);
+  EXPECT_TRUE(again);
 
-  // Each id is a key of its own: a write through one is seen through the other.
-  ASSERT_TRUE(reg.WriteDWord(created, "int", 250));
-  EXPECT_EQ(reg.ReadDWord(again, "int"), std::optional<uint32_t>(250));
+  // Each key is a key of its own: a write through one is seen through the other.
+  ASSERT_TRUE(created.WriteDWord("int", 250));
+  EXPECT_EQ(again.ReadDWord("int"), std::optional<uint32_t>(250));
 
-  // A closed id is dead; the other one lives on.
-  reg.CloseKey(created);
-  EXPECT_FALSE(reg.ReadDWord(created, "int").has_value());
-  EXPECT_FALSE(reg.WriteDWord(created, "int", 1));
-  EXPECT_EQ(reg.TypeOf(created, "int"), ValueType::None);
-  EXPECT_EQ(reg.ReadDWord(again, "int"), std::optional<uint32_t>(250));
-  EXPECT_FALSE(reg.ReadString(0, "").has_value());
-  EXPECT_FALSE(reg.WriteString(0, "", "x"));
+  // A closed key is dead; the other one lives on, also when moved.
+  created.Close();
+  EXPECT_FALSE(created.ReadDWord("int").has_value());
+  EXPECT_FALSE(created.WriteDWord("int", 1));
+  EXPECT_EQ(created.TypeOf("int"), ValueType::None);
+  RegistryKey moved = std::move(again);
+  EXPECT_FALSE(again.ReadDWord("int").has_value());  // NOLINT: moved from on purpose
+  EXPECT_EQ(moved.ReadDWord("int"), std::optional<uint32_t>(250));
+  RegistryKey none;
+  EXPECT_FALSE(none.ReadString("").has_value());
+  EXPECT_FALSE(none.WriteString("", "x"));
 }
 
 TEST_F(RegistryTest, WritesKeepTheirTypesAndCyrillicTextRoundTrips) {
-  intptr_t k = Open(keyPath, true);
-  ASSERT_GT(k, 0);
+  RegistryKey k = Open(keyPath, true);
+  ASSERT_TRUE(k);
   const std::string text = "Список документов Tavrix [Orvane]";
-  ASSERT_TRUE(reg.WriteString(k, "", text));  // the default value
-  ASSERT_TRUE(reg.WriteString(k, "deffile", "C:\\Документы\\Ёлка.tvr"));
-  ASSERT_TRUE(reg.WriteString(k, "empty", ""));
-  ASSERT_TRUE(reg.WriteDWord(k, "FMax", 1));
-  ASSERT_TRUE(reg.WriteDWord(k, "FLeft", 0xFFFFFFF6u));  // -10
+  ASSERT_TRUE(k.WriteString("", text));  // the default value
+  ASSERT_TRUE(k.WriteString("deffile", "C:\\Документы\\Ёлка.tvr"));
+  ASSERT_TRUE(k.WriteString("empty", ""));
+  ASSERT_TRUE(k.WriteDWord("FMax", 1));
+  ASSERT_TRUE(k.WriteDWord("FLeft", 0xFFFFFFF6u));  // -10
 
   DWORD type = 0, size = 0;
   std::wstring raw;
@@ -102,26 +100,26 @@ TEST_F(RegistryTest, WritesKeepTheirTypesAndCyrillicTextRoundTrips) {
   EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
   EXPECT_EQ(size, 4u);
 
-  EXPECT_EQ(reg.TypeOf(k, ""), ValueType::String);
-  EXPECT_EQ(reg.ReadString(k, ""), std::optional<std::string>(text));
-  EXPECT_EQ(U8(reg.ReadString(k, "deffile").value_or("<none>")), U8(std::string("C:\\Документы\\Ёлка.tvr")));
-  EXPECT_EQ(reg.ReadString(k, "empty"), std::optional<std::string>(""));
-  EXPECT_EQ(reg.TypeOf(k, "FMax"), ValueType::DWord);
-  EXPECT_EQ(reg.ReadDWord(k, "FMax"), std::optional<uint32_t>(1));
-  EXPECT_EQ(reg.ReadDWord(k, "FLeft"), std::optional<uint32_t>(0xFFFFFFF6u));
+  EXPECT_EQ(k.TypeOf(""), ValueType::String);
+  EXPECT_EQ(k.ReadString(""), std::optional<std::string>(text));
+  EXPECT_EQ(U8(k.ReadString("deffile").value_or("<none>")), U8(std::string("C:\\Документы\\Ёлка.tvr")));
+  EXPECT_EQ(k.ReadString("empty"), std::optional<std::string>(""));
+  EXPECT_EQ(k.TypeOf("FMax"), ValueType::DWord);
+  EXPECT_EQ(k.ReadDWord("FMax"), std::optional<uint32_t>(1));
+  EXPECT_EQ(k.ReadDWord("FLeft"), std::optional<uint32_t>(0xFFFFFFF6u));
 
   // Each read takes its own type only.
-  EXPECT_FALSE(reg.ReadDWord(k, "deffile").has_value());
-  EXPECT_FALSE(reg.ReadString(k, "FMax").has_value());
+  EXPECT_FALSE(k.ReadDWord("deffile").has_value());
+  EXPECT_FALSE(k.ReadString("FMax").has_value());
 
   // Rewriting a value with the other type changes its type.
-  ASSERT_TRUE(reg.WriteString(k, "FMax", "yes"));
-  EXPECT_EQ(reg.TypeOf(k, "FMax"), ValueType::String);
-  EXPECT_FALSE(reg.ReadDWord(k, "FMax").has_value());
+  ASSERT_TRUE(k.WriteString("FMax", "yes"));
+  EXPECT_EQ(k.TypeOf("FMax"), ValueType::String);
+  EXPECT_FALSE(k.ReadDWord("FMax").has_value());
 }
 
 TEST_F(RegistryTest, ValuesWrittenByOtherSoftwareReadAsTheirTypeAllows) {
-  ASSERT_GT(Open(keyPath, true), 0);
+  ASSERT_TRUE(Open(keyPath, true));
   const wchar_t expand[] = L"%SystemRoot%\\список.tvr";
   RawSet("expand", REG_EXPAND_SZ, expand, sizeof expand);
   const BYTE binary[4] = {1, 0, 0, 0};
@@ -139,8 +137,8 @@ TEST_F(RegistryTest, ValuesWrittenByOtherSoftwareReadAsTheirTypeAllows) {
   RawSet("multi", REG_MULTI_SZ, multi, sizeof multi);
   const BYTE shortDword[2] = {1, 0};
   RawSet("shortdword", REG_DWORD, shortDword, sizeof shortDword);
-  intptr_t k = Open(keyPath, false);
-  ASSERT_GT(k, 0);
+  RegistryKey k = Open(keyPath, false);
+  ASSERT_TRUE(k);
 
   struct Case {
     const char* name;
@@ -164,32 +162,31 @@ TEST_F(RegistryTest, ValuesWrittenByOtherSoftwareReadAsTheirTypeAllows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(reg.TypeOf(k, c.name), c.type);
-    std::optional<std::string> text = reg.ReadString(k, c.name);
+    EXPECT_EQ(k.TypeOf(c.name), c.type);
+    std::optional<std::string> text = k.ReadString(c.name);
     EXPECT_EQ(text.has_value(), c.text.has_value());
     if (text && c.text) {
       EXPECT_EQ(U8(*text), U8(*c.text));
     }
-    EXPECT_EQ(reg.ReadDWord(k, c.name), c.number);
+    EXPECT_EQ(k.ReadDWord(c.name), c.number);
   }
 }
 
 TEST_F(RegistryTest, ClassesRootKeysAndCyrillicKeyNames) {
   const std::string ext = ".tvrtest" + std::to_string(GetCurrentProcessId());
-  intptr_t k = Open(ext, true, RootKey::ClassesRoot);
-  ASSERT_GT(k, 0);
-  EXPECT_TRUE(reg.WriteString(k, "", "TVRFile"));
+  RegistryKey k = Open(ext, true, RootKey::ClassesRoot);
+  ASSERT_TRUE(k);
+  EXPECT_TRUE(k.WriteString("", "TVRFile"));
   wchar_t buf[64] = {};
   LONG size = sizeof buf;
   EXPECT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, Wide(ext).c_str(), buf, &size), ERROR_SUCCESS);
   EXPECT_STREQ(buf, L"TVRFile");
-  reg.CloseKey(k);
-  opened.clear();
+  k.Close();
   RegDeleteTreeW(HKEY_CLASSES_ROOT, Wide(ext).c_str());
-  EXPECT_EQ(Open(ext, false, RootKey::ClassesRoot), 0);
+  EXPECT_FALSE(Open(ext, false, RootKey::ClassesRoot));
 
   // A key named in Cyrillic is named so in the registry.
-  ASSERT_GT(Open(keyPath + "\\Ключ Ёж", true), 0);
+  ASSERT_TRUE(Open(keyPath + "\\Ключ Ёж", true));
   HKEY raw = nullptr;
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, (Wide(keyPath) + L"\\Ключ Ёж").c_str(), 0, KEY_READ, &raw),
             ERROR_SUCCESS);

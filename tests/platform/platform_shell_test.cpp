@@ -139,20 +139,20 @@ TEST_F(ShellTest, MissingFilesAndFoldersGiveTheShellsCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.verb) + " " + U8(c.file));
-    EXPECT_EQ(shell.Execute(c.verb, c.file, "", "C:\\", SW_HIDE), c.expected);
+    EXPECT_EQ(shell.Execute(c.verb, c.file, "", "C:\\", platform::ShowMode::Hide), c.expected);
   }
 }
 
 TEST_F(ShellTest, NotepadStartsWithAQuotedCyrillicDocument) {
   const std::wstring name = L"тест документ.txt";
   ASSERT_TRUE(RawWrite(dir.wide() + name, "Привет"));
-  int rc = shell.Exec("notepad.exe \"" + dir.path() + Narrow(name) + "\"", SW_RESTORE);
+  int rc = shell.Exec("notepad.exe \"" + dir.path() + Narrow(name) + "\"", platform::ShowMode::Restore);
   EXPECT_GT(rc, 31);
   ExpectNotepadShowsAndClose(name);
 }
 
 TEST_F(ShellTest, ExecOfAMissingProgramFails) {
-  int rc = shell.Exec("\"" + dir.path() + "нет программы.exe\" x", SW_RESTORE);
+  int rc = shell.Exec("\"" + dir.path() + "нет программы.exe\" x", platform::ShowMode::Restore);
   EXPECT_EQ(rc, 2);  // ERROR_FILE_NOT_FOUND, as WinExec gives it
 }
 
@@ -160,10 +160,10 @@ TEST_F(ShellTest, OpenVerbStartsTheAssociatedProgramWithACyrillicName) {
   NotepadFileType type;
   const std::wstring name = L"через оболочку" + type.ext;
   ASSERT_TRUE(RawWrite(dir.wide() + name, "text"));
-  EXPECT_GT(shell.Execute("open", dir.path() + Narrow(name), "", "C:\\", SW_SHOWNORMAL), 32);
+  EXPECT_GT(shell.Execute("open", dir.path() + Narrow(name), "", "C:\\", platform::ShowMode::Normal), 32);
   ExpectNotepadShowsAndClose(name);
   // The type has no "print" verb.
-  EXPECT_EQ(shell.Execute("print", dir.path() + Narrow(name), "", "C:\\", SW_HIDE), 31);
+  EXPECT_EQ(shell.Execute("print", dir.path() + Narrow(name), "", "C:\\", platform::ShowMode::Hide), 31);
 }
 
 // The help is a folder of HTML pages beside the help file; the page of a

@@ -9,6 +9,7 @@
 #include "core/datetime.h"
 #include "core/list_file.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace tavrix::tvrtool {
 
@@ -23,8 +24,9 @@ int Run(const std::vector<std::string>& args, const RegionalFormats& defaults, p
 int Run(const std::vector<std::string>& args, const RegionalFormats& defaults, platform::Files& files,
         std::string& out, std::string& err);
 
-// The regional formats used when none are given: the user's settings on
-// Windows, dd.MM.yyyy and H:mm:ss elsewhere (defined beside the entry point).
-RegionalFormats DefaultFormats();
+// Where the regional formats used when none are given come from: the user's
+// settings on Windows, dd.MM.yyyy and H:mm:ss elsewhere (defined beside the
+// entry point).
+platform::Regional& UserRegional();
 
 }  // namespace tavrix::tvrtool

@@ -1,5 +1,5 @@
 // Windows side of tvrtool: wide arguments, the console's code page and the
-// user's regional formats.
+// user's regional formats (the program's own regional service).
 #ifdef _WIN32
 
 #include <windows.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/cp1251.h"
+#include "platform/win32/instances.h"
 #include "tools/tvrtool/cli.h"
 
 namespace tavrix::tvrtool {
@@ -18,14 +18,6 @@ UINT g_oldOutputCp = 0;
 
 void RestoreConsole() {
   if (g_oldOutputCp) SetConsoleOutputCP(g_oldOutputCp);
-}
-
-// A locale value in CP1251, or empty when Windows has none.
-std::string LocaleText(LCTYPE type) {
-  wchar_t buf[128];
-  const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buf, 128);
-  if (n <= 1) return {};
-  return Utf16ToCp1251(std::u16string(reinterpret_cast<const char16_t*>(buf), static_cast<size_t>(n - 1)));
 }
 
 }  // namespace
@@ -47,22 +39,7 @@ void PrepareConsole() {
   }
 }
 
-RegionalFormats DefaultFormats() {
-  RegionalFormats f;
-  if (std::string s = LocaleText(LOCALE_SSHORTDATE); !s.empty()) f.ShortDate = s;
-  if (std::string s = LocaleText(LOCALE_STIMEFORMAT); !s.empty()) f.LongTime = s;
-  f.Am = LocaleText(LOCALE_S1159);
-  f.Pm = LocaleText(LOCALE_S2359);
-  for (int i = 0; i < 12; ++i) {
-    f.MonthNames[i] = LocaleText(static_cast<LCTYPE>(LOCALE_SMONTHNAME1 + i));
-    f.AbbrevMonthNames[i] = LocaleText(static_cast<LCTYPE>(LOCALE_SABBREVMONTHNAME1 + i));
-  }
-  for (int i = 0; i < 7; ++i) {
-    f.DayNames[i] = LocaleText(static_cast<LCTYPE>(LOCALE_SDAYNAME1 + i));
-    f.AbbrevDayNames[i] = LocaleText(static_cast<LCTYPE>(LOCALE_SABBREVDAYNAME1 + i));
-  }
-  return f;
-}
+platform::Regional& UserRegional() { return platform::Win32RegionalInstance(); }
 
 }  // namespace tavrix::tvrtool
 

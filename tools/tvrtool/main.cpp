@@ -30,13 +30,16 @@ int wmain(int argc, wchar_t** argv) {
   tavrix::tvrtool::PrepareConsole();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(tavrix::tvrtool::WideToUtf8(argv[i]));
-  return Main(args, tavrix::tvrtool::DefaultFormats());
+  return Main(args, tavrix::tvrtool::UserRegional().Formats());
 }
 #else
-tavrix::RegionalFormats tavrix::tvrtool::DefaultFormats() { return {}; }
+tavrix::platform::Regional& tavrix::tvrtool::UserRegional() {
+  static tavrix::platform::DefaultRegional regional;
+  return regional;
+}
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return Main(args, tavrix::tvrtool::DefaultFormats());
+  return Main(args, tavrix::tvrtool::UserRegional().Formats());
 }
 #endif
