@@ -43,8 +43,8 @@ class AboutFixture : public ::testing::Test {
 TEST_F(AboutFixture, ShowsTheProgramAndItsHomePage) {
   EXPECT_EQ(about.Name(), "AboutBox");
   EXPECT_EQ(about.Text(), "About...");
-  EXPECT_EQ(about.Border, forms::BorderStyle::DialogNoIcons);
-  EXPECT_TRUE(about.CenterOnScreen);
+  EXPECT_EQ(about.Create.border, forms::BorderStyle::DialogNoIcons);
+  EXPECT_TRUE(about.Create.centerOnScreen);
   EXPECT_EQ(about.ProductName.Text(), "Tavrix");
   EXPECT_TRUE(about.ProductName.GetFont().bold);
   EXPECT_EQ(about.Version.Text(), "Version 2.7");
@@ -52,10 +52,10 @@ TEST_F(AboutFixture, ShowsTheProgramAndItsHomePage) {
   EXPECT_EQ(about.Label1.Text(), kHomePage);
   EXPECT_TRUE(about.Label1.GetFont().underline);
   EXPECT_EQ(about.Label1.GetFont().color, 0x800000u);  // navy
-  EXPECT_TRUE(about.Label1.HandCursor);
-  EXPECT_EQ(about.ProgramIcon.Resource, forms::bitmaps::AboutPicture);
+  EXPECT_TRUE(about.Label1.HandCursor());
+  EXPECT_EQ(about.ProgramIcon.Resource(), forms::bitmaps::AboutPicture);
   EXPECT_EQ(about.ProgramIcon.Parent(), &about.Panel1);
-  EXPECT_TRUE(about.Panel1.Bevelled && about.Panel1.White);
+  EXPECT_TRUE(about.Panel1.Bevelled() && about.Panel1.White());
   EXPECT_EQ(about.GoToWeb.Url, kHomePage);
 }
 
@@ -85,9 +85,9 @@ TEST_F(AboutFixture, EachPressMakesAFreshDialogThatIsGoneAfterItCloses) {
       ++shown;
       auto& d = static_cast<TInfoTextFrm&>(f);
       EXPECT_EQ(d.Text(), caption);
-      EXPECT_TRUE(d.StayOnTop);
-      EXPECT_EQ(d.RichEdit1.Lines, text);
-      EXPECT_EQ(d.ModalResultValue, 0);   // fresh: no result left from before
+      EXPECT_TRUE(d.Create.stayOnTop);
+      EXPECT_EQ(d.RichEdit1.Lines(), text);
+      EXPECT_EQ(d.GetModalResult(), forms::ModalResult::None);   // fresh: no result left from before
       EXPECT_EQ(app.Forms().size(), 3u);  // the main form, the About box and this one
       d.RichEdit1.SetLines({"changed by this showing"});
       d.Button1.Click();

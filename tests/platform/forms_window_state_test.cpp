@@ -81,7 +81,7 @@ struct MainWindow : Form {
     Grid.align = Align::Client;
     N1 = &menu.Add("N1", "&Документ");
     N1->Add("MExit", "В&ыход");
-    if (withMenu) Menu = &menu;
+    if (withMenu) Create.menu = &menu;
   }
   Table Grid;
   MainMenu menu;
@@ -241,7 +241,7 @@ TEST_F(FormWindowState, TheMainWindowOwnsTheTaskBarButtonWithItsCaption) {
   MainWindow f(app, true);
   Form find(app, "FindFrm");
   find.SetText("Поиск");
-  find.Border = BorderStyle::Dialog;
+  find.Create.border = BorderStyle::Dialog;
   find.SetBounds({134, 151, 330, 120});
   f.SetState(WindowState::Maximized);
   f.Show();
