@@ -227,7 +227,7 @@ class StatusBarPeer : public NativePeer {
   StatusBarPeer(StatusBar& s, HWND parent) : NativePeer(s) {
     DWORD style = (ChildStyle(s) & ~WS_TABSTOP) | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
     Form* f = s.OwnerForm();
-    if (f && f->Border == BorderStyle::Sizeable) style |= SBARS_SIZEGRIP;
+    if (f && f->Create.border == BorderStyle::Sizeable) style |= SBARS_SIZEGRIP;
     Attach(CreateChild(STATUSCLASSNAMEW, L"", style, 0, s, parent));
     int parts[1] = {-1};
     SendMessageW(hwnd_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));

@@ -212,6 +212,7 @@ struct MenuWindow : Form {
         PathEd(&Panel1, "PathEd"),
         FileBtn(&Panel1, "FileBtn"),
         LoadBtn(&Panel1, "LoadBtn") {
+          app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
     SetText("Orvane Tavrix 2.7");
     SetBounds({40, 30, 558, 397});
     Panel1.align = Align::Client;
@@ -420,6 +421,7 @@ TEST_F(Win32Keys, AFormOpensWithTheFocusOnItsFirstEnabledControlAfterItsShowHand
 TEST_F(Win32Keys, ADoubleClickAnywhereOnTheTableButOnAColumnBorderActs) {
   struct Grid : Form {
     explicit Grid(Application& app) : Form(app, "MainFrm"), Table(this, "Table", 3) {
+      app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
       SetBounds({40, 30, 558, 397});
       Table.align = Align::Client;
       Table.SetColWidth(0, 200);

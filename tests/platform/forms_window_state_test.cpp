@@ -76,6 +76,7 @@ struct FormWindowState : ::testing::Test {
 // place, with or without its menu bar.
 struct MainWindow : Form {
   MainWindow(Application& app, bool withMenu) : Form(app, "MainFrm"), Grid(this, "Table", 3) {
+    app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
     SetText("Orvane Tavrix 2.7");
     SetBounds(kNormal);
     Grid.align = Align::Client;
