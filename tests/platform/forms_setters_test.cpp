@@ -110,7 +110,7 @@ TEST_F(Setters, ASetterOnAShownControlUpdatesItsWindow) {
     std::function<void(Shown&)> set;
     std::function<bool(Shown&)> shows;  // the window shows the new value
   };
-  const Case cases[] = {
+  const Case cases[] = {  // the form hidden last
       {"text", [](Shown& f) { f.Caption.SetText("Имя файла"); },
        [](Shown& f) { return TextOf(WindowOf(f.Caption)) == L"Имя файла"; }},
       {"form caption", [](Shown& f) { f.SetText("Поиск"); },
@@ -179,11 +179,12 @@ TEST_F(Setters, ASetterOnAShownControlUpdatesItsWindow) {
        }},
       {"form hidden", [](Shown& f) { f.Hide(); }, [](Shown& f) { return !IsWindowVisible(WindowOf(f)); }},
   };
+  // One window for all: each case changes what no case before it has.
+  Shown f(app);
+  f.Show();
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(WindowOf(f)));
   for (const Case& c : cases) {
-    Shown f(app);
-    f.Show();
-    Pump();
-    ASSERT_TRUE(IsWindowVisible(WindowOf(f))) << c.property;
     EXPECT_FALSE(c.shows(f)) << c.property << ": shown before it was set";
     c.set(f);
     Pump();
