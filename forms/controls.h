@@ -62,9 +62,9 @@ enum class Prop {
   WindowState,
   Lines,
   Hint,
-  Look,    // a control's own way of looking (default button, flat, centred, ...)
-  Shown,   // a form was shown or hidden
-  Front,   // a shown form is asked to come to the front
+  Look,   // a control's own way of looking (default button, flat, centred, ...)
+  Shown,  // a form was shown or hidden
+  Front,  // a shown form is asked to come to the front
 };
 
 // What restoring a window shows: its normal outer rectangle, and whether it

@@ -96,7 +96,8 @@ void Themed(HWND h) {
 class ButtonPeer : public NativePeer {
  public:
   ButtonPeer(Button& b, HWND parent) : NativePeer(b), button_(b) {
-    DWORD style = ChildStyle(b) | (b.IsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (b.Flat() ? BS_FLAT : 0);
+    DWORD style =
+        ChildStyle(b) | (b.IsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (b.Flat() ? BS_FLAT : 0);
     Attach(CreateChild(L"Button", Wide(b.Text()), style, 0, b, parent));
     if (b.Flat()) Unthemed(hwnd_);
   }
@@ -113,8 +114,8 @@ class ButtonPeer : public NativePeer {
     }
     // BM_SETSTYLE keeps the other style bits and repaints the frame.
     const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
-    SendMessageW(hwnd_, BM_SETSTYLE, (style & ~BS_TYPEMASK) | (button_.IsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-                 TRUE);
+    SendMessageW(hwnd_, BM_SETSTYLE,
+                 (style & ~BS_TYPEMASK) | (button_.IsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), TRUE);
   }
   bool OnCommand(WORD, WORD code) override {
     if (code == BN_CLICKED) button_.Click();
@@ -294,8 +295,8 @@ class ImagePeer : public NativePeer {
  private:
   void Load() {
     loaded_ = image_.Resource();
-    bitmap_.Reset(loaded_ ? static_cast<HBITMAP>(LoadImageW(Instance(), MAKEINTRESOURCEW(loaded_), IMAGE_BITMAP,
-                                                            0, 0, LR_CREATEDIBSECTION))
+    bitmap_.Reset(loaded_ ? static_cast<HBITMAP>(LoadImageW(Instance(), MAKEINTRESOURCEW(loaded_),
+                                                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))
                           : nullptr);
   }
 

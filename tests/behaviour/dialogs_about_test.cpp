@@ -87,8 +87,8 @@ TEST_F(AboutFixture, EachPressMakesAFreshDialogThatIsGoneAfterItCloses) {
       EXPECT_EQ(d.Text(), caption);
       EXPECT_TRUE(d.Create.stayOnTop);
       EXPECT_EQ(d.RichEdit1.Lines(), text);
-      EXPECT_EQ(d.GetModalResult(), forms::ModalResult::None);   // fresh: no result left from before
-      EXPECT_EQ(app.Forms().size(), 3u);  // the main form, the About box and this one
+      EXPECT_EQ(d.GetModalResult(), forms::ModalResult::None);  // fresh: no result left from before
+      EXPECT_EQ(app.Forms().size(), 3u);                        // the main form, the About box and this one
       d.RichEdit1.SetLines({"changed by this showing"});
       d.Button1.Click();
       EXPECT_FALSE(d.Showing());

@@ -61,9 +61,9 @@ TEST_F(Lifecycle, FormsAreMadeInOrderWithOnCreateRaisedOnceAndLoseTheirWindowBef
     main.reset();
     EXPECT_EQ(app.MainForm(), nullptr);
   }
-  EXPECT_EQ(g_events, (std::vector<std::string>{"MainFrm created as main", "FindFrm created", "MainFrm window gone",
-                                                "MainFrm members gone", "FindFrm window gone",
-                                                "FindFrm members gone"}));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"MainFrm created as main", "FindFrm created",
+                                                "MainFrm window gone", "MainFrm members gone",
+                                                "FindFrm window gone", "FindFrm members gone"}));
 }
 
 TEST_F(Lifecycle, ClosingAFormEndsTheApplicationOnlyWhenItIsTheMainForm) {

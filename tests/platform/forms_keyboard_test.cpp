@@ -212,7 +212,7 @@ struct MenuWindow : Form {
         PathEd(&Panel1, "PathEd"),
         FileBtn(&Panel1, "FileBtn"),
         LoadBtn(&Panel1, "LoadBtn") {
-          app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
+    app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
     SetText("Orvane Tavrix 2.7");
     SetBounds({40, 30, 558, 397});
     Panel1.align = Align::Client;

@@ -110,7 +110,8 @@ TEST_F(Setters, ASetterOnAShownControlUpdatesItsWindow) {
     std::function<void(Shown&)> set;
     std::function<bool(Shown&)> shows;  // the window shows the new value
   };
-  const Case cases[] = {  // the form hidden last
+  const Case cases[] = {
+      // the form hidden last
       {"text", [](Shown& f) { f.Caption.SetText("Имя файла"); },
        [](Shown& f) { return TextOf(WindowOf(f.Caption)) == L"Имя файла"; }},
       {"form caption", [](Shown& f) { f.SetText("Поиск"); },
@@ -119,13 +120,17 @@ TEST_F(Setters, ASetterOnAShownControlUpdatesItsWindow) {
        [](Shown& f) { return !IsWindowEnabled(WindowOf(f.Name)); }},
       {"visible", [](Shown& f) { f.Check.SetVisible(false); },
        [](Shown& f) { return !IsWindowVisible(WindowOf(f.Check)); }},
-      {"bounds", [](Shown& f) { f.Ok.SetBounds({8, 30, 120, 25}); },
+      {"bounds",
+       [](Shown& f) {
+         f.Ok.SetBounds({8, 30, 120, 25});
+       },
        [](Shown& f) {
          RECT r;
          GetClientRect(WindowOf(f.Ok), &r);
          return r.right == 120;
        }},
-      {"font", [](Shown& f) {
+      {"font",
+       [](Shown& f) {
          Font bold = f.Caption.GetFont();
          bold.bold = true;
          f.Caption.SetFont(bold);
@@ -138,7 +143,10 @@ TEST_F(Setters, ASetterOnAShownControlUpdatesItsWindow) {
        }},
       {"checked", [](Shown& f) { f.Check.SetChecked(true); },
        [](Shown& f) { return SendMessageW(WindowOf(f.Check), BM_GETCHECK, 0, 0) == BST_CHECKED; }},
-      {"items", [](Shown& f) { f.Group.SetItems({"Название", "Имя файла", "Везде"}); },
+      {"items",
+       [](Shown& f) {
+         f.Group.SetItems({"Название", "Имя файла", "Везде"});
+       },
        [](Shown& f) {
          const std::vector<HWND> b = RadioButtons(WindowOf(f.Group));
          return b.size() == 3 && TextOf(b[2]) == L"Везде";
@@ -152,7 +160,9 @@ TEST_F(Setters, ASetterOnAShownControlUpdatesItsWindow) {
          return second.left > first.left;
        }},
       {"item index", [](Shown& f) { f.Group.SetItemIndex(1); },
-       [](Shown& f) { return SendMessageW(RadioButtons(WindowOf(f.Group))[1], BM_GETCHECK, 0, 0) == BST_CHECKED; }},
+       [](Shown& f) {
+         return SendMessageW(RadioButtons(WindowOf(f.Group))[1], BM_GETCHECK, 0, 0) == BST_CHECKED;
+       }},
       {"range", [](Shown& f) { f.Speed.SetRange(0, 7); },
        [](Shown& f) { return SendMessageW(WindowOf(f.Speed), TBM_GETRANGEMAX, 0, 0) == 7; }},
       {"position", [](Shown& f) { f.Speed.SetPosition(5); },
@@ -167,7 +177,10 @@ TEST_F(Setters, ASetterOnAShownControlUpdatesItsWindow) {
        [](Shown& f) { return (StyleOf(WindowOf(f.Caption)) & SS_TYPEMASK) == SS_CENTER; }},
       {"bevelled panel", [](Shown& f) { f.Frame.SetBevelled(true); },
        [](Shown& f) { return (GetWindowLongW(WindowOf(f.Frame), GWL_EXSTYLE) & WS_EX_STATICEDGE) != 0; }},
-      {"lines", [](Shown& f) { f.Text.SetLines({"Первая", "Вторая"}); },
+      {"lines",
+       [](Shown& f) {
+         f.Text.SetLines({"Первая", "Вторая"});
+       },
        [](Shown& f) { return TextOf(WindowOf(f.Text)).find(L"Вторая") != std::wstring::npos; }},
       {"table rows", [](Shown& f) { f.Table.SetRow(2); },
        [](Shown& f) {

@@ -107,7 +107,7 @@ struct MainForm : Form {
         Where(&Panel1, "WereGrp"),
         Caption(&Panel1, "Caption"),
         model(rows) {
-          app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
+    app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
     SetText("Orvane Tavrix 2.7");
     SetBounds({40, 30, 558, 397});
     CoolBar1.align = Align::Top;
