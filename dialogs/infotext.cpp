@@ -33,9 +33,7 @@ void TInfoTextFrm::Button1Click() {
 }
 
 void TInfoTextFrm::Button2Click() {
-  App().UI().PrintDialog([this](void* printerDc) {
-    if (RichEdit1.PrintTo) RichEdit1.PrintTo(printerDc, Text());
-  });
+  App().UI().PrintDialog([this](void* printerDc) { RichEdit1.Print(printerDc, Text()); });
 }
 
 }  // namespace tavrix

@@ -507,9 +507,7 @@ bool Form::Mnemonic(char letter) {
 
 static Button* FindButton(Control& root, bool wantDefault) {
   for (Control* c : root.Children()) {
-    // Toolbar buttons are no dialog's default or cancel button.
-    if (auto* b = dynamic_cast<Button*>(c); b && c->GetKind() != Kind::SpeedButton)
-      if (wantDefault ? b->IsDefault() : b->IsCancel()) return b;
+    if (auto* b = dynamic_cast<Button*>(c); b && (wantDefault ? b->IsDefault() : b->IsCancel())) return b;
     if (Button* b = FindButton(*c, wantDefault)) return b;
   }
   return nullptr;

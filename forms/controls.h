@@ -84,6 +84,9 @@ class Peer {
   virtual std::optional<int> Read(Prop) const { return std::nullopt; }
   // A form's window: what restoring it shows (its state may be minimized).
   virtual std::optional<Placement> ReadPlacement() const { return std::nullopt; }
+  // A control that prints itself: one job titled `title` on the printer's
+  // device context (from Interaction::PrintDialog).
+  virtual void Print(void* /*printerDc*/, const std::string& /*title*/) {}
 };
 
 // What has a peer: controls, menu items and timers. Each tells its peer of
@@ -397,8 +400,10 @@ class RichEdit : public Control {
   const std::vector<std::string>& Lines() const { return lines_; }
   void SetLines(std::vector<std::string> lines);
   // Prints the whole content as one job titled `title` on the given printer
-  // device context (from Interaction::PrintDialog). Win32 peer only.
-  std::function<void(void* printerDc, const std::string& title)> PrintTo;
+  // device context (from Interaction::PrintDialog), through its native peer.
+  void Print(void* printerDc, const std::string& title) {
+    if (Peer* p = GetPeer()) p->Print(printerDc, title);
+  }
 
  private:
   std::vector<std::string> lines_;

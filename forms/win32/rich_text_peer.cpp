@@ -15,9 +15,9 @@ class RichEditPeer : public NativePeer {
     Attach(CreateChild(L"RichEdit20W", L"", style, WS_EX_CLIENTEDGE, r, parent));
     SendMessageW(hwnd_, EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_BTNFACE));
     ShowLines();
-    r.PrintTo = [&r](void* dc, const std::string& title) {
-      PrintLines(r.Lines(), static_cast<HDC>(dc), title);
-    };
+  }
+  void Print(void* printerDc, const std::string& title) override {
+    PrintLines(rich_.Lines(), static_cast<HDC>(printerDc), title);
   }
   void Changed(Prop what) override {
     if (what == Prop::Lines) {

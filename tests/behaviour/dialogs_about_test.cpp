@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,13 +119,20 @@ TEST_F(AboutFixture, PrintingIsOneJobTitledWithTheCaptionAndCancelPrintsNothing)
     void* dc;
     std::string title;
   };
+  // The text's window as the printer sees it.
+  struct Printer : forms::Peer {
+    std::vector<Job>& jobs;
+    explicit Printer(std::vector<Job>& j) : jobs(j) {}
+    void Changed(forms::Prop) override {}
+    void Print(void* dc, const std::string& title) override { jobs.push_back({dc, title}); }
+  };
   for (const char* name : {"CopyrightFrm", "LicensFrm"}) {
     std::vector<Job> jobs;
     std::string caption;
     ui.ExpectModal(name, [&](forms::Form& f) {
       auto& d = static_cast<TInfoTextFrm&>(f);
       caption = d.Text();
-      d.RichEdit1.PrintTo = [&](void* dc, const std::string& title) { jobs.push_back({dc, title}); };
+      d.RichEdit1.SetPeer(std::make_unique<Printer>(jobs));
       d.Button2.Click();  // cancelled
       EXPECT_TRUE(jobs.empty());
       d.Button2.Click();  // confirmed
