@@ -3,7 +3,6 @@
 #include "app/ufindfrm.h"
 #include "app/umainfrm.h"
 #include "dialogs/about.h"
-#include "forms/events.h"
 
 namespace tavrix {
 
@@ -15,18 +14,17 @@ TavrixProgram::~TavrixProgram() = default;
 
 bool TavrixProgram::Create() {
   app_.Title = "Orvane Tavrix";
-  main_ = std::make_unique<TMainFrm>(app_, services_, args_);
-  if (main_->OnCreate) forms::RunHandler(main_->OnCreate);
+  main_ = app_.CreateMainForm<TMainFrm>(services_, args_);
   if (main_->QuitRequested()) {
     app_.Terminate();
     return false;
   }
-  find_ = std::make_unique<TFindFrm>(app_, main_->List, main_->Table);
+  find_ = app_.CreateForm<TFindFrm>(main_->List, main_->Table);
   main_->FindFrm = find_.get();
-  about_ = std::make_unique<TAboutBox>(app_, *services_.web);
+  // Making the About box reads the stored settings into the windows made
+  // before it and opens the start list.
+  about_ = app_.CreateForm<TAboutBox>(*services_.web, [m = main_.get()] { m->AboutBoxCreate(); });
   main_->AboutBox = about_.get();
-  about_->OnCreate = [m = main_.get()] { m->AboutBoxCreate(); };
-  forms::RunHandler(about_->OnCreate);
   return true;
 }
 

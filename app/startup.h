@@ -38,9 +38,9 @@ class TavrixProgram {
   platform::Services& services_;
   std::vector<std::string> args_;
   // Destroyed in the reverse order: the dialogs before the main window whose list they view.
-  std::unique_ptr<TMainFrm> main_;
-  std::unique_ptr<TFindFrm> find_;
-  std::unique_ptr<TAboutBox> about_;
+  forms::FormPtr<TMainFrm> main_;
+  forms::FormPtr<TFindFrm> find_;
+  forms::FormPtr<TAboutBox> about_;
 };
 
 // The whole run: start, event loop until the main window has closed, end.

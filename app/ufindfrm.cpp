@@ -24,27 +24,27 @@ SearchScope ScopeOf(int item) {
 TFindFrm::TFindFrm(forms::Application& app, const DocumentList& list, forms::Table& table)
     : Form(app, "FindFrm"), list_(list), table_(table) {
   SetText("Поиск по списку");
-  Border = forms::BorderStyle::Dialog;
-  StayOnTop = true;
-  ClientWidth = 405;
-  ClientHeight = 123;
+  Create.border = forms::BorderStyle::Dialog;
+  Create.stayOnTop = true;
+  Create.clientWidth = 405;
+  Create.clientHeight = 123;
   SetBounds({134, 151, 411, 152});
   HelpContext = kHelpContext;
 
   GroupBox1.SetText("&Текст, который требуется найти");
   GroupBox1.SetBounds({2, 0, 305, 57});
-  GroupBox1.TabStop = false;
+  GroupBox1.SetTabStop(false);
   FindEd.SetBounds({16, 24, 281, 21});
 
   OrderGrp.SetText("На&правление");
   OrderGrp.SetBounds({210, 62, 97, 57});
-  OrderGrp.Items = {"Вверх", "Вниз"};
+  OrderGrp.SetItems({"Вверх", "Вниз"});
   OrderGrp.SetItemIndex(1);
 
   WereGrp.SetText("&Где искать");
   WereGrp.SetBounds({2, 62, 201, 57});
-  WereGrp.Columns = 2;
-  WereGrp.Items = {"Название", "Имя файла", "Примечание", "Везде"};
+  WereGrp.SetColumns(2);
+  WereGrp.SetItems({"Название", "Имя файла", "Примечание", "Везде"});
   WereGrp.SetItemIndex(0);
 
   FindBtn.SetText("&Найти");
@@ -53,12 +53,12 @@ TFindFrm::TFindFrm(forms::Application& app, const DocumentList& list, forms::Tab
 
   FindNextBtn.SetText("Найти &далее");
   FindNextBtn.SetBounds({315, 36, 85, 23});
-  FindNextBtn.Default = true;
+  FindNextBtn.SetDefault(true);
   FindNextBtn.OnClick = [this] { FindNextBtnClick(); };
 
   CloseBtn.SetText("&Закрыть");
   CloseBtn.SetBounds({315, 66, 85, 23});
-  CloseBtn.Cancel = true;
+  CloseBtn.SetCancel(true);
   CloseBtn.OnClick = [this] { CloseBtnClick(); };
 
   HelpBtn.SetText("&Справка");

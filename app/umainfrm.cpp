@@ -168,13 +168,13 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   // them): the design size is scaled to the screen's DPI here.
   const int dpi = app.GetBackend().ScreenDpi();
   SetBounds({582, 141, forms::ToScreen(558, dpi), forms::ToScreen(397, dpi)});
-  Menu = &MainMenu;
-  Timers.push_back(&Timer1);
+  Create.menu = &MainMenu;
+  Create.timers.push_back(&Timer1);
 
   CoolBar1.align = forms::Align::Top;
   CoolBar1.SetBounds({0, 0, 550, 42});
   CoolBar1.BandMinHeight = 36;
-  CoolBar1.TabStop = false;
+  CoolBar1.SetTabStop(false);
   BuildToolBar();
 
   Table.align = forms::Align::Client;
@@ -199,8 +199,6 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
 }
 
 TMainFrm::~TMainFrm() {
-  // The native window goes first, while the controls and the menu it shows still exist.
-  App().GetBackend().Destroy(*this);
   // The Program Manager conversation ends with the window.
   if (DdeClient && DdeClient->Connected()) DdeClient->Disconnect();
 }
@@ -208,7 +206,7 @@ TMainFrm::~TMainFrm() {
 void TMainFrm::BuildToolBar() {
   ToolBar.ButtonHeight = 30;
   ToolBar.HelpContext = 25;
-  ToolBar.TabStop = false;
+  ToolBar.SetTabStop(false);
   ToolBar.SetBounds({0, 0, 550, 36});
   ToolBar.Images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32};
   struct ButtonSpec {
@@ -255,10 +253,10 @@ void TMainFrm::BuildToolBar() {
 void TMainFrm::BuildPanel() {
   Panel1.align = forms::Align::Bottom;
   Panel1.SetBounds({0, 203, 550, 148});
-  Panel1.TabStop = false;
+  Panel1.SetTabStop(false);
   ScrollBox1.align = forms::Align::Client;
   ScrollBox1.HelpContext = 29;
-  ScrollBox1.TabStop = false;
+  ScrollBox1.SetTabStop(false);
   ScrollBox1.SetBounds({0, 0, 550, 148});
 
   Label1.SetText("Название");
@@ -267,14 +265,14 @@ void TMainFrm::BuildPanel() {
   Label2.SetText("Примечание");
   Label2.SetBounds({4, 43, 63, 13});
   CommEd.SetBounds({15, 58, 505, 39});
-  CommEd.VerticalScroll = true;
+  CommEd.Create.verticalScroll = true;
   Label3.SetText("Расположение");
   Label3.SetBounds({4, 101, 73, 13});
   PathEd.SetBounds({15, 116, 404, 21});
   FileBtn.SetBounds({432, 115, 89, 22});
   FileBtn.SetText("&Найти...");
   FileBtn.SetHint("Указать путь к файлу");
-  FileBtn.Flat = true;
+  FileBtn.SetFlat(true);
 }
 
 void TMainFrm::BuildMenu() {
@@ -864,8 +862,8 @@ void TMainFrm::Timer1Timer() {
 // --- Dialogs, help and web links ----------------------------------------------------------
 
 void TMainFrm::MProgPropClick() {
-  TProgPropFrm dlg(App(), Settings, Timer1);
-  App().UI().ShowModal(dlg);
+  const auto dlg = App().CreateForm<TProgPropFrm>(Settings, Timer1);
+  App().UI().ShowModal(*dlg);
 }
 
 void TMainFrm::NListPropClick() {

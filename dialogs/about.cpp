@@ -10,39 +10,40 @@ constexpr int kHelpContext = 2;
 constexpr unsigned kNavy = 0x800000;  // 0x00BBGGRR
 }  // namespace
 
-TAboutBox::TAboutBox(forms::Application& app, platform::WebLauncher& web)
+TAboutBox::TAboutBox(forms::Application& app, platform::WebLauncher& web, std::function<void()> onCreate)
     : Form(app, "AboutBox"), GoToWeb(web) {
+  OnCreate = std::move(onCreate);
   SetText("About...");
-  Border = forms::BorderStyle::DialogNoIcons;
-  CenterOnScreen = true;
-  ClientWidth = 388;
-  ClientHeight = 192;
+  Create.border = forms::BorderStyle::DialogNoIcons;
+  Create.centerOnScreen = true;
+  Create.clientWidth = 388;
+  Create.clientHeight = 192;
   SetBounds({0, 0, 394, 218});
   HelpContext = kHelpContext;
 
   Panel1.SetBounds({8, 8, 272, 176});
-  Panel1.Bevelled = true;
-  Panel1.White = true;
-  Panel1.TabStop = false;
+  Panel1.SetBevelled(true);
+  Panel1.SetWhite(true);
+  Panel1.SetTabStop(false);
 
   ProgramIcon.SetBounds({104, 10, 64, 64});
-  ProgramIcon.Resource = kProgramPictureResource;
-  ProgramIcon.Stretch = true;
+  ProgramIcon.SetResource(kProgramPictureResource);
+  ProgramIcon.SetStretch(true);
 
   forms::Font bold;
   bold.bold = true;
   bold.size = 10;
   ProductName.SetText("Tavrix");
   ProductName.SetFont(bold);
-  ProductName.Centered = true;
+  ProductName.SetCentered(true);
   ProductName.SetBounds({8, 82, 256, 18});
 
   Version.SetText("Version 2.7");
-  Version.Centered = true;
+  Version.SetCentered(true);
   Version.SetBounds({8, 104, 256, 14});
 
   Copyright.SetText("Copyright © 2026 Orvane Software");
-  Copyright.Centered = true;
+  Copyright.SetCentered(true);
   Copyright.SetBounds({8, 126, 256, 14});
   Copyright.OnDblClick = [this] { CopyrightDblClick(); };
 
@@ -51,15 +52,15 @@ TAboutBox::TAboutBox(forms::Application& app, platform::WebLauncher& web)
   link.color = kNavy;
   Label1.SetText(kHomePage);
   Label1.SetFont(link);
-  Label1.Centered = true;
-  Label1.HandCursor = true;
+  Label1.SetCentered(true);
+  Label1.SetHandCursor(true);
   Label1.SetBounds({8, 148, 256, 14});
   Label1.OnClick = [this] { Label1Click(); };
 
   OKButton.SetText("Ok");
   OKButton.SetBounds({292, 8, 88, 25});
-  OKButton.Default = true;
-  OKButton.ModalResultValue = static_cast<int>(forms::ModalResult::Ok);
+  OKButton.SetDefault(true);
+  OKButton.SetModalResult(forms::ModalResult::Ok);
 
   CopyrigBtn.SetText("&Copyright...");
   CopyrigBtn.SetBounds({292, 42, 88, 25});
@@ -83,13 +84,13 @@ void TAboutBox::CopyrightDblClick() {
 }
 
 void TAboutBox::CopyrigBtnClick() {
-  TCopyrightFrm dlg(App());
-  App().UI().ShowModal(dlg);
+  const auto dlg = App().CreateForm<TCopyrightFrm>();
+  App().UI().ShowModal(*dlg);
 }
 
 void TAboutBox::LicBtnClick() {
-  TLicensFrm dlg(App());
-  App().UI().ShowModal(dlg);
+  const auto dlg = App().CreateForm<TLicensFrm>();
+  App().UI().ShowModal(*dlg);
 }
 
 }  // namespace tavrix

@@ -3,6 +3,8 @@
 // start (its OnCreate is the start-up code's) and kept for the run.
 #pragma once
 
+#include <functional>
+
 #include "app/resource_ids.h"
 #include "dialogs/gotoweb.h"
 #include "forms/application.h"
@@ -16,7 +18,8 @@ inline constexpr int kProgramPictureResource = IDB_ABOUT;
 
 class TAboutBox : public forms::Form {
  public:
-  TAboutBox(forms::Application& app, platform::WebLauncher& web);
+  // onCreate: what making the box does besides (raised by Application::CreateForm).
+  TAboutBox(forms::Application& app, platform::WebLauncher& web, std::function<void()> onCreate = {});
 
   forms::Panel Panel1{this, "Panel1"};
   forms::Image ProgramIcon{&Panel1, "ProgramIcon"};

@@ -6,11 +6,11 @@ TInfoTextFrm::TInfoTextFrm(forms::Application& app, std::string name, std::strin
                            std::vector<std::string> lines)
     : Form(app, std::move(name)) {
   SetText(std::move(caption));
-  Border = forms::BorderStyle::Dialog;
-  StayOnTop = true;
-  CenterOnScreen = true;
-  ClientWidth = 440;
-  ClientHeight = 320;
+  Create.border = forms::BorderStyle::Dialog;
+  Create.stayOnTop = true;
+  Create.centerOnScreen = true;
+  Create.clientWidth = 440;
+  Create.clientHeight = 320;
   SetBounds({0, 0, 446, 349});
 
   RichEdit1.SetBounds({0, 0, 440, 284});
@@ -18,8 +18,8 @@ TInfoTextFrm::TInfoTextFrm(forms::Application& app, std::string name, std::strin
 
   Button1.SetText("&Ok");
   Button1.SetBounds({270, 291, 75, 23});
-  Button1.Default = true;
-  Button1.Cancel = true;
+  Button1.SetDefault(true);
+  Button1.SetCancel(true);
   Button1.OnClick = [this] { Button1Click(); };
 
   Button2.SetText("&Печать...");
@@ -28,14 +28,12 @@ TInfoTextFrm::TInfoTextFrm(forms::Application& app, std::string name, std::strin
 }
 
 void TInfoTextFrm::Button1Click() {
-  ModalResultValue = static_cast<int>(forms::ModalResult::Ok);
+  SetModalResult(forms::ModalResult::Ok);
   Close();
 }
 
 void TInfoTextFrm::Button2Click() {
-  App().UI().PrintDialog([this](void* printerDc) {
-    if (RichEdit1.PrintTo) RichEdit1.PrintTo(printerDc, Text());
-  });
+  App().UI().PrintDialog([this](void* printerDc) { RichEdit1.Print(printerDc, Text()); });
 }
 
 }  // namespace tavrix

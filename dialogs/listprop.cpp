@@ -14,16 +14,16 @@ size_t SplitPoint(const std::string& text) { return DirectoryPart(text).size(); 
 TListPropFrm::TListPropFrm(forms::Application& app, DocumentList& list, std::function<void()> markModified)
     : Form(app, "ListPropFrm"), list_(list), markModified_(std::move(markModified)) {
   SetText("Свойсва списка");
-  Border = forms::BorderStyle::Dialog;
-  CenterOnScreen = true;
-  ClientWidth = 339;
-  ClientHeight = 162;
+  Create.border = forms::BorderStyle::Dialog;
+  Create.centerOnScreen = true;
+  Create.clientWidth = 339;
+  Create.clientHeight = 162;
   SetBounds({0, 0, 345, 191});
   HelpContext = kHelpContext;
 
   GroupBox2.SetText("Информация");
   GroupBox2.SetBounds({2, 0, 335, 73});
-  GroupBox2.TabStop = false;
+  GroupBox2.SetTabStop(false);
   Label1.SetText("Количество записей:");
   Label1.SetBounds({8, 24, 130, 13});
   RecQtyLbl.SetText("0");
@@ -35,7 +35,7 @@ TListPropFrm::TListPropFrm(forms::Application& app, DocumentList& list, std::fun
 
   GroupBox1.SetText("Директория по умолчанию");
   GroupBox1.SetBounds({2, 73, 335, 56});
-  GroupBox1.TabStop = false;
+  GroupBox1.SetTabStop(false);
   StdChk.SetText("Не определять");
   StdChk.SetBounds({8, 24, 97, 17});
   StdChk.SetChecked(true);
@@ -43,18 +43,18 @@ TListPropFrm::TListPropFrm(forms::Application& app, DocumentList& list, std::fun
   PathEd.SetEnabled(false);
   PathBtn.SetText("...");
   PathBtn.SetBounds({308, 21, 21, 22});
-  PathBtn.Flat = true;
-  PathBtn.TabStop = false;
+  PathBtn.SetFlat(true);
+  PathBtn.SetTabStop(false);
   PathBtn.SetEnabled(false);
 
   CancelBtn.SetText("&Отмена");
   CancelBtn.SetBounds({42, 136, 75, 23});
-  CancelBtn.Cancel = true;
+  CancelBtn.SetCancel(true);
   HelpBtn.SetText("&Справка");
   HelpBtn.SetBounds({130, 136, 75, 23});
   OkBtn.SetText("&Принять");
   OkBtn.SetBounds({218, 136, 75, 23});
-  OkBtn.Default = true;
+  OkBtn.SetDefault(true);
 
   OpenDlg.initialFile = "-";
   OpenDlg.hideReadOnly = true;
@@ -113,7 +113,7 @@ void TListPropFrm::OkBtnClick() {
     a.MainDir = std::move(mainDir);
   }
   if (changed && markModified_) markModified_();
-  ModalResultValue = static_cast<int>(forms::ModalResult::Ok);
+  SetModalResult(forms::ModalResult::Ok);
   Close();
 }
 
@@ -123,10 +123,10 @@ void TListPropFrm::HelpBtnClick() { App().Help(kHelpContext); }
 
 void NListPropClick(forms::Application& app, DocumentList& list, const RegionalFormats& formats,
                     const std::function<void()>& markModified) {
-  TListPropFrm dlg(app, list, markModified);
-  dlg.RecQtyLbl.SetText(std::to_string(list.RowCount() - 1));
-  dlg.LastModLbl.SetText(list.Attr.Changed > 0 ? FormatDateTime(list.Attr.Changed, formats) : "Н/Д");
-  app.UI().ShowModal(dlg);
+  const auto dlg = app.CreateForm<TListPropFrm>(list, markModified);
+  dlg->RecQtyLbl.SetText(std::to_string(list.RowCount() - 1));
+  dlg->LastModLbl.SetText(list.Attr.Changed > 0 ? FormatDateTime(list.Attr.Changed, formats) : "Н/Д");
+  app.UI().ShowModal(*dlg);
 }
 
 }  // namespace tavrix

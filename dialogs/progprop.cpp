@@ -16,43 +16,42 @@ int SpeedPosition(int interval) {
 TProgPropFrm::TProgPropFrm(forms::Application& app, ProgramSettings& settings, forms::Timer& scrollTimer)
     : Form(app, "ProgPropFrm"), settings_(settings), timer_(scrollTimer) {
   SetText("Свойства программы");
-  Border = forms::BorderStyle::Dialog;
-  CenterOnScreen = true;
-  ClientWidth = 339;
-  ClientHeight = 154;
+  Create.border = forms::BorderStyle::Dialog;
+  Create.centerOnScreen = true;
+  Create.clientWidth = 339;
+  Create.clientHeight = 154;
   SetBounds({0, 0, 345, 183});
   HelpContext = kHelpContext;
 
   GroupBox2.SetText("Скорость автопрокрутки");
   GroupBox2.SetBounds({3, 0, 334, 65});
-  GroupBox2.TabStop = false;
+  GroupBox2.SetTabStop(false);
   Label1.SetText("Быстрее");
   Label1.SetBounds({16, 32, 60, 13});
-  SpeedBar.Min = 0;
-  SpeedBar.Max = 7;
+  SpeedBar.SetRange(0, 7);
   SpeedBar.SetBounds({88, 24, 150, 33});
   Label2.SetText("Медленнее");
   Label2.SetBounds({256, 32, 70, 13});
 
   GroupBox1.SetText("Файл, загружаемый по умолчанию");
   GroupBox1.SetBounds({2, 65, 335, 56});
-  GroupBox1.TabStop = false;
+  GroupBox1.SetTabStop(false);
   StdChk.SetText("Не загружать");
   StdChk.SetBounds({8, 24, 97, 17});
   PathEd.SetBounds({112, 21, 193, 21});
   PathBtn.SetText("...");
   PathBtn.SetBounds({308, 21, 21, 22});
-  PathBtn.Flat = true;
-  PathBtn.TabStop = false;
+  PathBtn.SetFlat(true);
+  PathBtn.SetTabStop(false);
 
   CancelBtn.SetText("&Отмена");
   CancelBtn.SetBounds({42, 128, 75, 23});
-  CancelBtn.Cancel = true;
+  CancelBtn.SetCancel(true);
   HelpBtn.SetText("&Справка");
   HelpBtn.SetBounds({130, 128, 75, 23});
   OkBtn.SetText("&Принять");
   OkBtn.SetBounds({218, 128, 75, 23});
-  OkBtn.Default = true;
+  OkBtn.SetDefault(true);
 
   OpenDlg.initialFile = "-";
   OpenDlg.hideReadOnly = true;
@@ -95,7 +94,7 @@ void TProgPropFrm::PathBtnClick() {
 void TProgPropFrm::OkBtnClick() {
   settings_.deffile = PathEd.Text();
   settings_.enabledeffile = !StdChk.Checked();
-  ModalResultValue = static_cast<int>(forms::ModalResult::Ok);
+  SetModalResult(forms::ModalResult::Ok);
   Close();
 }
 

@@ -1,9 +1,11 @@
-// The application object: title, help file, the windows in creation order,
-// the interaction service and the backend that gives forms their windows.
+// The application object: title, help file, the windows in creation order
+// with the main one named, the interaction service and the backend that gives
+// forms their windows.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/controls.h"
@@ -33,6 +35,14 @@ class HeadlessBackend : public Backend {
   bool quit = false;
 };
 
+// Deletes a form made by Application::CreateForm: its native window goes
+// before its members do.
+struct FormDeleter {
+  void operator()(Form* f) const;
+};
+template <class T>
+using FormPtr = std::unique_ptr<T, FormDeleter>;
+
 class Application {
  public:
   Application(Backend& backend, Interaction& interaction);
@@ -47,10 +57,31 @@ class Application {
   Backend& GetBackend() { return backend_; }
   Interaction& UI() { return interaction_; }
 
-  // The main form is the first one registered; closing it ends the run.
+  // Makes a form and raises its OnCreate once, after its constructor (where
+  // the form sets its handlers) has run. Forms are made in the order of
+  // these calls.
+  template <class T, class... Args>
+  FormPtr<T> CreateForm(Args&&... args) {
+    FormPtr<T> f(new T(*this, std::forward<Args>(args)...));
+    Created(*f, false);
+    return f;
+  }
+  // The same for the main form: closing it ends the application; closing
+  // any other form never does. It is the main form already while its
+  // OnCreate runs.
+  template <class T, class... Args>
+  FormPtr<T> CreateMainForm(Args&&... args) {
+    FormPtr<T> f(new T(*this, std::forward<Args>(args)...));
+    Created(*f, true);
+    return f;
+  }
+  // The main form, or null when there is none (yet).
+  Form* MainForm() const { return main_; }
+  void SetMainForm(Form* f) { main_ = f; }
+
+  // Every form keeps the list of forms alive up to date.
   void RegisterForm(Form* f);
   void UnregisterForm(Form* f);
-  Form* MainForm() const { return forms_.empty() ? nullptr : forms_.front(); }
   const std::vector<Form*>& Forms() const { return forms_; }
   void Run();
   void Terminate();
@@ -61,7 +92,10 @@ class Application {
  private:
   Backend& backend_;
   Interaction& interaction_;
+  void Created(Form& f, bool main);
+
   std::vector<Form*> forms_;
+  Form* main_ = nullptr;
   bool terminated_ = false;
   Application* previous_ = nullptr;
 };

@@ -23,7 +23,7 @@ Control::~Control() {
 Form* Control::OwnerForm() {
   Control* c = this;
   while (c->parent_) c = c->parent_;
-  return c->kind_ == Kind::Form ? static_cast<Form*>(c) : nullptr;
+  return c->AsForm();
 }
 
 void Control::SetEnabled(bool on) {
@@ -42,23 +42,29 @@ void Control::SetText(std::string text) {
   if (text_ == text) return;
   text_ = std::move(text);
   Notify(Prop::Text);
-  if (kind_ == Kind::Edit || kind_ == Kind::Memo) RunHandler(OnChange);
+  TextChanged();
 }
 
 void Control::SetTextFromUser(std::string text) {
   if (text_ == text) return;
   text_ = std::move(text);
-  if (kind_ == Kind::Edit || kind_ == Kind::Memo) RunHandler(OnChange);
+  TextChanged();
 }
+
+void Edit::TextChanged() { RunHandler(OnChange); }
 
 void Control::SetBounds(Rect r) {
   if (bounds_ == r) return;
   const bool resized = r.width != bounds_.width || r.height != bounds_.height;
   bounds_ = r;
   Notify(Prop::Bounds);
-  if (resized && kind_ == Kind::Form) {
-    RunHandler(static_cast<Form*>(this)->OnResize);
-  }
+  BoundsChanged(resized);
+}
+
+void Control::SetTabStop(bool on) {
+  if (tabStop_ == on) return;
+  tabStop_ = on;
+  Notify(Prop::Look);
 }
 
 void Control::SetFont(Font f) {
@@ -86,22 +92,92 @@ void Control::SetFocus() {
 bool Control::Focused() const {
   const Control* c = this;
   while (c->parent_) c = c->parent_;
-  return c->kind_ == Kind::Form && static_cast<const Form*>(c)->ActiveControl() == this;
+  const Form* f = c->AsForm();
+  return f && f->ActiveControl() == this;
 }
 
 void Control::Click() {
   if (!enabled_) return;
   // A command that failed leaves a modal form open.
   if (!RunHandler(OnClick)) return;
-  if (kind_ == Kind::Button || kind_ == Kind::SpeedButton) {
-    auto* b = static_cast<Button*>(this);
-    if (b->ModalResultValue != 0) {
-      if (Form* f = OwnerForm(); f && f->InModalLoop) {
-        f->ModalResultValue = b->ModalResultValue;
-        f->Close();
-      }
-    }
+  Clicked();
+}
+
+void Control::MnemonicPressed() {
+  if (Form* f = OwnerForm())
+    if (Control* next = f->NextFocusable(*this)) next->SetFocus();
+}
+
+void Panel::SetBevelled(bool on) {
+  if (bevelled_ == on) return;
+  bevelled_ = on;
+  Notify(Prop::Look);
+}
+
+void Panel::SetWhite(bool on) {
+  if (white_ == on) return;
+  white_ = on;
+  Notify(Prop::Look);
+}
+
+void Label::SetCentered(bool on) {
+  if (centered_ == on) return;
+  centered_ = on;
+  Notify(Prop::Look);
+}
+
+void Label::SetHandCursor(bool on) {
+  if (handCursor_ == on) return;
+  handCursor_ = on;
+  Notify(Prop::Look);
+}
+
+void Button::SetDefault(bool on) {
+  if (default_ == on) return;
+  default_ = on;
+  Notify(Prop::Look);
+}
+
+void Button::SetCancel(bool on) { cancel_ = on; }  // nothing of it shows: Esc asks the form
+
+void Button::SetFlat(bool on) {
+  if (flat_ == on) return;
+  flat_ = on;
+  Notify(Prop::Look);
+}
+
+void Button::Clicked() {
+  if (modalResult_ == ModalResult::None) return;
+  if (Form* f = OwnerForm(); f && f->InModalLoop()) {
+    f->SetModalResult(modalResult_);
+    f->Close();
   }
+}
+
+void Button::MnemonicPressed() {
+  if (Form::CanFocus(*this)) SetFocus();
+  Click();
+}
+
+void CheckBox::MnemonicPressed() {
+  if (Form::CanFocus(*this)) SetFocus();
+  SetChecked(!Checked());
+}
+
+void RadioGroup::MnemonicPressed() {
+  if (Form::CanFocus(*this)) SetFocus();
+}
+
+void Image::SetResource(int id) {
+  if (resource_ == id) return;
+  resource_ = id;
+  Notify(Prop::Look);
+}
+
+void Image::SetStretch(bool on) {
+  if (stretch_ == on) return;
+  stretch_ = on;
+  Notify(Prop::Look);
 }
 
 void Control::DblClick() {
@@ -115,6 +191,18 @@ void CheckBox::SetChecked(bool on) {
   RunHandler(OnClick);
 }
 
+void RadioGroup::SetItems(std::vector<std::string> items) {
+  if (items_ == items) return;
+  items_ = std::move(items);
+  Notify(Prop::Items);
+}
+
+void RadioGroup::SetColumns(int n) {
+  if (columns_ == n) return;
+  columns_ = n;
+  Notify(Prop::Items);
+}
+
 void RadioGroup::SetItemIndex(int i) {
   if (index_ == i) return;
   index_ = i;
@@ -122,8 +210,17 @@ void RadioGroup::SetItemIndex(int i) {
   RunHandler(OnClick);
 }
 
+void TrackBar::SetRange(int min, int max) {
+  if (max < min) max = min;
+  if (min_ == min && max_ == max) return;
+  min_ = min;
+  max_ = max;
+  Notify(Prop::Range);
+  SetPosition(pos_);
+}
+
 void TrackBar::SetPosition(int p) {
-  p = std::clamp(p, Min, Max);
+  p = std::clamp(p, min_, max_);
   if (pos_ == p) return;
   pos_ = p;
   Notify(Prop::Position);
@@ -131,7 +228,7 @@ void TrackBar::SetPosition(int p) {
 }
 
 void RichEdit::SetLines(std::vector<std::string> lines) {
-  Lines = std::move(lines);
+  lines_ = std::move(lines);
   Notify(Prop::Lines);
 }
 
@@ -237,7 +334,7 @@ MenuItem::MenuItem(std::string name, std::string caption, ShortCut sc)
 void MenuItem::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (onEnabledChanged) onEnabledChanged();
+  Notify(Prop::Enabled);
 }
 
 void MenuItem::Click() {
@@ -290,7 +387,7 @@ bool MainMenu::HasMnemonic(char letter) const {
 void Timer::SetInterval(int ms) {
   if (ms == interval_) return;
   interval_ = ms;
-  if (onIntervalChanged) onIntervalChanged();
+  Notify(Prop::Interval);
 }
 
 Form::Form(Application& app, std::string name) : Control(nullptr, std::move(name), Kind::Form), app_(app) {
@@ -313,19 +410,24 @@ void Form::SetState(WindowState s) {
 int Form::Dpi() const { return dpi_ > 0 ? dpi_ : app_.GetBackend().ScreenDpi(); }
 
 Form::Placement Form::RestorePlacement() const {
-  if (onQueryPlacement) return onQueryPlacement();
+  if (const Peer* p = GetPeer())
+    if (std::optional<Placement> shown = p->ReadPlacement()) return *shown;
   return {Bounds(), restoresMaximized_};
+}
+
+void Form::BoundsChanged(bool resized) {
+  if (resized) RunHandler(OnResize);
 }
 
 void Form::Show() {
   app_.GetBackend().Realize(*this);
   if (showing_) {
-    if (onBringToFront) onBringToFront();
+    Notify(Prop::Front);
     return;
   }
   showing_ = true;
   SetVisible(true);
-  if (onShowRequest) onShowRequest();
+  Notify(Prop::Shown);
   const int requests = focusRequests_;
   RunHandler(OnShow);
   // The show handler may have disabled the control that had the focus, or
@@ -340,13 +442,28 @@ void Form::Show() {
 void Form::Hide() {
   if (!showing_) return;
   showing_ = false;
-  if (onHideRequest) onHideRequest();
+  Notify(Prop::Shown);
+}
+
+ModalResult Form::RunModal(const std::function<void()>& loop) {
+  modalResult_ = ModalResult::None;
+  inModalLoop_ = true;
+  Show();
+  if (loop) {
+    // What happens while the form is open comes from its modal loop:
+    // commands of their own, each behind the event barrier.
+    DispatchScope modalLoop;
+    loop();
+  }
+  inModalLoop_ = false;
+  Hide();  // the loop ended while it was open (the run ended), or it is hidden already
+  return modalResult_;
 }
 
 bool Form::Close() {
   // A question that failed keeps the form open.
   if (OnCloseQuery && !RunQuery(OnCloseQuery, false)) return false;
-  if (InModalLoop && ModalResultValue == 0) ModalResultValue = static_cast<int>(ModalResult::Cancel);
+  if (inModalLoop_ && modalResult_ == ModalResult::None) modalResult_ = ModalResult::Cancel;
   RunHandler(OnClose);
   Hide();
   if (app_.MainForm() == this) app_.Terminate();
@@ -360,27 +477,14 @@ void Form::SetActiveControl(Control* c) {
   if (c && c->GetPeer()) c->GetPeer()->Changed(Prop::Focus);
 }
 
-// Enabled and visible, and so is every control around it.
+// Enabled and visible, and so is every control around it up to the form.
 static bool Reachable(const Control& c) {
-  for (const Control* p = &c; p && p->GetKind() != Kind::Form; p = p->Parent())
+  for (const Control* p = &c; p && !p->AsForm(); p = p->Parent())
     if (!p->Enabled() || !p->Visible()) return false;
   return true;
 }
 
-bool Form::CanFocus(const Control& c) {
-  switch (c.GetKind()) {
-    case Kind::Form:
-    case Kind::Panel:
-    case Kind::ScrollBox:
-    case Kind::GroupBox:
-    case Kind::CoolBar:
-    case Kind::ToolBar:
-      return false;
-    default:
-      break;
-  }
-  return c.TabStop && Reachable(c);
-}
+bool Form::CanFocus(const Control& c) { return !c.IsContainer() && c.TabStop() && Reachable(c); }
 
 // Every control of a form in tab order: each one followed by those inside it.
 static void InTabOrder(Control& c, std::vector<Control*>& out) {
@@ -398,9 +502,13 @@ Control* Form::FirstFocusable() {
   return nullptr;
 }
 
-static bool HasCaption(Kind k) {
-  return k == Kind::Button || k == Kind::SpeedButton || k == Kind::CheckBox || k == Kind::GroupBox ||
-         k == Kind::RadioGroup || k == Kind::Label;
+Control* Form::NextFocusable(const Control& c) {
+  std::vector<Control*> all;
+  InTabOrder(*this, all);
+  const size_t i = static_cast<size_t>(std::find(all.begin(), all.end(), &c) - all.begin());
+  for (size_t n = 1; n < all.size(); ++n)
+    if (Control* next = all[(i + n) % all.size()]; CanFocus(*next)) return next;
+  return nullptr;
 }
 
 Control* Form::MnemonicTarget(char letter) {
@@ -412,7 +520,7 @@ Control* Form::MnemonicTarget(char letter) {
   const size_t start = at == all.end() ? 0 : static_cast<size_t>(at - all.begin()) + 1;
   for (size_t n = 0; n < all.size(); ++n) {
     Control* c = all[(start + n) % all.size()];
-    if (HasCaption(c->GetKind()) && Reachable(*c) && MnemonicOf(c->Text()) == want) return c;
+    if (c->HasMnemonic() && Reachable(*c) && MnemonicOf(c->Text()) == want) return c;
   }
   return nullptr;
 }
@@ -420,51 +528,21 @@ Control* Form::MnemonicTarget(char letter) {
 bool Form::Mnemonic(char letter) {
   Control* c = MnemonicTarget(letter);
   if (!c) return false;
-  switch (c->GetKind()) {
-    case Kind::Button:
-    case Kind::SpeedButton:
-      if (CanFocus(*c)) c->SetFocus();
-      c->Click();
-      break;
-    case Kind::CheckBox: {
-      if (CanFocus(*c)) c->SetFocus();
-      auto* box = static_cast<CheckBox*>(c);
-      box->SetChecked(!box->Checked());
-      break;
-    }
-    case Kind::RadioGroup:
-      if (CanFocus(*c)) c->SetFocus();
-      break;
-    default: {
-      // A group box or a label: the first control in it or after it.
-      std::vector<Control*> all;
-      InTabOrder(*this, all);
-      const size_t i = static_cast<size_t>(std::find(all.begin(), all.end(), c) - all.begin());
-      for (size_t n = 1; n < all.size(); ++n)
-        if (Control* next = all[(i + n) % all.size()]; CanFocus(*next)) {
-          next->SetFocus();
-          break;
-        }
-      break;
-    }
-  }
+  c->MnemonicPressed();
   return true;
 }
 
 static Button* FindButton(Control& root, bool wantDefault) {
   for (Control* c : root.Children()) {
-    if (c->GetKind() == Kind::Button) {
-      auto* b = static_cast<Button*>(c);
-      if (wantDefault ? b->Default : b->Cancel) return b;
-    }
+    if (auto* b = dynamic_cast<Button*>(c); b && (wantDefault ? b->IsDefault() : b->IsCancel())) return b;
     if (Button* b = FindButton(*c, wantDefault)) return b;
   }
   return nullptr;
 }
 
 bool Form::KeyDown(const ShortCut& key) {
-  if (Menu) {
-    if (MenuItem* item = Menu->FindShortCut(key)) {
+  if (Menu()) {
+    if (MenuItem* item = Menu()->FindShortCut(key)) {
       item->Click();  // a disabled item swallows its key and does nothing
       return true;
     }
@@ -475,7 +553,7 @@ bool Form::KeyDown(const ShortCut& key) {
       b->Click();
       return true;
     }
-    if (key.key == keys::Escape && InModalLoop) {
+    if (key.key == keys::Escape && inModalLoop_) {
       Close();
       return true;
     }
@@ -514,6 +592,20 @@ Application* Application::Current() { return g_current; }
 void Application::RegisterForm(Form* f) { forms_.push_back(f); }
 void Application::UnregisterForm(Form* f) {
   forms_.erase(std::remove(forms_.begin(), forms_.end(), f), forms_.end());
+  if (main_ == f) main_ = nullptr;
+}
+
+void Application::Created(Form& f, bool main) {
+  if (main) main_ = &f;
+  RunHandler(f.OnCreate);
+}
+
+void FormDeleter::operator()(Form* f) const {
+  if (!f) return;
+  // The native window goes first, while the controls, the menu and the
+  // timers it shows still exist.
+  f->App().GetBackend().Destroy(*f);
+  delete f;
 }
 void Application::Run() {
   if (!terminated_) backend_.Run();

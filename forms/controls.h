@@ -1,7 +1,13 @@
 // Our small forms library. A control holds its state and raises its events
 // through handler members; setting a value from code raises the change event
-// only when the value really changes. A control may have a native peer that
-// mirrors the state into a window (forms/win32/); without one it is pure state.
+// only when the value really changes. A control, a menu item and a timer may
+// have a native peer that mirrors the state into a window (forms/win32/);
+// without one they are pure state.
+//
+// One rule for properties: a property has a setter, and the setter tells the
+// peer (Peer::Changed), so a change shows at any time. What a native window
+// can only take when it is made is a field of a struct named for that
+// (Form::Create, Memo::Create, ...), read once when the window is made.
 #pragma once
 
 #include <array>
@@ -11,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "forms/interaction.h"
 
 namespace tavrix::forms {
 
@@ -54,6 +62,16 @@ enum class Prop {
   WindowState,
   Lines,
   Hint,
+  Look,   // a control's own way of looking (default button, flat, centred, ...)
+  Shown,  // a form was shown or hidden
+  Front,  // a shown form is asked to come to the front
+};
+
+// What restoring a window shows: its normal outer rectangle, and whether it
+// comes back maximized.
+struct Placement {
+  Rect normal;
+  bool maximized = false;
 };
 
 // A native peer of one control (forms/win32/ implements it).
@@ -64,6 +82,31 @@ class Peer {
   // The window's own value of a property it may change by itself (a list
   // view scrolls to show its selection); nullopt when the state's stands.
   virtual std::optional<int> Read(Prop) const { return std::nullopt; }
+  // A form's window: what restoring it shows (its state may be minimized).
+  virtual std::optional<Placement> ReadPlacement() const { return std::nullopt; }
+  // A control that prints itself: one job titled `title` on the printer's
+  // device context (from Interaction::PrintDialog).
+  virtual void Print(void* /*printerDc*/, const std::string& /*title*/) {}
+};
+
+// What has a peer: controls, menu items and timers. Each tells its peer of
+// a change through Notify, the one way model objects reach their windows.
+class HasPeer {
+ public:
+  HasPeer() = default;
+  virtual ~HasPeer() = default;
+  HasPeer(const HasPeer&) = delete;
+  HasPeer& operator=(const HasPeer&) = delete;
+  Peer* GetPeer() const { return peer_.get(); }
+  void SetPeer(std::unique_ptr<Peer> p) { peer_ = std::move(p); }
+
+ protected:
+  void Notify(Prop what) {
+    if (peer_) peer_->Changed(what);
+  }
+
+ private:
+  std::unique_ptr<Peer> peer_;
 };
 
 enum class Kind {
@@ -88,12 +131,10 @@ enum class Kind {
   Image,
 };
 
-class Control {
+class Control : public HasPeer {
  public:
   Control(Control* parent, std::string name, Kind kind);
-  virtual ~Control();
-  Control(const Control&) = delete;
-  Control& operator=(const Control&) = delete;
+  ~Control() override;
 
   const std::string& Name() const { return name_; }
   Kind GetKind() const { return kind_; }
@@ -108,6 +149,9 @@ class Control {
   // Caption of buttons, labels, group boxes and forms; text of edits.
   const std::string& Text() const { return text_; }
   void SetText(std::string text);  // raises OnChange for edits when it differs
+  // The form this control is, or null: a form is the root of its controls.
+  virtual Form* AsForm() { return nullptr; }
+  const Form* AsForm() const { return const_cast<Control*>(this)->AsForm(); }
   Rect Bounds() const { return bounds_; }
   void SetBounds(Rect r);
   void SetLeft(int v) { SetBounds({v, bounds_.top, bounds_.width, bounds_.height}); }
@@ -117,9 +161,17 @@ class Control {
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string h);
 
-  Align align = Align::None;
-  int HelpContext = 0;  // 0: ask the parent
-  bool TabStop = true;
+  Align align = Align::None;  // read by the container's layout on its next resize
+  int HelpContext = 0;        // 0: ask the parent
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool on);
+  // Containers hold controls and never take the focus themselves.
+  virtual bool IsContainer() const { return false; }
+  // A control whose caption's key letter reaches it (Form::Mnemonic).
+  virtual bool HasMnemonic() const { return false; }
+  // What its key letter does; by default the focus goes to the first control
+  // after it that can take it (a label names the field after it).
+  virtual void MnemonicPressed();
   // The help context of this control or the nearest one around it.
   int EffectiveHelpContext() const;
 
@@ -133,35 +185,41 @@ class Control {
   void Click();     // runs OnClick when enabled
   void DblClick();  // runs OnDblClick when enabled
 
-  Peer* GetPeer() const { return peer_.get(); }
-  void SetPeer(std::unique_ptr<Peer> p) { peer_ = std::move(p); }
   // Used by peers to push a user's input into the state before the event.
   void SetTextFromUser(std::string text);
 
  protected:
-  void Notify(Prop what) {
-    if (peer_) peer_->Changed(what);
-  }
+  // What follows in a subclass when its text changed, from code or the user.
+  virtual void TextChanged() {}
+  // What follows in a subclass after its handler ran for a click.
+  virtual void Clicked() {}
+  // What follows in a subclass when its bounds changed.
+  virtual void BoundsChanged(bool /*resized*/) {}
 
  private:
   Control* parent_;
   std::string name_;
   Kind kind_;
   std::vector<Control*> children_;
-  bool enabled_ = true, visible_ = true;
+  bool enabled_ = true, visible_ = true, tabStop_ = true;
   std::string text_;
   Rect bounds_;
   Font font_;
   std::string hint_;
-  std::unique_ptr<Peer> peer_;
 };
 
 class Panel : public Control {
  public:
   Panel(Control* parent, std::string name, Kind kind = Kind::Panel)
       : Control(parent, std::move(name), kind) {}
-  bool Bevelled = false;
-  bool White = false;  // white background instead of the button face
+  bool IsContainer() const override { return true; }
+  bool Bevelled() const { return bevelled_; }
+  void SetBevelled(bool on);
+  bool White() const { return white_; }  // white background instead of the button face
+  void SetWhite(bool on);
+
+ private:
+  bool bevelled_ = false, white_ = false;
 };
 class ScrollBox : public Panel {
  public:
@@ -170,16 +228,17 @@ class ScrollBox : public Panel {
 class GroupBox : public Panel {
  public:
   GroupBox(Control* parent, std::string name) : Panel(parent, std::move(name), Kind::GroupBox) {}
+  bool HasMnemonic() const override { return true; }
 };
 class CoolBar : public Panel {
  public:
   CoolBar(Control* parent, std::string name) : Panel(parent, std::move(name), Kind::CoolBar) {}
-  int BandMinHeight = 36;
+  int BandMinHeight = 36;  // read when the window is made
 };
 class ToolBar : public Panel {
  public:
   ToolBar(Control* parent, std::string name) : Panel(parent, std::move(name), Kind::ToolBar) {}
-  int ButtonHeight = 30;
+  int ButtonHeight = 30;  // read when the window is made
   // Creation-time: the pictures of its buttons (SpeedButton::ImageIndex), as
   // bitmap resources of square pictures side by side, one strip per picture
   // size, each drawn for its size; 0: none of that size (the nearest smaller
@@ -193,28 +252,48 @@ class ToolBar : public Panel {
 class Label : public Control {
  public:
   Label(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Label) {
-    TabStop = false;
+    SetTabStop(false);
   }
-  bool Centered = false;
-  bool HandCursor = false;  // link labels
+  bool HasMnemonic() const override { return true; }
+  bool Centered() const { return centered_; }
+  void SetCentered(bool on);
+  bool HandCursor() const { return handCursor_; }  // a link label: hand cursor, underlined, navy
+  void SetHandCursor(bool on);
+
+ private:
+  bool centered_ = false, handCursor_ = false;
 };
 
 class Button : public Control {
  public:
   Button(Control* parent, std::string name, Kind kind = Kind::Button)
       : Control(parent, std::move(name), kind) {}
-  bool Default = false;      // Enter presses it
-  bool Cancel = false;       // Esc presses it
-  int ModalResultValue = 0;  // a ModalResult cast to int; closes a modal form when clicked
-  bool Flat = false;
+  bool HasMnemonic() const override { return true; }
+  void MnemonicPressed() override;
+  bool IsDefault() const { return default_; }  // Enter presses it
+  void SetDefault(bool on);
+  bool IsCancel() const { return cancel_; }  // Esc presses it
+  void SetCancel(bool on);
+  bool Flat() const { return flat_; }
+  void SetFlat(bool on);
+  // Clicking a button with a result closes the modal form it is on with it.
+  ModalResult GetModalResult() const { return modalResult_; }
+  void SetModalResult(ModalResult r) { modalResult_ = r; }
+
+ protected:
+  void Clicked() override;
+
+ private:
+  bool default_ = false, cancel_ = false, flat_ = false;
+  ModalResult modalResult_ = ModalResult::None;
 };
 
 // A flat toolbar button with a picture (normal and disabled look) and a tooltip.
 class SpeedButton : public Button {
  public:
   SpeedButton(Control* parent, std::string name) : Button(parent, std::move(name), Kind::SpeedButton) {
-    Flat = true;
-    TabStop = false;
+    SetFlat(true);
+    SetTabStop(false);
   }
   int ImageIndex = -1;  // the picture in its toolbar's image strips; -1: caption only
 };
@@ -222,24 +301,33 @@ class SpeedButton : public Button {
 class Bevel : public Control {
  public:
   Bevel(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Bevel) {
-    TabStop = false;
+    SetTabStop(false);
   }
 };
 
 class Edit : public Control {
  public:
   Edit(Control* parent, std::string name, Kind kind = Kind::Edit) : Control(parent, std::move(name), kind) {}
+
+ protected:
+  void TextChanged() override;  // raises OnChange
 };
 
 class Memo : public Edit {
  public:
   Memo(Control* parent, std::string name) : Edit(parent, std::move(name), Kind::Memo) {}
-  bool VerticalScroll = true;
+  // Read when the window is made.
+  struct CreateOptions {
+    bool verticalScroll = true;
+  };
+  CreateOptions Create;
 };
 
 class CheckBox : public Control {
  public:
   CheckBox(Control* parent, std::string name) : Control(parent, std::move(name), Kind::CheckBox) {}
+  bool HasMnemonic() const override { return true; }
+  void MnemonicPressed() override;  // toggles it
   bool Checked() const { return checked_; }
   // Raises OnClick when the state really changes (from code as from the user).
   void SetChecked(bool on);
@@ -251,51 +339,72 @@ class CheckBox : public Control {
 class RadioGroup : public Control {
  public:
   RadioGroup(Control* parent, std::string name) : Control(parent, std::move(name), Kind::RadioGroup) {}
-  std::vector<std::string> Items;
-  int Columns = 1;
+  bool HasMnemonic() const override { return true; }
+  void MnemonicPressed() override;  // takes the focus
+  const std::vector<std::string>& Items() const { return items_; }
+  void SetItems(std::vector<std::string> items);  // the index stays; no event
+  int Columns() const { return columns_; }
+  void SetColumns(int n);
   int ItemIndex() const { return index_; }
   void SetItemIndex(int i);  // raises OnClick when it changes
 
  private:
+  std::vector<std::string> items_;
+  int columns_ = 1;
   int index_ = -1;
 };
 
 class TrackBar : public Control {
  public:
   TrackBar(Control* parent, std::string name) : Control(parent, std::move(name), Kind::TrackBar) {}
-  int Min = 0, Max = 10;
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  // The position is clamped into the new range (raising OnChange when that moves it).
+  void SetRange(int min, int max);
   int Position() const { return pos_; }
   void SetPosition(int p);  // clamped to Min..Max; raises OnChange when it changes
 
  private:
+  int min_ = 0, max_ = 10;
   int pos_ = 0;
 };
 
 class StatusBar : public Control {
  public:
   StatusBar(Control* parent, std::string name) : Control(parent, std::move(name), Kind::StatusBar) {
-    TabStop = false;
+    SetTabStop(false);
   }
 };
 
 class Image : public Control {
  public:
   Image(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Image) {
-    TabStop = false;
+    SetTabStop(false);
   }
-  int Resource = 0;  // bitmap resource id
-  bool Stretch = true;
+  int Resource() const { return resource_; }  // bitmap resource id; 0: none
+  void SetResource(int id);
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool on);
+
+ private:
+  int resource_ = 0;
+  bool stretch_ = true;
 };
 
 // Read-only rich text that can print itself.
 class RichEdit : public Control {
  public:
   RichEdit(Control* parent, std::string name) : Control(parent, std::move(name), Kind::RichEdit) {}
-  std::vector<std::string> Lines;
+  const std::vector<std::string>& Lines() const { return lines_; }
   void SetLines(std::vector<std::string> lines);
   // Prints the whole content as one job titled `title` on the given printer
-  // device context (from Interaction::PrintDialog). Win32 peer only.
-  std::function<void(void* printerDc, const std::string& title)> PrintTo;
+  // device context (from Interaction::PrintDialog), through its native peer.
+  void Print(void* printerDc, const std::string& title) {
+    if (Peer* p = GetPeer()) p->Print(printerDc, title);
+  }
+
+ private:
+  std::vector<std::string> lines_;
 };
 
 // A change of a table's rows, as the table's model tells it.
@@ -400,7 +509,7 @@ namespace keys {
 inline constexpr int Return = 0x0D, Escape = 0x1B, Insert = 0x2D, F1 = 0x70, F4 = 0x73;
 }
 
-class MenuItem {
+class MenuItem : public HasPeer {
  public:
   MenuItem(std::string name, std::string caption, ShortCut sc = {});
   const std::string& Name() const { return name_; }
@@ -415,7 +524,6 @@ class MenuItem {
   MenuItem& Add(std::string name, std::string caption, ShortCut sc = {});
   const std::vector<std::unique_ptr<MenuItem>>& Items() const { return items_; }
   MenuItem* Parent() const { return parent_; }
-  std::function<void()> onEnabledChanged;  // set by the native peer
 
  private:
   std::string name_, caption_;
@@ -434,14 +542,13 @@ class MainMenu : public MenuItem {
   bool HasMnemonic(char letter) const;
 };
 
-class Timer {
+class Timer : public HasPeer {
  public:
   explicit Timer(std::string name) : name_(std::move(name)) {}
   int Interval() const { return interval_; }
   void SetInterval(int ms);  // 0 stops; a different value restarts the count
   std::function<void()> OnTimer;
-  void Tick();                              // runs OnTimer while running
-  std::function<void()> onIntervalChanged;  // set by the native peer
+  void Tick();  // runs OnTimer while running
 
  private:
   std::string name_;
@@ -460,13 +567,21 @@ class Form : public Control {
   Form(Application& app, std::string name);
   ~Form() override;
   Application& App() const { return app_; }
+  Form* AsForm() override { return this; }
+  bool IsContainer() const override { return true; }
 
-  int ClientWidth = 0, ClientHeight = 0;  // design client size; 0 = use Bounds
-  bool CenterOnScreen = false;
-  bool StayOnTop = false;
-  BorderStyle Border = BorderStyle::Sizeable;
-  MainMenu* Menu = nullptr;
-  std::vector<Timer*> Timers;  // components with a native part
+  // Read when the native window is made (Application::CreateForm, the first
+  // Show or modal showing); later changes are not shown.
+  struct CreateOptions {
+    int clientWidth = 0, clientHeight = 0;  // design client size; 0 = use Bounds
+    bool centerOnScreen = false;
+    bool stayOnTop = false;
+    BorderStyle border = BorderStyle::Sizeable;
+    MainMenu* menu = nullptr;
+    std::vector<Timer*> timers;  // components with a native part
+  };
+  CreateOptions Create;
+  MainMenu* Menu() const { return Create.menu; }
 
   WindowState State() const { return state_; }
   void SetState(WindowState s);
@@ -482,13 +597,10 @@ class Form : public Control {
   // it comes back maximized (a window minimized from maximized does). With a
   // native window the backend answers; without one it is the bounds and the
   // state the form had before it was minimized.
-  struct Placement {
-    Rect normal;
-    bool maximized = false;
-  };
+  using Placement = forms::Placement;
   Placement RestorePlacement() const;
 
-  // Events.
+  // Events. OnCreate is raised once by Application::CreateForm.
   std::function<void()> OnCreate, OnShow, OnResize, OnClose;
   std::function<bool()> OnCloseQuery;  // true: may close
   // The session is ending (log-off, shut-down): true lets it end. The
@@ -502,8 +614,9 @@ class Form : public Control {
   void Show();  // non-modal; brings it forward when already shown
   void Hide();
   bool Showing() const { return showing_; }
-  // Asks the form to close: OnCloseQuery, then OnClose and hiding.
-  // Returns true when it closed.
+  // Asks the form to close: OnCloseQuery, then OnClose and hiding; closing
+  // the application's main form ends the application. Returns true when it
+  // closed.
   bool Close();
 
   Control* ActiveControl() const { return active_; }
@@ -515,6 +628,8 @@ class Form : public Control {
   // the form's show handler has run, the focus goes to the control that
   // handler gave it, or else to this one.
   Control* FirstFocusable();
+  // The first control after `c` in tab order (round again) that can take the focus.
+  Control* NextFocusable(const Control& c);
 
   // Mnemonics: Alt+letter (and in a dialog a plain letter where the focused
   // control takes no characters) reaches the control whose caption has that
@@ -534,14 +649,18 @@ class Form : public Control {
   // Called by the backend after a user resize.
   void ResizedByUser(Rect outer);
 
-  // Modal forms: a button with a modal result sets it and the modal showing
-  // ends; Close() while modal sets Cancel unless a result is set.
-  int ModalResultValue = 0;
-  bool InModalLoop = false;
+  // The modal showing, the same for every interaction service: the result
+  // is cleared, the form shown, `loop` runs (the native message loop, or a
+  // test playing the user) with its messages as commands of their own, and
+  // the form is hidden again. A button with a modal result sets it and
+  // closes the form; Close() while modal sets Cancel unless a result is set.
+  ModalResult RunModal(const std::function<void()>& loop);
+  bool InModalLoop() const { return inModalLoop_; }
+  ModalResult GetModalResult() const { return modalResult_; }
+  void SetModalResult(ModalResult r) { modalResult_ = r; }
 
-  // Set by the backend while the form has a window.
-  std::function<void()> onShowRequest, onHideRequest, onBringToFront;
-  std::function<Placement()> onQueryPlacement;
+ protected:
+  void BoundsChanged(bool resized) override;  // raises OnResize
 
  private:
   Application& app_;
@@ -549,6 +668,8 @@ class Form : public Control {
   bool restoresMaximized_ = false;  // the state before a minimize was Maximized
   bool showing_ = false;
   int dpi_ = 0;  // 0: no window yet
+  bool inModalLoop_ = false;
+  ModalResult modalResult_ = ModalResult::None;
   Control* active_ = nullptr;
   int focusRequests_ = 0;  // SetActiveControl calls, to see whether a show handler chose the focus
 };

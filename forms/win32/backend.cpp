@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "forms/dpi.h"
 #include "forms/win32/ui.h"
@@ -17,11 +18,8 @@ namespace {
 constexpr wchar_t kTipsProp[] = L"TavrixTips";
 constexpr UINT kFirstMenuId = 1000;
 
-struct TimerEntry {
-  Timer* timer;
-};
-std::map<UINT_PTR, TimerEntry>& TimerTable() {
-  static std::map<UINT_PTR, TimerEntry> t;
+std::map<UINT_PTR, Timer*>& TimerTable() {
+  static std::map<UINT_PTR, Timer*> t;
   return t;
 }
 HWND g_timerWindow = nullptr;
@@ -32,12 +30,57 @@ LRESULT CALLBACK TimerWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_TIMER) {
     return Guarded([&]() -> LRESULT {
       auto it = TimerTable().find(wp);
-      if (it != TimerTable().end()) it->second.timer->Tick();
+      if (it != TimerTable().end()) it->second->Tick();
       return 0;
     });
   }
   return DefWindowProcW(h, msg, wp, lp);
 }
+
+// A timer's native part: a system timer on the timers' window that runs
+// while the interval is not 0.
+class TimerPeer : public Peer {
+ public:
+  explicit TimerPeer(Timer& t) : timer_(t), id_(g_nextTimerId++) {
+    TimerTable()[id_] = &t;
+    Changed(Prop::Interval);
+  }
+  ~TimerPeer() override {
+    KillTimer(g_timerWindow, id_);
+    TimerTable().erase(id_);
+  }
+  TimerPeer(const TimerPeer&) = delete;
+  TimerPeer& operator=(const TimerPeer&) = delete;
+  void Changed(Prop what) override {
+    if (what != Prop::Interval) return;
+    if (timer_.Interval() > 0)
+      SetTimer(g_timerWindow, id_, static_cast<UINT>(timer_.Interval()), nullptr);
+    else
+      KillTimer(g_timerWindow, id_);
+  }
+
+ private:
+  Timer& timer_;
+  UINT_PTR id_;
+};
+
+// A menu item's native part: its place in its menu.
+class MenuItemPeer : public Peer {
+ public:
+  MenuItemPeer(MenuItem& item, HMENU menu, UINT pos, HWND barWindow)
+      : item_(item), menu_(menu), pos_(pos), barWindow_(barWindow) {}
+  void Changed(Prop what) override {
+    if (what != Prop::Enabled) return;
+    EnableMenuItem(menu_, pos_, MF_BYPOSITION | (item_.Enabled() ? MF_ENABLED : MF_GRAYED));
+    if (barWindow_) DrawMenuBar(barWindow_);
+  }
+
+ private:
+  MenuItem& item_;
+  HMENU menu_;
+  UINT pos_;
+  HWND barWindow_;  // the window of a menu bar's item, to redraw the bar
+};
 
 LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -272,10 +315,6 @@ class FormPeer : public NativePeer {
   FormPeer(Form& f, std::function<void(void*)> onMainWindow)
       : NativePeer(f), form_(f), onMainWindow_(std::move(onMainWindow)) {}
   ~FormPeer() override {
-    for (UINT_PTR id : timerIds_) {
-      KillTimer(g_timerWindow, id);
-      TimerTable().erase(id);
-    }
     if (hwnd_) {
       if (HWND tips = static_cast<HWND>(GetPropW(hwnd_, kTipsProp))) DestroyWindow(tips);
       RemovePropW(hwnd_, kTipsProp);
@@ -288,7 +327,7 @@ class FormPeer : public NativePeer {
   void Build() {
     style_ = WS_CLIPCHILDREN;
     exStyle_ = WS_EX_CONTROLPARENT;
-    switch (form_.Border) {
+    switch (form_.Create.border) {
       case BorderStyle::Sizeable:
         style_ |= WS_OVERLAPPEDWINDOW;
         break;
@@ -301,7 +340,7 @@ class FormPeer : public NativePeer {
         exStyle_ |= WS_EX_DLGMODALFRAME;
         break;
     }
-    if (form_.StayOnTop) exStyle_ |= WS_EX_TOPMOST;
+    if (form_.Create.stayOnTop) exStyle_ |= WS_EX_TOPMOST;
     HWND owner = nullptr;
     if (Form* main = form_.App().MainForm(); main && main != &form_) owner = WindowOfForm(*main);
     const Rect b = form_.Bounds();
@@ -316,37 +355,41 @@ class FormPeer : public NativePeer {
       announcedMain_ = true;
       onMainWindow_(h);
     }
-    if (form_.Border != BorderStyle::Sizeable || !form_.Menu) MarkDialogWindow(h);
-    if (form_.Menu) SetMenu(h, BuildMenu(*form_.Menu, true));
+    if (form_.Create.border != BorderStyle::Sizeable || !form_.Create.menu) MarkDialogWindow(h);
+    if (form_.Create.menu) SetMenu(h, BuildMenu(*form_.Create.menu, true));
     if (form_.OnDropFiles) DragAcceptFiles(h, TRUE);
     PlaceWindow(true);
     RealizeChildren(form_, h);
     AddToolTips(form_);
-    for (Timer* t : form_.Timers) AttachTimer(*t);
+    for (Timer* t : form_.Create.timers) t->SetPeer(std::make_unique<TimerPeer>(*t));
     LayoutClient();
     SyncBounds();
-
-    form_.onShowRequest = [this] { ShowRequest(); };
-    form_.onHideRequest = [this] { HideRequest(); };
-    form_.onBringToFront = [this] {
-      if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
-      SetForegroundWindow(hwnd_);
-      BringWindowToTop(hwnd_);
-    };
-    form_.onQueryPlacement = [this] { return RestorePlacement(); };
-  }
-
-  void ClearCallbacks() {
-    form_.onShowRequest = nullptr;
-    form_.onHideRequest = nullptr;
-    form_.onBringToFront = nullptr;
-    form_.onQueryPlacement = nullptr;
   }
 
   void SetModalDisabled(std::vector<HWND> w) { modalDisabled_ = std::move(w); }
 
+  std::optional<Placement> ReadPlacement() const override {
+    if (!hwnd_) return std::nullopt;
+    return RestorePlacement();
+  }
+
   void Changed(Prop what) override {
-    if (!hwnd_ || syncing_) return;
+    if (!hwnd_) return;
+    // Showing, hiding and coming to the front are asked for, never synced back.
+    if (what == Prop::Shown) {
+      if (form_.Showing())
+        ShowRequest();
+      else
+        HideRequest();
+      return;
+    }
+    if (what == Prop::Front) {
+      if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+      SetForegroundWindow(hwnd_);
+      BringWindowToTop(hwnd_);
+      return;
+    }
+    if (syncing_) return;
     switch (what) {
       case Prop::Text:
         SetWindowTextCp(hwnd_, form_.Text());
@@ -450,7 +493,7 @@ class FormPeer : public NativePeer {
           paths.push_back(Narrow(name));
         }
         DragFinish(drop);
-        if (form_.OnDropFiles && !paths.empty()) form_.OnDropFiles(paths);
+        if (form_.OnDropFiles && !paths.empty()) RunHandler([&] { form_.OnDropFiles(paths); });
         return 0;
       }
       case WM_MENUCHAR:
@@ -481,28 +524,10 @@ class FormPeer : public NativePeer {
         AppendMenuW(h, MF_STRING, id, caption.c_str());
       }
       if (!item->Enabled()) EnableMenuItem(h, pos, MF_BYPOSITION | MF_GRAYED);
-      HWND window = hwnd_;
-      item->onEnabledChanged = [h, pos, item, bar, window] {
-        EnableMenuItem(h, pos, MF_BYPOSITION | (item->Enabled() ? MF_ENABLED : MF_GRAYED));
-        if (bar) DrawMenuBar(window);
-      };
+      item->SetPeer(std::make_unique<MenuItemPeer>(*item, h, pos, bar ? hwnd_ : nullptr));
       ++pos;
     }
     return h;
-  }
-
-  void AttachTimer(Timer& t) {
-    const UINT_PTR id = g_nextTimerId++;
-    TimerTable()[id] = {&t};
-    timerIds_.push_back(id);
-    Timer* tp = &t;
-    t.onIntervalChanged = [id, tp] {
-      if (tp->Interval() > 0)
-        SetTimer(g_timerWindow, id, static_cast<UINT>(tp->Interval()), nullptr);
-      else
-        KillTimer(g_timerWindow, id);
-    };
-    t.onIntervalChanged();
   }
 
   void AddToolTips(Control& c) {
@@ -537,16 +562,16 @@ class FormPeer : public NativePeer {
   void PlaceWindow(bool first) {
     const Rect b = form_.Bounds();
     int w = b.width, h = b.height;
-    if (form_.ClientWidth > 0 && form_.ClientHeight > 0) {
-      RECT r{0, 0, ToScreen(form_.ClientWidth, form_.Dpi()), ToScreen(form_.ClientHeight, form_.Dpi())};
-      AdjustWindowRectForDpi(r, style_, form_.Menu != nullptr, exStyle_, form_.Dpi());
+    if (form_.Create.clientWidth > 0 && form_.Create.clientHeight > 0) {
+      RECT r{0, 0, ToScreen(form_.Create.clientWidth, form_.Dpi()), ToScreen(form_.Create.clientHeight, form_.Dpi())};
+      AdjustWindowRectForDpi(r, style_, form_.Create.menu != nullptr, exStyle_, form_.Dpi());
       w = r.right - r.left;
       h = r.bottom - r.top;
     }
     if (w <= 0) w = 400;
     if (h <= 0) h = 300;
     int x = b.left, y = b.top;
-    if (first && form_.CenterOnScreen) {
+    if (first && form_.Create.centerOnScreen) {
       RECT work;
       SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
       x = work.left + (work.right - work.left - w) / 2;
@@ -626,7 +651,6 @@ class FormPeer : public NativePeer {
   DWORD style_ = 0, exStyle_ = 0;
   std::map<UINT, MenuItem*> commands_;
   UINT nextMenuId_ = kFirstMenuId;
-  std::vector<UINT_PTR> timerIds_;
   std::vector<HWND> modalDisabled_;
   std::function<void(void*)> onMainWindow_;  // the backend's, told of the main window
   bool announcedMain_ = false;
@@ -669,10 +693,7 @@ void Win32Backend::Realize(Form& form) {
 }
 
 void Win32Backend::Destroy(Form& form) {
-  if (FormPeer* p = FormPeerOf(form)) {
-    p->ClearCallbacks();
-    form.SetPeer(nullptr);
-  }
+  if (FormPeerOf(form)) form.SetPeer(nullptr);
 }
 
 void Win32Backend::Run() {

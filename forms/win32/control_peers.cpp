@@ -14,19 +14,24 @@ class LabelPeer : public NativePeer {
  public:
   LabelPeer(Label& l, HWND parent) : NativePeer(l), label_(l) {
     autoSize_ = l.Bounds().width <= 0 || l.Bounds().height <= 0;
-    DWORD style = (ChildStyle(l) & ~WS_TABSTOP) | SS_NOTIFY | (l.Centered ? SS_CENTER : SS_LEFT);
+    DWORD style = (ChildStyle(l) & ~WS_TABSTOP) | SS_NOTIFY | (l.Centered() ? SS_CENTER : SS_LEFT);
     Attach(CreateChild(L"Static", Wide(l.Text()), style, 0, l, parent));
     ApplyFont();
     if (autoSize_) AutoSize();
   }
 
   void Changed(Prop what) override {
-    if (what == Prop::Font) {
-      ApplyFont();
+    if (what == Prop::Font || what == Prop::Look) {
+      if (what == Prop::Look) {
+        SetStyleBits(hwnd_, SS_CENTER, label_.Centered());
+        InvalidateRect(hwnd_, nullptr, TRUE);
+      }
+      ApplyFont();  // a link is underlined
+      if (autoSize_) AutoSize();
       return;
     }
     NativePeer::Changed(what);
-    if (autoSize_ && (what == Prop::Text || what == Prop::Font)) AutoSize();
+    if (autoSize_ && what == Prop::Text) AutoSize();
   }
 
   void DpiChanged() override {
@@ -47,13 +52,13 @@ class LabelPeer : public NativePeer {
   HBRUSH OnCtlColor(HDC dc, HBRUSH parentBrush) override {
     SetBkMode(dc, TRANSPARENT);
     unsigned c = label_.GetFont().color;
-    if (!c && label_.HandCursor) c = 0x800000;  // a link is navy
+    if (!c && label_.HandCursor()) c = 0x800000;  // a link is navy
     if (c) SetTextColor(dc, Colour(c));
     return parentBrush;
   }
 
   bool OnSetCursor() override {
-    if (!label_.HandCursor) return false;
+    if (!label_.HandCursor()) return false;
     SetCursor(LoadCursorW(nullptr, IDC_HAND));
     return true;
   }
@@ -61,7 +66,7 @@ class LabelPeer : public NativePeer {
  private:
   Font LinkFont() const {
     Font f = label_.GetFont();
-    if (label_.HandCursor) f.underline = true;
+    if (label_.HandCursor()) f.underline = true;
     return f;
   }
   void ApplyFont() {
@@ -70,7 +75,7 @@ class LabelPeer : public NativePeer {
   void AutoSize() {
     SIZE s = TextSize(FontFor(LinkFont(), Dpi()), Wide(label_.Text()));
     const Rect b = ToScreen(label_.Bounds(), Dpi());
-    SetWindowPos(hwnd_, nullptr, b.left, b.top, label_.Centered && b.width > 0 ? b.width : s.cx, s.cy,
+    SetWindowPos(hwnd_, nullptr, b.left, b.top, label_.Centered() && b.width > 0 ? b.width : s.cx, s.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
@@ -90,12 +95,39 @@ void Unthemed(HWND h) {
   if (set) set(h, L" ", L" ");
 }
 
+void Themed(HWND h) {
+  using SetTheme = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+  static const auto set = [] {
+    HMODULE ux = LoadLibraryW(L"uxtheme.dll");
+    return ux ? reinterpret_cast<SetTheme>(reinterpret_cast<void*>(GetProcAddress(ux, "SetWindowTheme")))
+              : nullptr;
+  }();
+  if (set) set(h, nullptr, nullptr);
+}
+
 class ButtonPeer : public NativePeer {
  public:
   ButtonPeer(Button& b, HWND parent) : NativePeer(b), button_(b) {
-    DWORD style = ChildStyle(b) | (b.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (b.Flat ? BS_FLAT : 0);
+    DWORD style =
+        ChildStyle(b) | (b.IsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (b.Flat() ? BS_FLAT : 0);
     Attach(CreateChild(L"Button", Wide(b.Text()), style, 0, b, parent));
-    if (b.Flat) Unthemed(hwnd_);
+    if (b.Flat()) Unthemed(hwnd_);
+  }
+  void Changed(Prop what) override {
+    NativePeer::Changed(what);  // and for a new look, the tab stop
+    if (what != Prop::Look) return;
+    const bool flat = (GetWindowLongW(hwnd_, GWL_STYLE) & BS_FLAT) != 0;
+    if (flat != button_.Flat()) {
+      SetStyleBits(hwnd_, BS_FLAT, button_.Flat());
+      if (button_.Flat())
+        Unthemed(hwnd_);
+      else
+        Themed(hwnd_);
+    }
+    // BM_SETSTYLE keeps the other style bits and repaints the frame.
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
+    SendMessageW(hwnd_, BM_SETSTYLE,
+                 (style & ~BS_TYPEMASK) | (button_.IsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), TRUE);
   }
   bool OnCommand(WORD, WORD code) override {
     if (code == BN_CLICKED) button_.Click();
@@ -113,7 +145,7 @@ class EditPeer : public NativePeer {
     DWORD style = ChildStyle(e) | ES_AUTOHSCROLL;
     if (memo_) {
       style = (style & ~ES_AUTOHSCROLL) | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
-      if (static_cast<Memo&>(e).VerticalScroll) style |= WS_VSCROLL;
+      if (static_cast<Memo&>(e).Create.verticalScroll) style |= WS_VSCROLL;
     }
     Attach(CreateChild(L"Edit", L"", style, WS_EX_CLIENTEDGE, e, parent));
     ShowText();
@@ -184,7 +216,7 @@ class TrackBarPeer : public NativePeer {
   TrackBarPeer(TrackBar& t, HWND parent) : NativePeer(t), track_(t) {
     Attach(CreateChild(TRACKBAR_CLASSW, L"", ChildStyle(t) | TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM, 0, t,
                        parent));
-    SendMessageW(hwnd_, TBM_SETRANGE, FALSE, MAKELPARAM(t.Min, t.Max));
+    SendMessageW(hwnd_, TBM_SETRANGE, FALSE, MAKELPARAM(t.Min(), t.Max()));
     SendMessageW(hwnd_, TBM_SETTICFREQ, 1, 0);  // a tick at every position
     SendMessageW(hwnd_, TBM_SETPOS, TRUE, t.Position());
   }
@@ -192,7 +224,7 @@ class TrackBarPeer : public NativePeer {
     if (what == Prop::Position) {
       SendMessageW(hwnd_, TBM_SETPOS, TRUE, track_.Position());
     } else if (what == Prop::Range) {
-      SendMessageW(hwnd_, TBM_SETRANGE, TRUE, MAKELPARAM(track_.Min, track_.Max));
+      SendMessageW(hwnd_, TBM_SETRANGE, TRUE, MAKELPARAM(track_.Min(), track_.Max()));
     } else {
       NativePeer::Changed(what);
     }
@@ -208,7 +240,7 @@ class StatusBarPeer : public NativePeer {
   StatusBarPeer(StatusBar& s, HWND parent) : NativePeer(s) {
     DWORD style = (ChildStyle(s) & ~WS_TABSTOP) | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
     Form* f = s.OwnerForm();
-    if (f && f->Border == BorderStyle::Sizeable) style |= SBARS_SIZEGRIP;
+    if (f && f->Create.border == BorderStyle::Sizeable) style |= SBARS_SIZEGRIP;
     Attach(CreateChild(STATUSCLASSNAMEW, L"", style, 0, s, parent));
     int parts[1] = {-1};
     SendMessageW(hwnd_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(parts));
@@ -241,9 +273,15 @@ class ImagePeer : public NativePeer {
  public:
   ImagePeer(Image& i, HWND parent) : NativePeer(i), image_(i) {
     Attach(CreateChild(L"Static", L"", (ChildStyle(i) & ~WS_TABSTOP) | SS_OWNERDRAW, 0, i, parent));
-    if (i.Resource)
-      bitmap_.Reset(static_cast<HBITMAP>(
-          LoadImageW(Instance(), MAKEINTRESOURCEW(i.Resource), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    Load();
+  }
+  void Changed(Prop what) override {
+    if (what == Prop::Look) {
+      if (image_.Resource() != loaded_) Load();
+      InvalidateRect(hwnd_, nullptr, TRUE);
+      return;
+    }
+    NativePeer::Changed(what);
   }
   bool OnDrawItem(DRAWITEMSTRUCT* di) override {
     const RECT& r = di->rcItem;
@@ -255,7 +293,7 @@ class ImagePeer : public NativePeer {
     GetObjectW(bitmap_.Get(), sizeof(bm), &bm);
     const MemoryDc mem(di->hDC);
     const Selected sel(mem.Get(), bitmap_.Get());
-    if (image_.Stretch) {
+    if (image_.Stretch()) {
       SetStretchBltMode(di->hDC, HALFTONE);
       SetBrushOrgEx(di->hDC, 0, 0, nullptr);
       StretchBlt(di->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, mem.Get(), 0, 0, bm.bmWidth,
@@ -267,8 +305,16 @@ class ImagePeer : public NativePeer {
   }
 
  private:
+  void Load() {
+    loaded_ = image_.Resource();
+    bitmap_.Reset(loaded_ ? static_cast<HBITMAP>(LoadImageW(Instance(), MAKEINTRESOURCEW(loaded_),
+                                                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))
+                          : nullptr);
+  }
+
   Image& image_;
   GdiObject<HBITMAP> bitmap_;
+  int loaded_ = 0;
 };
 
 }  // namespace

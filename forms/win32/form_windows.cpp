@@ -41,9 +41,14 @@ bool IsDialogWindow(HWND h) { return GetPropW(h, kDialogProp) != nullptr; }
 
 // ---------------------------------------------------------------- modal helpers
 
-static BOOL CALLBACK CollectWindow(HWND h, LPARAM p) {
-  reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-  return TRUE;
+// Called by the system: no exception may leave it (a full list stops the walk).
+static BOOL CALLBACK CollectWindow(HWND h, LPARAM p) noexcept {
+  try {
+    reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+    return TRUE;
+  } catch (...) {
+    return FALSE;
+  }
 }
 
 std::vector<HWND> DisableThreadWindows(HWND except) {

@@ -311,17 +311,12 @@ ModalResult Win32Interaction::ShowModal(Form& form) {
   form.App().GetBackend().Realize(form);
   HWND own = WindowOfForm(form);
   if (!own) return ModalResult::None;  // no window could be made (no display)
-  form.ModalResultValue = 0;
-  form.InModalLoop = true;
   // The other windows are given back when the form hides (before it does,
   // so that its owner becomes active again).
   SetModalDisabled(form, DisableThreadWindows(own));
-  form.Show();
-  RunUntil([&] { return !form.Showing(); });
-  form.InModalLoop = false;
-  if (form.Showing()) form.Hide();  // the run ended while it was open
+  const ModalResult result = form.RunModal([&] { RunUntil([&] { return !form.Showing(); }); });
   SetModalDisabled(form, {});
-  return static_cast<ModalResult>(form.ModalResultValue);
+  return result;
 }
 
 void Win32Interaction::Help(int context) {

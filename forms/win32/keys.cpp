@@ -44,7 +44,7 @@ static bool HandleKey(const MSG& m) {
   sc.shift = GetKeyState(VK_SHIFT) < 0;
   sc.alt = (m.message == WM_SYSKEYDOWN && (m.lParam & (1 << 29))) || GetKeyState(VK_MENU) < 0;
   const bool plain = !sc.ctrl && !sc.alt && !sc.shift;
-  if (!f->Menu && plain && vk == VK_RETURN && focus && IsPushButton(focus)) {
+  if (!f->Menu() && plain && vk == VK_RETURN && focus && IsPushButton(focus)) {
     // Enter on a focused push button presses that button.
     if (NativePeer* p = NativePeer::FromHwnd(focus)) {
       p->GetControl().Click();
@@ -52,13 +52,13 @@ static bool HandleKey(const MSG& m) {
     }
   }
   if (f->KeyDown(sc)) return true;
-  if (!f->Menu && !f->InModalLoop && (sc.ctrl || sc.alt) && !(sc.alt && vk == VK_F4)) {
+  if (!f->Menu() && !f->InModalLoop() && (sc.ctrl || sc.alt) && !(sc.alt && vk == VK_F4)) {
     // A window without a menu lends the main window's shortcuts.
     Form* main = f->App().MainForm();
     HWND mainWnd = main ? WindowOfForm(*main) : nullptr;
     if (main && main != f && mainWnd && IsWindowEnabled(mainWnd) && main->KeyDown(sc)) return true;
   }
-  if (f->Menu && vk == VK_TAB && !sc.ctrl && !sc.alt) {
+  if (f->Menu() && vk == VK_TAB && !sc.ctrl && !sc.alt) {
     if (HWND next = GetNextDlgTabItem(root, focus, sc.shift)) {
       SetFocus(next);
       wchar_t cls[16] = {};

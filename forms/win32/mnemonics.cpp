@@ -99,7 +99,7 @@ bool RouteMnemonic(MSG& m) {
       p && p->GetControl().OwnerForm() == f && p->GetControl().GetKind() != Kind::Form)
     f->SetActiveControl(&p->GetControl());
   if (f->Mnemonic(typed)) return true;
-  if (m.message == WM_SYSCHAR && f->Menu && f->Menu->HasMnemonic(typed)) return false;  // the bar's own
+  if (m.message == WM_SYSCHAR && f->Menu() && f->Menu()->HasMnemonic(typed)) return false;  // the bar's own
   for (char c : {at.russian, at.latin})
     if (c && !Same(c, typed) && f->Mnemonic(c)) return true;
   return false;

@@ -19,7 +19,7 @@ class PanelPeer : public NativePeer {
   PanelPeer(Control& p, HWND parent) : NativePeer(p), panel_(dynamic_cast<Panel*>(&p)) {
     DWORD style = ChildStyle(p) & ~WS_TABSTOP;
     DWORD ex = WS_EX_CONTROLPARENT;
-    if (panel_ && panel_->Bevelled) ex |= WS_EX_STATICEDGE;
+    if (panel_ && panel_->Bevelled()) ex |= WS_EX_STATICEDGE;
     Attach(CreateChild(kPanelClass, L"", style, ex, p, parent));
     if (IsGroup()) {
       caption_ = CreateWindowExW(0, L"Static", Wide(p.Text()).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 0,
@@ -42,11 +42,21 @@ class PanelPeer : public NativePeer {
       }
       return;
     }
+    if (what == Prop::Look) {
+      if (panel_) {
+        SetExStyleBits(hwnd_, WS_EX_STATICEDGE, panel_->Bevelled());
+        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      }
+      // Children of a white panel keep its background.
+      RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      return;
+    }
     NativePeer::Changed(what);
   }
 
   HBRUSH BackgroundBrush() const override {
-    if (panel_ && panel_->White) return WhiteBrush();
+    if (panel_ && panel_->White()) return WhiteBrush();
     // Children of a white panel keep its background.
     for (Control* c = control_.Parent(); c; c = c->Parent())
       if (auto* p = dynamic_cast<PanelPeer*>(c->GetPeer())) return p->BackgroundBrush();
@@ -149,12 +159,12 @@ class RadioGroupPeer : public PanelPeer {
     for (HWND b : buttons_) DestroyWindow(b);
     buttons_.clear();
     ids_.clear();
-    for (size_t i = 0; i < group_.Items.size(); ++i) {
+    for (size_t i = 0; i < group_.Items().size(); ++i) {
       DWORD style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON;
       if (i == 0) style |= WS_GROUP | WS_TABSTOP;
       if (!group_.Enabled()) style |= WS_DISABLED;
       const int id = NextChildId();
-      HWND b = CreateWindowExW(0, L"Button", Wide(group_.Items[i]).c_str(), style, 0, 0, 10, 10, hwnd_,
+      HWND b = CreateWindowExW(0, L"Button", Wide(group_.Items()[i]).c_str(), style, 0, 0, 10, 10, hwnd_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
       SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(group_.GetFont(), Dpi())), FALSE);
       buttons_.push_back(b);
@@ -167,7 +177,7 @@ class RadioGroupPeer : public PanelPeer {
   void Place() {
     const int n = static_cast<int>(buttons_.size());
     if (n == 0) return;
-    const int cols = std::max(1, group_.Columns);
+    const int cols = std::max(1, group_.Columns());
     const int perCol = (n + cols - 1) / cols;
     const int dpi = Dpi();
     const Rect b = ToScreen(group_.Bounds(), dpi);

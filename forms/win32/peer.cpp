@@ -84,6 +84,9 @@ void NativePeer::Changed(Prop what) {
     case Prop::Hint:
       SetToolTip(hwnd_, control_.Hint());
       break;
+    case Prop::Look:
+      SetStyleBits(hwnd_, WS_TABSTOP, control_.TabStop());
+      break;
     case Prop::Focus: {
       HWND f = GetFocus();
       if (f != hwnd_ && !IsChild(hwnd_, f)) SetFocus(hwnd_);
@@ -103,7 +106,7 @@ HBRUSH NativePeer::OnCtlColor(HDC dc, HBRUSH parentBrush) {
 DWORD ChildStyle(const Control& c) {
   DWORD s = WS_CHILD | WS_CLIPSIBLINGS;
   if (c.Visible()) s |= WS_VISIBLE;
-  if (c.TabStop) s |= WS_TABSTOP;
+  if (c.TabStop()) s |= WS_TABSTOP;
   if (!c.Enabled()) s |= WS_DISABLED;
   return s;
 }

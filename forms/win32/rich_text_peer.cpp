@@ -15,9 +15,9 @@ class RichEditPeer : public NativePeer {
     Attach(CreateChild(L"RichEdit20W", L"", style, WS_EX_CLIENTEDGE, r, parent));
     SendMessageW(hwnd_, EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_BTNFACE));
     ShowLines();
-    r.PrintTo = [&r](void* dc, const std::string& title) {
-      PrintLines(r.Lines, static_cast<HDC>(dc), title);
-    };
+  }
+  void Print(void* printerDc, const std::string& title) override {
+    PrintLines(rich_.Lines(), static_cast<HDC>(printerDc), title);
   }
   void Changed(Prop what) override {
     if (what == Prop::Lines) {
@@ -32,9 +32,9 @@ class RichEditPeer : public NativePeer {
  private:
   void ShowLines() {
     std::string all;
-    for (size_t i = 0; i < rich_.Lines.size(); ++i) {
+    for (size_t i = 0; i < rich_.Lines().size(); ++i) {
       if (i) all += "\r\n";
-      all += rich_.Lines[i];
+      all += rich_.Lines()[i];
     }
     SetWindowTextCp(hwnd_, all);
   }

@@ -383,12 +383,16 @@ class TablePeer : public NativePeer {
   // A double click on the heading acts on the current row too, but on a
   // column border it fits the column, as dragging the border sizes it.
   static LRESULT CALLBACK HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    return Guarded([&] { return HeaderMessage(reinterpret_cast<TablePeer*>(data), h, msg, wp, lp); });
+  }
+
+  static LRESULT HeaderMessage(TablePeer* self, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_LBUTTONDBLCLK) {
       HDHITTESTINFO hit{};
       hit.pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       SendMessageW(h, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
       if (!(hit.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN))) {
-        reinterpret_cast<TablePeer*>(data)->table_.DblClick();
+        self->table_.DblClick();
         return 0;
       }
     }

@@ -209,6 +209,16 @@ bool RouteMnemonic(MSG& m);
 // window procedure's result; 0 for none.
 LRESULT MenuCharByPlace(WPARAM wp, LPARAM lp);
 
+// Sets or clears style bits of a window that is already made.
+inline void SetStyleBits(HWND h, DWORD bits, bool on) {
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
+  SetWindowLongW(h, GWL_STYLE, static_cast<LONG>(on ? style | bits : style & ~bits));
+}
+inline void SetExStyleBits(HWND h, DWORD bits, bool on) {
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(h, GWL_EXSTYLE));
+  SetWindowLongW(h, GWL_EXSTYLE, static_cast<LONG>(on ? style | bits : style & ~bits));
+}
+
 // Common styles of a child control window, and the next free child id.
 DWORD ChildStyle(const Control& c);
 int NextChildId();

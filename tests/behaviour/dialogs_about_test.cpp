@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,8 @@ class AboutFixture : public ::testing::Test {
 TEST_F(AboutFixture, ShowsTheProgramAndItsHomePage) {
   EXPECT_EQ(about.Name(), "AboutBox");
   EXPECT_EQ(about.Text(), "About...");
-  EXPECT_EQ(about.Border, forms::BorderStyle::DialogNoIcons);
-  EXPECT_TRUE(about.CenterOnScreen);
+  EXPECT_EQ(about.Create.border, forms::BorderStyle::DialogNoIcons);
+  EXPECT_TRUE(about.Create.centerOnScreen);
   EXPECT_EQ(about.ProductName.Text(), "Tavrix");
   EXPECT_TRUE(about.ProductName.GetFont().bold);
   EXPECT_EQ(about.Version.Text(), "Version 2.7");
@@ -52,10 +53,10 @@ TEST_F(AboutFixture, ShowsTheProgramAndItsHomePage) {
   EXPECT_EQ(about.Label1.Text(), kHomePage);
   EXPECT_TRUE(about.Label1.GetFont().underline);
   EXPECT_EQ(about.Label1.GetFont().color, 0x800000u);  // navy
-  EXPECT_TRUE(about.Label1.HandCursor);
-  EXPECT_EQ(about.ProgramIcon.Resource, IDB_ABOUT);
+  EXPECT_TRUE(about.Label1.HandCursor());
+  EXPECT_EQ(about.ProgramIcon.Resource(), IDB_ABOUT);
   EXPECT_EQ(about.ProgramIcon.Parent(), &about.Panel1);
-  EXPECT_TRUE(about.Panel1.Bevelled && about.Panel1.White);
+  EXPECT_TRUE(about.Panel1.Bevelled() && about.Panel1.White());
   EXPECT_EQ(about.GoToWeb.Url, kHomePage);
 }
 
@@ -85,10 +86,10 @@ TEST_F(AboutFixture, EachPressMakesAFreshDialogThatIsGoneAfterItCloses) {
       ++shown;
       auto& d = static_cast<TInfoTextFrm&>(f);
       EXPECT_EQ(d.Text(), caption);
-      EXPECT_TRUE(d.StayOnTop);
-      EXPECT_EQ(d.RichEdit1.Lines, text);
-      EXPECT_EQ(d.ModalResultValue, 0);   // fresh: no result left from before
-      EXPECT_EQ(app.Forms().size(), 3u);  // the main form, the About box and this one
+      EXPECT_TRUE(d.Create.stayOnTop);
+      EXPECT_EQ(d.RichEdit1.Lines(), text);
+      EXPECT_EQ(d.GetModalResult(), forms::ModalResult::None);  // fresh: no result left from before
+      EXPECT_EQ(app.Forms().size(), 3u);                        // the main form, the About box and this one
       d.RichEdit1.SetLines({"changed by this showing"});
       d.Button1.Click();
       EXPECT_FALSE(d.Showing());
@@ -118,13 +119,20 @@ TEST_F(AboutFixture, PrintingIsOneJobTitledWithTheCaptionAndCancelPrintsNothing)
     void* dc;
     std::string title;
   };
+  // The text's window as the printer sees it.
+  struct Printer : forms::Peer {
+    std::vector<Job>& jobs;
+    explicit Printer(std::vector<Job>& j) : jobs(j) {}
+    void Changed(forms::Prop) override {}
+    void Print(void* dc, const std::string& title) override { jobs.push_back({dc, title}); }
+  };
   for (const char* name : {"CopyrightFrm", "LicensFrm"}) {
     std::vector<Job> jobs;
     std::string caption;
     ui.ExpectModal(name, [&](forms::Form& f) {
       auto& d = static_cast<TInfoTextFrm&>(f);
       caption = d.Text();
-      d.RichEdit1.PrintTo = [&](void* dc, const std::string& title) { jobs.push_back({dc, title}); };
+      d.RichEdit1.SetPeer(std::make_unique<Printer>(jobs));
       d.Button2.Click();  // cancelled
       EXPECT_TRUE(jobs.empty());
       d.Button2.Click();  // confirmed

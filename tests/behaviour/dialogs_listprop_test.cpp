@@ -38,8 +38,8 @@ class ListPropFixture : public ::testing::Test {
 TEST_F(ListPropFixture, FreshDialogIsAsDesigned) {
   TListPropFrm dlg(app, list, [] {});
   EXPECT_EQ(Cp1251ToUtf8(dlg.Text()), Cp1251ToUtf8("Свойсва списка"));
-  EXPECT_EQ(dlg.ClientWidth, 339);
-  EXPECT_EQ(dlg.ClientHeight, 162);
+  EXPECT_EQ(dlg.Create.clientWidth, 339);
+  EXPECT_EQ(dlg.Create.clientHeight, 162);
   EXPECT_TRUE(dlg.StdChk.Checked());
   EXPECT_FALSE(dlg.PathEd.Enabled());
   EXPECT_FALSE(dlg.PathBtn.Enabled());

@@ -3,6 +3,7 @@
 // running auto-scroll timer taking a new speed at once.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "core/cp1251.h"
@@ -36,15 +37,15 @@ class ProgPropFixture : public ::testing::Test {
 TEST_F(ProgPropFixture, FreshDialogIsAsDesigned) {
   TProgPropFrm dlg(app, settings, timer);
   EXPECT_EQ(Cp1251ToUtf8(dlg.Text()), Cp1251ToUtf8("Свойства программы"));
-  EXPECT_EQ(dlg.ClientWidth, 339);
-  EXPECT_EQ(dlg.ClientHeight, 154);
-  EXPECT_TRUE(dlg.CenterOnScreen);
+  EXPECT_EQ(dlg.Create.clientWidth, 339);
+  EXPECT_EQ(dlg.Create.clientHeight, 154);
+  EXPECT_TRUE(dlg.Create.centerOnScreen);
   EXPECT_EQ(dlg.SpeedBar.Position(), 0);
-  EXPECT_EQ(dlg.SpeedBar.Min, 0);
-  EXPECT_EQ(dlg.SpeedBar.Max, 7);
+  EXPECT_EQ(dlg.SpeedBar.Min(), 0);
+  EXPECT_EQ(dlg.SpeedBar.Max(), 7);
   EXPECT_FALSE(dlg.StdChk.Checked());
-  EXPECT_TRUE(dlg.OkBtn.Default);
-  EXPECT_TRUE(dlg.CancelBtn.Cancel);
+  EXPECT_TRUE(dlg.OkBtn.IsDefault());
+  EXPECT_TRUE(dlg.CancelBtn.IsCancel());
   EXPECT_EQ(dlg.OpenDlg.initialFile, "-");
   EXPECT_TRUE(dlg.OpenDlg.hideReadOnly && dlg.OpenDlg.pathMustExist && dlg.OpenDlg.fileMustExist);
   EXPECT_TRUE(dlg.OpenDlg.filters.empty());
@@ -160,7 +161,13 @@ TEST_F(ProgPropFixture, CancelEscAndCloseBoxKeepPathAndCheckBoxButNotTheSpeed) {
 TEST_F(ProgPropFixture, RunningTimerTakesEachNewSpeedAtOnceAndAStoppedOneStaysStopped) {
   timer.SetInterval(1000);
   int restarts = 0;
-  timer.onIntervalChanged = [&] { ++restarts; };
+  // The timer's native part hears of every new interval.
+  struct Restarts : forms::Peer {
+    int& n;
+    explicit Restarts(int& count) : n(count) {}
+    void Changed(forms::Prop what) override { n += what == forms::Prop::Interval; }
+  };
+  timer.SetPeer(std::make_unique<Restarts>(restarts));
   Run([&](TProgPropFrm& d) {
     d.SpeedBar.SetPosition(0);
     EXPECT_EQ(timer.Interval(), 500);

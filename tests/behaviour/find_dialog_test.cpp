@@ -231,17 +231,17 @@ TEST_F(FindFixture, SearchesTheListAsItIsWhenPressed) {
 TEST_F(FindFixture, DialogStartsAsDesignedAndKeepsItsSettingsWhileHidden) {
   EXPECT_EQ(find.Name(), "FindFrm");
   EXPECT_EQ(Cp1251ToUtf8(find.Text()), Cp1251ToUtf8("Поиск по списку"));
-  EXPECT_TRUE(find.StayOnTop);
-  EXPECT_EQ(find.Border, forms::BorderStyle::Dialog);
-  EXPECT_EQ(find.ClientWidth, 405);
-  EXPECT_EQ(find.ClientHeight, 123);
+  EXPECT_TRUE(find.Create.stayOnTop);
+  EXPECT_EQ(find.Create.border, forms::BorderStyle::Dialog);
+  EXPECT_EQ(find.Create.clientWidth, 405);
+  EXPECT_EQ(find.Create.clientHeight, 123);
   EXPECT_EQ(find.Bounds().left, 134);
   EXPECT_EQ(find.Bounds().top, 151);
   EXPECT_FALSE(find.Showing());
   EXPECT_EQ(find.OrderGrp.ItemIndex(), Down);
   EXPECT_EQ(find.WereGrp.ItemIndex(), Name);
-  EXPECT_EQ(find.WereGrp.Columns, 2);
-  EXPECT_EQ(find.WereGrp.Items.size(), 4u);
+  EXPECT_EQ(find.WereGrp.Columns(), 2);
+  EXPECT_EQ(find.WereGrp.Items().size(), 4u);
   EXPECT_EQ(find.FindEd.Parent(), &find.GroupBox1);
   std::vector<std::string> order;
   for (forms::Control* c : find.Children()) order.push_back(c->Name());

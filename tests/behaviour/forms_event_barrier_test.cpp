@@ -24,9 +24,9 @@ struct Rows : forms::TableModel {
 // A form with one control of each kind that raises events.
 struct TestForm : forms::Form {
   explicit TestForm(forms::Application& app) : Form(app, "TestForm") {
-    Menu = &menu;
+    Create.menu = &menu;
     table.SetModel(&rows);
-    Timers.push_back(&timer);
+    Create.timers.push_back(&timer);
   }
   forms::MainMenu menu;
   forms::MenuItem& command = menu.Add("N1", "&Файл").Add("MCommand", "&Команда", {forms::keys::Return});
@@ -172,15 +172,14 @@ TEST_F(EventBarrier, WhatFailsWhileTheErrorBoxIsOpenShowsNoSecondBox) {
 
 TEST_F(EventBarrier, AFailedOkLeavesAModalFormOpenAndOtherErrorsAreNotSwallowed) {
   forms::Button ok{&form, "OkBtn"};
-  ok.ModalResultValue = static_cast<int>(ModalResult::Ok);
+  ok.SetModalResult(ModalResult::Ok);
   ok.OnClick = [] { throw std::bad_alloc(); };
-  form.InModalLoop = true;
-  form.Show();
-  ui.ExpectMessage(kNoMemory, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
-  ok.Click();
-  EXPECT_EQ(form.ModalResultValue, 0);
-  EXPECT_TRUE(form.Showing());
-  form.InModalLoop = false;
+  form.RunModal([&] {
+    ui.ExpectMessage(kNoMemory, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+    ok.Click();
+    EXPECT_EQ(form.GetModalResult(), ModalResult::None);
+    EXPECT_TRUE(form.Showing());
+  });
   // A fault of the program is no shortage of memory: it is not hidden here.
   form.button.OnClick = [] { throw std::logic_error("bug"); };
   EXPECT_THROW(form.button.Click(), std::logic_error);

@@ -29,7 +29,7 @@ TEST_F(MainFrmFresh, WindowCaptionBoundsAndName) {
   EXPECT_EQ(m().Name(), "MainFrm");
   EXPECT_EQ(m().Text(), "Orvane Tavrix 2.7");
   EXPECT_EQ(m().Bounds(), (forms::Rect{582, 141, 558, 397}));
-  EXPECT_EQ(m().Menu, &m().MainMenu);
+  EXPECT_EQ(m().Menu(), &m().MainMenu);
   EXPECT_EQ(h.app.MainForm(), &m());
   EXPECT_EQ(h.app.Title, "Orvane Tavrix");
   EXPECT_EQ(h.app.HelpFile, std::string(kProgramDir) + "TAVRIX.hlp");
@@ -71,7 +71,7 @@ TEST_F(MainFrmFresh, ToolbarButtonsInOrderWithHintsAndStartStates) {
       EXPECT_EQ(kids[i]->Bounds().width, 31);
       EXPECT_EQ(kids[i]->Bounds().height, 30);
       auto* b = static_cast<forms::SpeedButton*>(kids[i]);
-      EXPECT_TRUE(b->Flat);
+      EXPECT_TRUE(b->Flat());
       if (b != &m().DisBtnWord) {
         EXPECT_GE(b->ImageIndex, 0);
       }
@@ -118,7 +118,7 @@ TEST_F(MainFrmFresh, TableAndEditorPanel) {
   EXPECT_EQ(m().FileBtn.Bounds(), (forms::Rect{432, 115, 89, 22}));
   EXPECT_EQ(m().FileBtn.Text(), "&Найти...");
   EXPECT_EQ(m().FileBtn.Hint(), "Указать путь к файлу");
-  EXPECT_TRUE(m().CommEd.VerticalScroll);
+  EXPECT_TRUE(m().CommEd.Create.verticalScroll);
   EXPECT_EQ(m().Label1.Text(), "Название");
   EXPECT_EQ(m().Label2.Text(), "Примечание");
   EXPECT_EQ(m().Label3.Text(), "Расположение");
@@ -127,7 +127,7 @@ TEST_F(MainFrmFresh, TableAndEditorPanel) {
 
   std::vector<std::string> tabOrder;
   for (forms::Control* c : m().ScrollBox1.Children())
-    if (c->TabStop) tabOrder.push_back(c->Name());
+    if (c->TabStop()) tabOrder.push_back(c->Name());
   EXPECT_EQ(tabOrder, (std::vector<std::string>{"NameEd", "PathEd", "CommEd", "FileBtn"}));
   EXPECT_EQ(m().Timer1.Interval(), 0);
 }

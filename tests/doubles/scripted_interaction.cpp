@@ -183,16 +183,9 @@ ModalResult ScriptedInteraction::ShowModal(forms::Form& form) {
   auto s = Next(Type::Modal, form.Name());
   if (!s) return ModalResult::None;
   EXPECT_EQ(s->text, form.Name());
-  form.ModalResultValue = 0;
-  form.InModalLoop = true;
-  form.Show();
-  if (s->act) {
-    forms::DispatchScope modalLoop;
-    s->act(form);
-  }
-  form.InModalLoop = false;
-  form.Hide();
-  return static_cast<ModalResult>(form.ModalResultValue);
+  return form.RunModal([&] {
+    if (s->act) s->act(form);
+  });
 }
 
 }  // namespace tavrix::testing

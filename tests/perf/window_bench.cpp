@@ -399,7 +399,7 @@ int main(int argc, char** argv) {
   Figure startup;
   for (int run = 0; run <= runs / 2; ++run) {
     const double t0 = Now();
-    auto f = std::make_unique<TMainFrm>(app, services, args);
+    const forms::FormPtr<TMainFrm> f(new TMainFrm(app, services, args));
     SetHeadings(*f);
     if (!f->Load(path)) Fail("the start-up load failed");
     f->EnableListCommands();
@@ -414,7 +414,8 @@ int main(int argc, char** argv) {
 
   // The main window as a user has it before opening a list: shown, with the
   // heading row alone.
-  TMainFrm main(app, services, args);
+  const forms::FormPtr<TMainFrm> mainForm(new TMainFrm(app, services, args));
+  TMainFrm& main = *mainForm;
   SetHeadings(main);
   main.Show();
   const HWND form = forms::win32::WindowOfForm(main);

@@ -116,8 +116,8 @@ struct ScaledForm : Form {
         NameEd(&Panel1, "NameEd"),
         FileBtn(&Panel1, "FileBtn") {
     SetText("Scaled");
-    ClientWidth = 420;
-    ClientHeight = 300;
+    Create.clientWidth = 420;
+    Create.clientHeight = 300;
     SetBounds({40, 30, 0, 0});
     Bar.align = Align::Top;
     Bar.SetBounds({0, 0, 420, 42});

@@ -67,15 +67,15 @@ struct KeysDialog : Form {
         Copyr(this, "CopyrigBtn"),
         Off(this, "OffBtn") {
     SetText("Клавиши");
-    Border = BorderStyle::Dialog;
-    ClientWidth = 420;
-    ClientHeight = 200;
+    Create.border = BorderStyle::Dialog;
+    Create.clientWidth = 420;
+    Create.clientHeight = 200;
     Group.SetText("&Текст, который требуется найти");
-    Group.TabStop = false;
+    Group.SetTabStop(false);
     Group.SetBounds({2, 0, 305, 57});
     FindEd.SetBounds({16, 24, 281, 21});
     Order.SetText("На&правление");
-    Order.Items = {"Вверх", "Вниз"};
+    Order.SetItems({"Вверх", "Вниз"});
     Order.SetItemIndex(1);
     Order.SetBounds({2, 60, 150, 57});
     NameLbl.SetText("&Имя");
@@ -212,16 +212,17 @@ struct MenuWindow : Form {
         PathEd(&Panel1, "PathEd"),
         FileBtn(&Panel1, "FileBtn"),
         LoadBtn(&Panel1, "LoadBtn") {
+    app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
     SetText("Orvane Tavrix 2.7");
     SetBounds({40, 30, 558, 397});
     Panel1.align = Align::Client;
     PathEd.SetBounds({15, 116, 300, 21});
     FileBtn.SetText("&Найти...");
-    FileBtn.Flat = true;
+    FileBtn.SetFlat(true);
     FileBtn.SetBounds({332, 115, 89, 22});
     LoadBtn.SetText("&Load");  // Latin L: on the key of Д
     LoadBtn.SetBounds({432, 115, 89, 22});
-    Menu = &menu;
+    Create.menu = &menu;
     MenuItem* doc = &menu.Add("N1", "&Документ");
     doc->Add("MOpenList", "&Открыть список...");
     doc->Add("NListProp", "С&войства списка...");
@@ -301,7 +302,7 @@ TEST_F(Win32Keys, MainWindowControlsAndTheMenuBarShareTheAltKeys) {
 TEST_F(Win32Keys, MessageBoxButtonsByTheirLettersPlace) {
   MenuWindow f(app);
   Timer t("Timer1");
-  f.Timers.push_back(&t);
+  f.Create.timers.push_back(&t);
   f.Show();
   struct Case {
     wchar_t ch;
@@ -336,20 +337,20 @@ struct PropsDialog : Form {
         CancelBtn(this, "CancelBtn"),
         OkBtn(this, "OkBtn") {
     SetText("Свойства");
-    Border = BorderStyle::Dialog;
-    ClientWidth = 339;
-    ClientHeight = 154;
-    Group.TabStop = false;
+    Create.border = BorderStyle::Dialog;
+    Create.clientWidth = 339;
+    Create.clientHeight = 154;
+    Group.SetTabStop(false);
     Group.SetBounds({2, 65, 335, 56});
     StdChk.SetText("Не загружать");
     StdChk.SetBounds({8, 24, 97, 17});
     PathEd.SetBounds({112, 21, 193, 21});
     CancelBtn.SetText("&Отмена");
     CancelBtn.SetBounds({42, 128, 75, 23});
-    CancelBtn.Cancel = true;
+    CancelBtn.SetCancel(true);
     OkBtn.SetText("&Принять");
     OkBtn.SetBounds({218, 128, 75, 23});
-    OkBtn.ModalResultValue = static_cast<int>(ModalResult::Ok);
+    OkBtn.SetModalResult(ModalResult::Ok);
     StdChk.OnClick = [this] { PathEd.SetEnabled(!StdChk.Checked()); };
   }
   GroupBox Group;
@@ -361,7 +362,7 @@ struct PropsDialog : Form {
 TEST_F(Win32Keys, AFormOpensWithTheFocusOnItsFirstEnabledControlAfterItsShowHandler) {
   MenuWindow f(app);
   Timer t("Timer1");
-  f.Timers.push_back(&t);
+  f.Create.timers.push_back(&t);
   f.Show();
   struct Case {
     const char* name;
@@ -420,6 +421,7 @@ TEST_F(Win32Keys, AFormOpensWithTheFocusOnItsFirstEnabledControlAfterItsShowHand
 TEST_F(Win32Keys, ADoubleClickAnywhereOnTheTableButOnAColumnBorderActs) {
   struct Grid : Form {
     explicit Grid(Application& app) : Form(app, "MainFrm"), Table(this, "Table", 3) {
+      app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
       SetBounds({40, 30, 558, 397});
       Table.align = Align::Client;
       Table.SetColWidth(0, 200);

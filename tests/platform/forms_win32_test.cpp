@@ -108,6 +108,7 @@ struct MainForm : Form {
         Where(&Panel1, "WereGrp"),
         Caption(&Panel1, "Caption"),
         model(rows) {
+    app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
     SetText("Orvane Tavrix 2.7");
     SetBounds({40, 30, 558, 397});
     CoolBar1.align = Align::Top;
@@ -130,14 +131,14 @@ struct MainForm : Form {
     StdChk.SetBounds({330, 18, 150, 17});
     StdChk.SetText("Не загружать");
     Speed.SetBounds({330, 40, 150, 33});
-    Speed.Max = 7;
+    Speed.SetRange(0, 7);
     Where.SetBounds({330, 75, 201, 57});
     Where.SetText("&Где искать");
-    Where.Items = {"Название", "Имя файла", "Примечание", "Везде"};
-    Where.Columns = 2;
+    Where.SetItems({"Название", "Имя файла", "Примечание", "Везде"});
+    Where.SetColumns(2);
     Caption.SetBounds({4, 3, 0, 0});
     Caption.SetText("Название");
-    Menu = &menu;
+    Create.menu = &menu;
     N1 = &menu.Add("N1", "&Документ");
     MSave = &N1->Add("MSaveList", "&Сохранить список", ShortCut{'S', true});
     MChange = &N1->Add("MChange", "&Изменить подпись", ShortCut{keys::Return});
@@ -553,7 +554,7 @@ TEST_F(Win32Forms, LabelsAndCaptionButtonsUseTheirFonts) {
   bold.bold = true;
   bold.size = 10;
   f.Caption.SetFont(bold);
-  f.Caption.HandCursor = true;
+  f.Caption.SetHandCursor(true);
   f.Show();
   auto logFont = [](HWND h) {
     LOGFONTW lf{};
@@ -684,7 +685,7 @@ std::vector<std::wstring> ButtonCaptions(HWND box) {
 TEST_F(Win32Forms, TimerTicksKeepArrivingWhileAMessageBoxIsOpen) {
   MainForm f(app, 3);
   Timer t("Timer1");
-  f.Timers.push_back(&t);
+  f.Create.timers.push_back(&t);
   f.Show();
   int ticks = 0, helps = 0;
   std::vector<std::wstring> captions;
@@ -731,7 +732,7 @@ TEST_F(Win32Forms, MessageBoxEscapeCloseBoxAndEnter) {
   };
   Timer t("Timer1");
   MainForm f(app, 3);
-  f.Timers.push_back(&t);
+  f.Create.timers.push_back(&t);
   f.Show();
   for (const Case& c : cases) {
     bool sent = false;
@@ -766,17 +767,17 @@ struct Dialog : Form {
   explicit Dialog(Application& app)
       : Form(app, "ProgPropFrm"), OkBtn(this, "OkBtn"), CancelBtn(this, "CancelBtn") {
     SetText("Свойства программы");
-    Border = BorderStyle::Dialog;
-    ClientWidth = 339;
-    ClientHeight = 154;
-    CenterOnScreen = true;
+    Create.border = BorderStyle::Dialog;
+    Create.clientWidth = 339;
+    Create.clientHeight = 154;
+    Create.centerOnScreen = true;
     OkBtn.SetText("&Принять");
     OkBtn.SetBounds({218, 128, 75, 23});
-    OkBtn.Default = true;
-    OkBtn.ModalResultValue = static_cast<int>(ModalResult::Ok);
+    OkBtn.SetDefault(true);
+    OkBtn.SetModalResult(ModalResult::Ok);
     CancelBtn.SetText("&Отмена");
     CancelBtn.SetBounds({42, 128, 75, 23});
-    CancelBtn.Cancel = true;
+    CancelBtn.SetCancel(true);
   }
   Button OkBtn, CancelBtn;
 };
@@ -790,7 +791,7 @@ TEST_F(Win32Forms, MessageNamingALongPathWrapsInsideTheScreen) {
   const std::string text = "Невозможно прочитать файл \n\r" + path;
   Timer t("Timer1");
   MainForm f(app, 3);
-  f.Timers.push_back(&t);
+  f.Create.timers.push_back(&t);
   f.Show();
   RECT box{}, label{};
   std::wstring shown;
@@ -831,7 +832,7 @@ TEST_F(Win32Forms, MessageNamingALongPathWrapsInsideTheScreen) {
 TEST_F(Win32Forms, ModalFormRunsItsOwnLoopWithTimersAndGivesTheWindowsBack) {
   MainForm f(app, 3);
   Timer t("Timer1");
-  f.Timers.push_back(&t);
+  f.Create.timers.push_back(&t);
   f.Show();
   Dialog d(app);
   int ticks = 0;
@@ -878,17 +879,17 @@ TEST_F(Win32Forms, WindowWithoutMenuLendsTheMainShortcuts) {
   struct Find : Form {
     explicit Find(Application& app)
         : Form(app, "FindFrm"), FindEd(this, "FindEd"), Next(this, "Next"), Close(this, "Close") {
-      Border = BorderStyle::Dialog;
-      StayOnTop = true;
-      ClientWidth = 405;
-      ClientHeight = 123;
+      Create.border = BorderStyle::Dialog;
+      Create.stayOnTop = true;
+      Create.clientWidth = 405;
+      Create.clientHeight = 123;
       FindEd.SetBounds({16, 24, 281, 21});
       Next.SetBounds({315, 36, 85, 23});
       Next.SetText("Найти &далее");
-      Next.Default = true;
+      Next.SetDefault(true);
       Close.SetBounds({315, 66, 85, 23});
       Close.SetText("&Закрыть");
-      Close.Cancel = true;
+      Close.SetCancel(true);
     }
     Edit FindEd;
     Button Next, Close;
@@ -925,7 +926,7 @@ TEST_F(Win32Forms, SaveDialogGivesTheChosenPathWithTheDefaultExtension) {
   options.pathMustExist = true;
   Timer t("Timer1");
   MainForm f(app, 3);
-  f.Timers.push_back(&t);
+  f.Create.timers.push_back(&t);
   f.Show();
   std::wstring title;
   t.OnTimer = [&] {

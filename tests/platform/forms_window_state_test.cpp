@@ -77,12 +77,13 @@ struct FormWindowState : ::testing::Test {
 // place, with or without its menu bar.
 struct MainWindow : Form {
   MainWindow(Application& app, bool withMenu) : Form(app, "MainFrm"), Grid(this, "Table", 3) {
+    app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
     SetText("Orvane Tavrix 2.7");
     SetBounds(kNormal);
     Grid.align = Align::Client;
     N1 = &menu.Add("N1", "&Документ");
     N1->Add("MExit", "В&ыход");
-    if (withMenu) Menu = &menu;
+    if (withMenu) Create.menu = &menu;
   }
   Table Grid;
   MainMenu menu;
@@ -242,7 +243,7 @@ TEST_F(FormWindowState, TheMainWindowOwnsTheTaskBarButtonWithItsCaption) {
   MainWindow f(app, true);
   Form find(app, "FindFrm");
   find.SetText("Поиск");
-  find.Border = BorderStyle::Dialog;
+  find.Create.border = BorderStyle::Dialog;
   find.SetBounds({134, 151, 330, 120});
   f.SetState(WindowState::Maximized);
   f.Show();

@@ -45,7 +45,8 @@ TEST(ShellOwner, IsTheMainWindowWhileItExistsAndNoneAfter) {
   {
     forms::Form main(app, "Main");
     forms::Form dialog(app, "Dialog");
-    dialog.Border = forms::BorderStyle::Dialog;
+    app.SetMainForm(&main);
+    dialog.Create.border = forms::BorderStyle::Dialog;
     EXPECT_EQ(shell.OwnerWindow(), nullptr) << "no window yet";
 
     backend.Realize(main);

@@ -1,0 +1,248 @@
+// A property set from code on a control that is already shown reaches its
+// native window, whatever kind of property it is; and an exception that no
+// handler expected stops at the window procedure with the error box, and
+// the program goes on.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "forms/events.h"
+#include "forms/win32/backend.h"
+#include "forms/win32/ui.h"
+#include "tests/doubles/scripted_interaction.h"
+
+namespace tavrix::forms::win32 {
+namespace {
+
+HWND WindowOf(Control& c) {
+  auto* p = dynamic_cast<NativePeer*>(c.GetPeer());
+  return p ? p->Hwnd() : nullptr;
+}
+
+void Pump() {
+  MSG m;
+  for (int i = 0; i < 3; ++i)
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) RouteAndDispatch(m);
+}
+
+LONG StyleOf(HWND h) { return GetWindowLongW(h, GWL_STYLE); }
+
+std::wstring TextOf(HWND h) {
+  wchar_t buf[512] = {};
+  GetWindowTextW(h, buf, 512);
+  return buf;
+}
+
+// The radio buttons of a radio group's window, in order.
+std::vector<HWND> RadioButtons(HWND group) {
+  std::vector<HWND> out;
+  for (HWND c = GetWindow(group, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if ((StyleOf(c) & BS_TYPEMASK) == BS_AUTORADIOBUTTON) out.push_back(c);
+  return out;
+}
+
+struct Shown : Form {
+  explicit Shown(Application& app)
+      : Form(app, "SettersFrm"),
+        Caption(this, "Caption"),
+        Ok(this, "OkBtn"),
+        Name(this, "NameEd"),
+        Check(this, "CheckBox1"),
+        Group(this, "Group"),
+        Speed(this, "SpeedBar"),
+        Frame(this, "Panel1"),
+        Text(this, "RichEdit1"),
+        Table(this, "Table", 2) {
+    Create.menu = &menu;
+    SetText("Свойства");
+    SetBounds({50, 40, 460, 360});
+    Caption.SetText("Название");
+    Caption.SetBounds({8, 8, 200, 16});
+    Ok.SetText("OK");
+    Ok.SetBounds({8, 30, 75, 25});
+    Name.SetBounds({100, 30, 200, 21});
+    Check.SetText("Флажок");
+    Check.SetBounds({8, 60, 120, 17});
+    Group.SetText("Порядок");
+    Group.SetBounds({8, 85, 300, 60});
+    Group.SetItems({"Вверх", "Вниз"});
+    Speed.SetBounds({8, 150, 200, 30});
+    Frame.SetBounds({220, 150, 100, 40});
+    Text.SetBounds({8, 190, 300, 60});
+    Table.SetBounds({8, 255, 300, 60});
+    Table.SetModel(&rows);
+  }
+  struct Rows : TableModel {
+    int RowCount() const override { return 3; }
+    std::string_view CellText(int, int) const override { return "x"; }
+  } rows;
+  MainMenu menu;
+  MenuItem& file = menu.Add("N1", "&Документ");
+  MenuItem& save = file.Add("MSave", "&Сохранить");
+  Label Caption;
+  Button Ok;
+  Edit Name;
+  CheckBox Check;
+  RadioGroup Group;
+  TrackBar Speed;
+  Panel Frame;
+  RichEdit Text;
+  forms::Table Table;
+};
+
+struct Setters : ::testing::Test {
+  Win32Backend backend;
+  testing::ScriptedInteraction ui;
+  Application app{backend, ui};
+  void SetUp() override {
+    HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (!probe) GTEST_SKIP() << "no display to make windows on";
+    DestroyWindow(probe);
+  }
+};
+
+TEST_F(Setters, ASetterOnAShownControlUpdatesItsWindow) {
+  struct Case {
+    const char* property;
+    std::function<void(Shown&)> set;
+    std::function<bool(Shown&)> shows;  // the window shows the new value
+  };
+  const Case cases[] = {
+      // the form hidden last
+      {"text", [](Shown& f) { f.Caption.SetText("Имя файла"); },
+       [](Shown& f) { return TextOf(WindowOf(f.Caption)) == L"Имя файла"; }},
+      {"form caption", [](Shown& f) { f.SetText("Поиск"); },
+       [](Shown& f) { return TextOf(WindowOf(f)) == L"Поиск"; }},
+      {"enabled", [](Shown& f) { f.Name.SetEnabled(false); },
+       [](Shown& f) { return !IsWindowEnabled(WindowOf(f.Name)); }},
+      {"visible", [](Shown& f) { f.Check.SetVisible(false); },
+       [](Shown& f) { return !IsWindowVisible(WindowOf(f.Check)); }},
+      {"bounds",
+       [](Shown& f) {
+         f.Ok.SetBounds({8, 30, 120, 25});
+       },
+       [](Shown& f) {
+         RECT r;
+         GetClientRect(WindowOf(f.Ok), &r);
+         return r.right == 120;
+       }},
+      {"font",
+       [](Shown& f) {
+         Font bold = f.Caption.GetFont();
+         bold.bold = true;
+         f.Caption.SetFont(bold);
+       },
+       [](Shown& f) {
+         LOGFONTW lf{};
+         GetObjectW(reinterpret_cast<HFONT>(SendMessageW(WindowOf(f.Caption), WM_GETFONT, 0, 0)), sizeof(lf),
+                    &lf);
+         return lf.lfWeight >= FW_BOLD;
+       }},
+      {"checked", [](Shown& f) { f.Check.SetChecked(true); },
+       [](Shown& f) { return SendMessageW(WindowOf(f.Check), BM_GETCHECK, 0, 0) == BST_CHECKED; }},
+      {"items",
+       [](Shown& f) {
+         f.Group.SetItems({"Название", "Имя файла", "Везде"});
+       },
+       [](Shown& f) {
+         const std::vector<HWND> b = RadioButtons(WindowOf(f.Group));
+         return b.size() == 3 && TextOf(b[2]) == L"Везде";
+       }},
+      {"columns", [](Shown& f) { f.Group.SetColumns(2); },
+       [](Shown& f) {
+         const std::vector<HWND> b = RadioButtons(WindowOf(f.Group));
+         RECT first, second;
+         GetWindowRect(b.front(), &first);
+         GetWindowRect(b.back(), &second);
+         return second.left > first.left;
+       }},
+      {"item index", [](Shown& f) { f.Group.SetItemIndex(1); },
+       [](Shown& f) {
+         return SendMessageW(RadioButtons(WindowOf(f.Group))[1], BM_GETCHECK, 0, 0) == BST_CHECKED;
+       }},
+      {"range", [](Shown& f) { f.Speed.SetRange(0, 7); },
+       [](Shown& f) { return SendMessageW(WindowOf(f.Speed), TBM_GETRANGEMAX, 0, 0) == 7; }},
+      {"position", [](Shown& f) { f.Speed.SetPosition(5); },
+       [](Shown& f) { return SendMessageW(WindowOf(f.Speed), TBM_GETPOS, 0, 0) == 5; }},
+      {"default button", [](Shown& f) { f.Ok.SetDefault(true); },
+       [](Shown& f) { return (StyleOf(WindowOf(f.Ok)) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }},
+      {"flat button", [](Shown& f) { f.Ok.SetFlat(true); },
+       [](Shown& f) { return (StyleOf(WindowOf(f.Ok)) & BS_FLAT) != 0; }},
+      {"tab stop", [](Shown& f) { f.Name.SetTabStop(false); },
+       [](Shown& f) { return (StyleOf(WindowOf(f.Name)) & WS_TABSTOP) == 0; }},
+      {"centred label", [](Shown& f) { f.Caption.SetCentered(true); },
+       [](Shown& f) { return (StyleOf(WindowOf(f.Caption)) & SS_TYPEMASK) == SS_CENTER; }},
+      {"bevelled panel", [](Shown& f) { f.Frame.SetBevelled(true); },
+       [](Shown& f) { return (GetWindowLongW(WindowOf(f.Frame), GWL_EXSTYLE) & WS_EX_STATICEDGE) != 0; }},
+      {"lines",
+       [](Shown& f) {
+         f.Text.SetLines({"Первая", "Вторая"});
+       },
+       [](Shown& f) { return TextOf(WindowOf(f.Text)).find(L"Вторая") != std::wstring::npos; }},
+      {"table rows", [](Shown& f) { f.Table.SetRow(2); },
+       [](Shown& f) {
+         return SendMessageW(WindowOf(f.Table), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == 1;
+       }},
+      {"menu item enabled", [](Shown& f) { f.save.SetEnabled(false); },
+       [](Shown& f) {
+         return (GetMenuState(GetSubMenu(GetMenu(WindowOf(f)), 0), 0, MF_BYPOSITION) & MF_GRAYED) != 0;
+       }},
+      {"form hidden", [](Shown& f) { f.Hide(); }, [](Shown& f) { return !IsWindowVisible(WindowOf(f)); }},
+  };
+  // One window for all: each case changes what no case before it has.
+  Shown f(app);
+  f.Show();
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(WindowOf(f)));
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.shows(f)) << c.property << ": shown before it was set";
+    c.set(f);
+    Pump();
+    EXPECT_TRUE(c.shows(f)) << c.property << ": the window did not take it";
+  }
+}
+
+TEST_F(Setters, AnExceptionInAHandlerStopsAtTheWindowWithTheErrorBoxAndTheProgramGoesOn) {
+  const std::string internal(kInternalErrorText);
+  struct Source {
+    const char* name;
+    std::function<void(Shown&, std::function<void()>)> setHandler;
+    std::function<void(Shown&)> raise;  // as the user does it, through the window
+  };
+  const Source sources[] = {
+      {"button", [](Shown& f, auto h) { f.Ok.OnClick = h; },
+       [](Shown& f) { SendMessageW(WindowOf(f.Ok), BM_CLICK, 0, 0); }},
+      {"menu command", [](Shown& f, auto h) { f.save.OnClick = h; },
+       [](Shown& f) {
+         SendMessageW(WindowOf(f), WM_COMMAND, GetMenuItemID(GetSubMenu(GetMenu(WindowOf(f)), 0), 0), 0);
+       }},
+      {"table heading double click", [](Shown& f, auto h) { f.Table.OnDblClick = h; },
+       [](Shown& f) {
+         HWND header = reinterpret_cast<HWND>(SendMessageW(WindowOf(f.Table), LVM_GETHEADER, 0, 0));
+         SendMessageW(header, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 5));
+       }},
+  };
+  for (const Source& s : sources) {
+    Shown f(app);
+    f.Show();
+    Pump();
+    int runs = 0;
+    s.setHandler(f, [&] {
+      ++runs;
+      if (runs == 1) throw std::logic_error("a fault of the program");
+    });
+    ui.ExpectMessage(internal, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+    s.raise(f);
+    ui.Verify();
+    // The window is still there and the same command works the next time.
+    ASSERT_TRUE(IsWindow(WindowOf(f))) << s.name;
+    s.raise(f);
+    EXPECT_EQ(runs, 2) << s.name;
+  }
+}
+
+}  // namespace
+}  // namespace tavrix::forms::win32
