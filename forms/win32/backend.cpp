@@ -563,7 +563,8 @@ class FormPeer : public NativePeer {
     const Rect b = form_.Bounds();
     int w = b.width, h = b.height;
     if (form_.Create.clientWidth > 0 && form_.Create.clientHeight > 0) {
-      RECT r{0, 0, ToScreen(form_.Create.clientWidth, form_.Dpi()), ToScreen(form_.Create.clientHeight, form_.Dpi())};
+      RECT r{0, 0, ToScreen(form_.Create.clientWidth, form_.Dpi()),
+             ToScreen(form_.Create.clientHeight, form_.Dpi())};
       AdjustWindowRectForDpi(r, style_, form_.Create.menu != nullptr, exStyle_, form_.Dpi());
       w = r.right - r.left;
       h = r.bottom - r.top;
