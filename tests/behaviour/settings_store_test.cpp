@@ -35,11 +35,17 @@ const Rect kMainDesigned{582, 141, 558, 397};
 const Rect kFindDesigned{134, 151, 330, 120};
 const std::array<int, 3> kColsDesigned{337, 97, 90};
 
+// A headless backend on a screen of a given scale.
+struct ScaledBackend : forms::HeadlessBackend {
+  int dpi = 96;
+  int ScreenDpi() const override { return dpi; }
+};
+
 // The three windows, the settings and the registry of one run.
 struct World {
   MemoryRegistry raw;
   RegistryAccessor reg{raw};
-  forms::HeadlessBackend backend;
+  ScaledBackend backend;
   testing::ScriptedInteraction ui;
   forms::Application app{backend, ui};
   forms::Form mainForm{app, "MainFrm"};
@@ -316,6 +322,23 @@ TEST(SettingsWrite, WhatIsWrittenComesBackAtTheNextStart) {
   o.ffTop = 2;
   o.interval = 3000;
   ExpectOutcome(next, o);
+}
+
+// On a scaled screen the table works in design pixels, while the settings keep
+// the column widths in the screen's pixels, as they keep the window's place.
+TEST(SettingsLayout, ColumnWidthsAreKeptInThePixelsOfTheScreen) {
+  World w;
+  w.backend.dpi = 144;
+  StoreAll(w.raw);  // columns 200, 150, 120
+  ASSERT_TRUE(w.OpenProgramKey());
+  w.Read();
+  EXPECT_EQ(w.Cols(), (std::array<int, 3>{133, 100, 80}));
+  w.table.SetColWidth(1, 120);  // widened by the user
+  w.Write();
+  EXPECT_EQ(w.raw.DWordAt(LM, kProgram, "Col0"), 200u);
+  EXPECT_EQ(w.raw.DWordAt(LM, kProgram, "Col1"), 180u);
+  EXPECT_EQ(w.raw.DWordAt(LM, kProgram, "Col2"), 120u);
+  EXPECT_EQ(w.raw.DWordAt(LM, kProgram, "FWidth"), 600u) << "the window's size is screen pixels already";
 }
 
 TEST(SettingsWrite, MaximizedWindowWritesOnlyFMaxAndKeepsTheNormalGeometry) {

@@ -811,14 +811,22 @@ class PdfPrinter:
                 raise DriverError(f"{' '.join(cmd)}: {r.stdout.decode(errors='replace')}")
         self.out = Path.home() / "PDF"
         self.out_existed = self.out.exists()
-        self.before = set(self.out.glob("*.pdf")) if self.out_existed else set()
+        # cups-pdf names a file after its job and overwrites one of the same name
+        # that an earlier run left: a file counts as new when its name or its
+        # time is.
+        self.before = self._stamps()
+
+    def _stamps(self) -> dict:
+        if not self.out.exists():
+            return {}
+        return {p: p.stat().st_mtime_ns for p in self.out.glob("*.pdf")}
 
     def used_by(self, e):
         """Programs started inside this block print through this scheduler."""
         return env_set(e, CUPS_SERVER=str(self.socket))
 
     def new_pdfs(self):
-        return sorted(set(self.out.glob("*.pdf")) - self.before) if self.out.exists() else []
+        return sorted(p for p, t in self._stamps().items() if self.before.get(p) != t)
 
     def wait_pdf(self, timeout: float = 60) -> Path:
         pdf = wait_for("the PDF of the print job", lambda: self.new_pdfs(), timeout=timeout)[0]
