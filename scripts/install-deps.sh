@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Tavrix needs on Debian 12 (a private
 # CUPS with a PDF printer serves the end-to-end print scenario; fp-utils's chmcmd
-# compiles the help, NSIS's makensis builds the setup program). Says nothing when
+# compiles the help, NSIS's makensis builds the setup program; python3-xlib lets the
+# end-to-end scenarios drop files onto a window as a file manager does). Says nothing when
 # everything is already there.
 set -euo pipefail
 
@@ -11,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   googletest libbenchmark-dev
   wine wine32:i386 wine64
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick python3-xlib
   fonts-dejavu-core fonts-liberation fonts-wine
   cups cups-bsd printer-driver-cups-pdf poppler-utils ghostscript
   locales

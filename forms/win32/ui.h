@@ -1,5 +1,15 @@
 // Internals of the Win32 forms backend shared by its source files (and by the
-// platform tests, which look at the native windows).
+// platform tests, which look at the native windows). Where each part lives:
+//   text.cpp          text conversion and line breaks at the boundary
+//   fonts.cpp         fonts and measuring text
+//   keys.cpp          key routing and the message loop (mnemonics.cpp: Alt+letter)
+//   form_windows.cpp  forms by window, dialog windows, modal disabling
+//   peer.cpp          the peers' base, child windows, the factory
+//   panel_peers.cpp, control_peers.cpp, toolbar_peers.cpp, rich_text_peer.cpp,
+//   table_peer.cpp    the peers of each family of controls
+//   print.cpp         printing lines of text
+//   backend.cpp       forms, menus, timers; interaction.cpp: message boxes and
+//                     the common dialogs
 #pragma once
 
 #include <windows.h>
@@ -43,6 +53,11 @@ void EnsureInit();
 HINSTANCE Instance();
 // A font with Cyrillic letters for the given description (cached, never freed).
 HFONT FontFor(const Font& f);
+// The size of a text drawn in a font, and the height of a line of it.
+SIZE TextSize(HFONT font, const std::wstring& text);
+int FontHeight(HFONT font);
+COLORREF Colour(unsigned c);  // a control's 0x00BBGGRR colour
+HBRUSH WhiteBrush();
 // The face name that stands in for "MS Sans Serif" on this system.
 const std::wstring& DialogFaceName();
 
@@ -100,6 +115,11 @@ class NativePeer : public Peer {
   virtual bool OnSetCursor() { return false; }
   // The background of a container for its children.
   virtual HBRUSH BackgroundBrush() const { return GetSysColorBrush(COLOR_BTNFACE); }
+  // Making the children's peers: a peer that makes them itself (a toolbar
+  // makes its buttons) says so; every peer hears when its children are made.
+  virtual bool MakesOwnChildren() const { return false; }
+  virtual void MakeOwnChildren() {}
+  virtual void ChildrenMade() {}
 
   static NativePeer* FromHwnd(HWND h);
   // Also finds the peer of a window inside a control (a radio button, a header).
@@ -123,7 +143,14 @@ class NativePeer : public Peer {
 void RealizeChildren(Control& c, HWND container);
 // Creates the peer of one control (and of its children).
 std::unique_ptr<NativePeer> MakePeer(Control& c, HWND parent);
+// The factories of the families of peers.
+std::unique_ptr<NativePeer> MakeContainerPeer(Control& c, HWND parent);  // panels, group boxes, radio groups
+std::unique_ptr<NativePeer> MakeSimplePeer(Control& c, HWND parent);     // labels, buttons, edits, ...
+std::unique_ptr<NativePeer> MakeBarPeer(Control& c, HWND parent);        // the cool bar and its toolbar
+std::unique_ptr<NativePeer> MakeRichEditPeer(RichEdit& r, HWND parent);
 std::unique_ptr<NativePeer> MakeTablePeer(Table& t, HWND parent);
+// Prints the lines as one print job on the printer's device context.
+void PrintLines(const std::vector<std::string>& lines, HDC dc, const std::string& title);
 // Places the children with an alignment inside a container of the given client size.
 void LayoutAligned(Control& container, int clientWidth, int clientHeight);
 // The window procedure shared by forms and panels for their children's messages.
@@ -159,8 +186,9 @@ bool RouteMnemonic(MSG& m);
 // window procedure's result; 0 for none.
 LRESULT MenuCharByPlace(WPARAM wp, LPARAM lp);
 
-// Common styles of a child control window.
+// Common styles of a child control window, and the next free child id.
 DWORD ChildStyle(const Control& c);
+int NextChildId();
 HWND CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle, const Control& c,
                  HWND parent);
 

@@ -1,10 +1,14 @@
 """Conveniences of the main window, checked on the real window: the status bar names
 the open list's file, marks it while the list has unsaved changes, and shows the
-notice line again once a new list without a file is started; a removed record's
-file, when the user does not keep it, goes to the recycle bin (under Wine the
-home's trash folder) rather than being destroyed."""
+notice line again once a new list without a file is started; files dragged from
+a file manager onto the table (a real XDND drop on the X window) become records
+at the end of the list; a removed record's file, when the user does not keep it,
+goes to the recycle bin (under Wine the home's trash folder) rather than being
+destroyed."""
 
+import json
 import os
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -37,6 +41,17 @@ def trash_files() -> Path:
     return Path(os.environ.get("XDG_DATA_HOME") or Path.home() / ".local" / "share") / "Trash" / "files"
 
 
+DROP = Path(__file__).resolve().parents[2] / "tools" / "driver" / "xdnd_drop.py"
+
+
+def drop_files(e, window: int, point, files) -> dict:
+    """Drags the files onto the point of the window as a file manager does."""
+    r = subprocess.run(["/usr/bin/python3", str(DROP), str(window), str(point[0]), str(point[1]),
+                        *map(str, files)], capture_output=True, text=True, timeout=60, env=e.screen.env)
+    e.check(r.returncode == 0, f"the drop was not taken: {r.stdout.strip()} {r.stderr.strip()[-400:]}")
+    return json.loads(r.stdout.strip().splitlines()[-1])
+
+
 def run(e):
     x.seed_settings(e, enabledeffile=0)
     lst = e.work / "Список для строки состояния.tvr"
@@ -67,6 +82,29 @@ def run(e):
     wait_status(e, insp, name, "status-saved")
     e.check(x.read_list(lst)["records"][1][0] == "Второй документ, изменён", "the save did not reach the file")
 
+    # Two files dragged from a file manager onto the table: two records at the end,
+    # the last one current, the list modified.
+    dropped = [e.work / "Перетащенный отчёт.txt", e.work / "Второй перетащенный.doc"]
+    for f in dropped:
+        f.write_bytes(b"dropped\r\n")
+    m = x.MainWindow(insp)
+    before = m.count
+    drop_files(e, e.screen.wait_window(x.MAIN_TITLE, timeout=5), x.centre(m.table), dropped)
+    m = x.wait_for("the dropped files to become records", lambda: x.MainWindow(insp, rows=before + 2), timeout=15)
+    e.check(m.count == before + 2, f"the table has {m.count} rows after dropping two files onto {before}")
+    e.check(m.row == before + 2, f"row {m.row} is current after the drop, not the last one")
+    name_f, path_f, comm_f = m.fields
+    e.check(name_f == "Второй перетащенный" and comm_f == "",
+            f"the editor shows {m.fields!r} for the last dropped file")
+    e.check(path_f[1:3] == ":\\" and path_f.lower().endswith("\\второй перетащенный.doc"),
+            f"the dropped file's location is {path_f!r}, not its full path")
+    wait_status(e, insp, name + " (изменён)", "status-dropped")
+    e.screen.key("ctrl+s")
+    wait_status(e, insp, name, "status-saved-drop")
+    saved = x.read_list(lst)["records"]
+    e.check([r[0] for r in saved[-2:]] == ["Перетащенный отчёт", "Второй перетащенный"],
+            f"the saved list ends with {saved[-2:]!r}")
+
     # Remove the draft, not keeping its file: it goes to the recycle bin.
     x.click_row(e, insp, 3)
     x.click_button(e, insp, x.BTN_ERASE)
@@ -92,5 +130,13 @@ def run(e):
 
     x.click_button(e, insp, x.BTN_NEW)  # saved: no question
     wait_status(e, insp, NOTICE, "status-new-list")
+
+    # A list file dropped onto the table opens as the list.
+    m = x.MainWindow(insp)
+    drop_files(e, e.screen.wait_window(x.MAIN_TITLE, timeout=5), x.centre(m.table), [lst])
+    wait_status(e, insp, name, "status-list-dropped")
+    m = x.MainWindow(insp)
+    e.check(m.count == len(x.read_list(lst)["records"]),
+            f"the dropped list shows {m.count} table rows for {len(x.read_list(lst)['records'])} records")
 
     x.close_program(e, proc, insp)
