@@ -49,7 +49,13 @@ target() {  # ratio limit
 
 echo
 echo "== In-process costs (Google Benchmark, one run) =="
-"$BUILD/tavrix_bench" --benchmark_format=csv 2>/dev/null | grep '^"BM_' | tr -d '"' >"$WORK/bench.csv"
+# In groups whose runs have the same counters (the CSV output takes its columns from the first run).
+: >"$WORK/bench.csv"
+for group in 'BM_(Load|BaselineLineSplit)/' 'BM_(Save|BaselineCopy|Search|BaselineByteScan)/' \
+  'BM_(WorstCaseSearch|BaselineWorstCase)$'; do
+  "$BUILD/tavrix_bench" --benchmark_format=csv --benchmark_filter="$group" 2>/dev/null | grep '^"BM_' |
+    tr -d '"' >>"$WORK/bench.csv"
+done
 ms_of() { awk -F, -v name="$1" '$1 == name { print $3 }' "$WORK/bench.csv"; }
 printf "%-28s %10s %10s %10s\n" "" 10k 100k 1M
 for b in Load BaselineLineSplit Save BaselineCopy Search BaselineByteScan; do
@@ -171,7 +177,7 @@ printf "%-46s %8s %8s %8s   <= 1.25  (in process; not this tool's)\n" "LoadList'
   "$(ratio "$(ms_of BM_Load/100000)" "$(ms_of BM_BaselineLineSplit/100000)")" "$LOAD_RATIO" \
   "$(ratio "$(ms_of BM_Load/1000000)" "$(ms_of BM_Load/100000)")"
 SAVE_GROWTH=$(ratio "$(ms_of BM_Save/1000000)" "$(ms_of BM_Save/100000)")
-printf "%-46s %8s %8s %8s   <= 12 (growth)  %s\n" "Save through its buffer (ms, in process)" \
+printf "%-46s %8.2f %8.2f %8s   <= 12 (growth)  %s\n" "Save through its buffer (ms, in process)" \
   "$(ms_of BM_Save/100000)" "$(ms_of BM_Save/1000000)" "$SAVE_GROWTH" \
   "$(awk -v g="$SAVE_GROWTH" 'BEGIN { print (g <= 12 ? "ok" : "OVER") }')"
 
