@@ -176,7 +176,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
 
   CoolBar1.align = forms::Align::Top;
   CoolBar1.SetBounds({0, 0, 550, 42});
-  CoolBar1.BandMinHeight = 36;
+  CoolBar1.Create.bandMinHeight = 36;
   CoolBar1.SetTabStop(false);
   BuildToolBar();
 
@@ -207,11 +207,11 @@ TMainFrm::~TMainFrm() {
 }
 
 void TMainFrm::BuildToolBar() {
-  ToolBar.ButtonHeight = 30;
+  ToolBar.Create.buttonHeight = 30;
   ToolBar.HelpContext = 25;
   ToolBar.SetTabStop(false);
   ToolBar.SetBounds({0, 0, 550, 36});
-  ToolBar.Images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32};
+  ToolBar.Create.images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32};
   struct ButtonSpec {
     forms::SpeedButton& b;
     int x;

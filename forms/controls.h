@@ -233,20 +233,25 @@ class GroupBox : public Panel {
 class CoolBar : public Panel {
  public:
   CoolBar(Control* parent, std::string name) : Panel(parent, std::move(name), Kind::CoolBar) {}
-  int BandMinHeight = 36;  // read when the window is made
+  struct CreateOptions {
+    int bandMinHeight = 36;  // design pixels
+  };
+  CreateOptions Create;
 };
 class ToolBar : public Panel {
  public:
   ToolBar(Control* parent, std::string name) : Panel(parent, std::move(name), Kind::ToolBar) {}
-  int ButtonHeight = 30;  // read when the window is made
-  // Creation-time: the pictures of its buttons (SpeedButton::ImageIndex), as
-  // bitmap resources of square pictures side by side, one strip per picture
-  // size, each drawn for its size; 0: none of that size (the nearest smaller
-  // one is used).
+  // The pictures of its buttons (SpeedButton::ImageIndex), as bitmap resources
+  // of square pictures side by side, one strip per picture size, each drawn
+  // for its size; 0: none of that size (the nearest smaller one is used).
   struct ImageStrips {
     int size16 = 0, size24 = 0, size32 = 0;
   };
-  ImageStrips Images;
+  struct CreateOptions {
+    int buttonHeight = 30;  // design pixels
+    ImageStrips images;
+  };
+  CreateOptions Create;
 };
 
 class Label : public Control {

@@ -264,7 +264,7 @@ class ToolBarPeer : public NativePeer {
 
  private:
   void ShowImages() {
-    images_ = &ToolbarImages(toolbar_.Images, Dpi());
+    images_ = &ToolbarImages(toolbar_.Create.images, Dpi());
     SendMessageW(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(images_->size, images_->size));
     SendMessageW(hwnd_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_->normal));
     SendMessageW(hwnd_, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(images_->disabled));
@@ -284,7 +284,7 @@ class ToolBarPeer : public NativePeer {
 
   void SizeButtons() {
     SendMessageW(hwnd_, TB_SETBUTTONSIZE, 0,
-                 MAKELPARAM(ToScreen(31, Dpi()), ToScreen(toolbar_.ButtonHeight, Dpi())));
+                 MAKELPARAM(ToScreen(31, Dpi()), ToScreen(toolbar_.Create.buttonHeight, Dpi())));
   }
 
   ToolBar& toolbar_;
@@ -316,7 +316,7 @@ class CoolBarPeer : public NativePeer {
       band.fStyle = RBBS_CHILDEDGE;
       band.hwndChild = p->Hwnd();
       band.cxMinChild = 0;
-      band.cyMinChild = static_cast<UINT>(ToScreen(cool_.BandMinHeight, Dpi()));
+      band.cyMinChild = static_cast<UINT>(ToScreen(cool_.Create.bandMinHeight, Dpi()));
       band.cx = static_cast<UINT>(ToScreen(std::max(c->Bounds().width, 100), Dpi()));
       SendMessageW(hwnd_, RB_INSERTBANDW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band));
     }
@@ -325,7 +325,7 @@ class CoolBarPeer : public NativePeer {
 
   void DpiChanged() override {
     NativePeer::DpiChanged();
-    SetBandHeight(ToScreen(cool_.BandMinHeight, Dpi()));
+    SetBandHeight(ToScreen(cool_.Create.bandMinHeight, Dpi()));
     FitBand();
   }
 

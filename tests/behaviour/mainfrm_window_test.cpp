@@ -82,9 +82,9 @@ TEST_F(MainFrmFresh, ToolbarButtonsInOrderWithHintsAndStartStates) {
   EXPECT_EQ(m().Bevel4.Bounds().width, 3);
   EXPECT_EQ(m().Bevel3.Bounds().width, 2);
   EXPECT_EQ(m().ToolBar.HelpContext, 25);
-  EXPECT_EQ(m().ToolBar.ButtonHeight, 30);
+  EXPECT_EQ(m().ToolBar.Create.buttonHeight, 30);
   EXPECT_EQ(m().CoolBar1.Bounds().height, 42);
-  EXPECT_EQ(m().CoolBar1.BandMinHeight, 36);
+  EXPECT_EQ(m().CoolBar1.Create.bandMinHeight, 36);
 
   // The "W" button: a caption instead of a picture.
   EXPECT_EQ(m().DisBtnWord.ImageIndex, -1);

@@ -123,7 +123,7 @@ struct ScaledForm : Form {
     Bar.SetBounds({0, 0, 420, 42});
     Tools.SetBounds({0, 0, 420, 36});
     // Strips the test program does not have: sets of empty pictures of each size.
-    Tools.Images = {9001, 9002, 9003};
+    Tools.Create.images = {9001, 9002, 9003};
     Open.ImageIndex = 0;
     Gap.SetBounds({31, 0, 3, 30});
     Word.SetText("W");
