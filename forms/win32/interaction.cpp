@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/win32/backend.h"
+#include "forms/win32/gdi.h"
 #include "forms/win32/ui.h"
 
 #include <commdlg.h>
@@ -73,15 +74,16 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& messa
   HWND owner = ActiveOwner();
 
   // Measure the text.
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, hfont);
   RECT work;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   RECT tr{0, 0, std::max(200, static_cast<int>(work.right - work.left) / 2), 0};
-  const std::wstring text = BreakLongWords(dc, message, tr.right);
-  DrawTextW(dc, text.c_str(), -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  std::wstring text;
+  {
+    const ScreenDc dc;
+    const Selected measuring(dc.Get(), hfont);
+    text = BreakLongWords(dc.Get(), message, tr.right);
+    DrawTextW(dc.Get(), text.c_str(), -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  }
 
   const int dpi = SystemDpi();
   const auto px = [dpi](int design) { return MulDiv(design, dpi, 96); };

@@ -23,9 +23,9 @@ constexpr COLORREF kTransparent = RGB(255, 0, 255);
 
 struct Picture {  // a square 32-bit picture to draw into and read back
   int size;
-  HDC dc = nullptr;
-  HBITMAP bmp = nullptr;
-  HGDIOBJ old = nullptr;
+  MemoryDc dc;
+  GdiObject<HBITMAP> bmp;
+  HGDIOBJ old = nullptr;  // what the picture took the place of in dc
   DWORD* bits = nullptr;  // top-down rows, 0x00RRGGBB
   explicit Picture(int side) : size(side) {
     BITMAPINFO bi{};
@@ -35,19 +35,15 @@ struct Picture {  // a square 32-bit picture to draw into and read back
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* p = nullptr;
-    dc = CreateCompatibleDC(nullptr);
-    bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    bmp.Reset(CreateDIBSection(dc.Get(), &bi, DIB_RGB_COLORS, &p, nullptr, 0));
     bits = static_cast<DWORD*>(p);
-    old = SelectObject(dc, bmp);
+    old = SelectObject(dc.Get(), bmp.Get());
     RECT r{0, 0, size, size};
-    HBRUSH magenta = CreateSolidBrush(kTransparent);
-    FillRect(dc, &r, magenta);
-    DeleteObject(magenta);
+    const GdiObject<HBRUSH> magenta(CreateSolidBrush(kTransparent));
+    FillRect(dc.Get(), &r, magenta.Get());
   }
   ~Picture() {
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
+    if (old) SelectObject(dc.Get(), old);
   }
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
@@ -73,12 +69,12 @@ int AddPicture(ImageSet& set, Picture& pic) {
       grey.bits[i] = static_cast<DWORD>((v << 16) | (v << 8) | v);
     }
   }
-  SelectObject(pic.dc, pic.old);
-  SelectObject(grey.dc, grey.old);
-  const int index = ImageList_AddMasked(set.normal, pic.bmp, kTransparent);
-  ImageList_AddMasked(set.disabled, grey.bmp, kTransparent);
-  pic.old = SelectObject(pic.dc, pic.bmp);
-  grey.old = SelectObject(grey.dc, grey.bmp);
+  SelectObject(pic.dc.Get(), pic.old);
+  SelectObject(grey.dc.Get(), grey.old);
+  const int index = ImageList_AddMasked(set.normal, pic.bmp.Get(), kTransparent);
+  ImageList_AddMasked(set.disabled, grey.bmp.Get(), kTransparent);
+  pic.old = SelectObject(pic.dc.Get(), pic.bmp.Get());
+  grey.old = SelectObject(grey.dc.Get(), grey.bmp.Get());
   return index;
 }
 
@@ -109,7 +105,7 @@ ImageSet& ToolbarImages(const ToolBar::ImageStrips& strips, int dpi) {
   const Selected sel(stripDc.Get(), strip.Get());
   for (int i = 0; i < bm.bmWidth / size; ++i) {
     Picture pic(size);
-    BitBlt(pic.dc, 0, 0, size, size, stripDc.Get(), i * size, 0, SRCCOPY);
+    BitBlt(pic.dc.Get(), 0, 0, size, size, stripDc.Get(), i * size, 0, SRCCOPY);
     AddPicture(set, pic);
   }
   set.stripPictures = bm.bmWidth / size;
@@ -124,14 +120,14 @@ int CaptionImage(ImageSet& set, const std::wstring& caption, const Font& font, i
   LOGFONTW lf{};
   GetObjectW(FontFor(font, dpi), sizeof(lf), &lf);
   lf.lfQuality = NONANTIALIASED_QUALITY;
-  HFONT crisp = CreateFontIndirectW(&lf);
-  HGDIOBJ oldFont = SelectObject(pic.dc, crisp);
-  SetBkMode(pic.dc, TRANSPARENT);
-  SetTextColor(pic.dc, font.color ? Colour(font.color) : RGB(0, 0, 0));
-  RECT r{0, 0, set.size, set.size};
-  DrawTextW(pic.dc, caption.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(pic.dc, oldFont);
-  DeleteObject(crisp);
+  const GdiObject<HFONT> crisp(CreateFontIndirectW(&lf));
+  {
+    const Selected inPicture(pic.dc.Get(), crisp.Get());
+    SetBkMode(pic.dc.Get(), TRANSPARENT);
+    SetTextColor(pic.dc.Get(), font.color ? Colour(font.color) : RGB(0, 0, 0));
+    RECT r{0, 0, set.size, set.size};
+    DrawTextW(pic.dc.Get(), caption.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
   return AddPicture(set, pic);
 }
 

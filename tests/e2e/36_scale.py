@@ -229,9 +229,11 @@ def run(e):
     try:
         for dpi in SCALES:
             e.wine.set_dpi(dpi)
-            # The window's place and size are kept in the pixels of the screen: a
-            # window of the design size on this screen, at its top left.
-            x.seed_settings(e, FLeft=8, FTop=8, FWidth=scaled(558, dpi), FHeight=scaled(397, dpi))
+            # The window's place and size and the column widths are kept in the
+            # pixels of the screen: a window of the design size on this screen, at
+            # its top left, with the designed columns.
+            x.seed_settings(e, FLeft=8, FTop=8, FWidth=scaled(558, dpi), FHeight=scaled(397, dpi),
+                            Col0=scaled(337, dpi), Col1=scaled(97, dpi), Col2=scaled(90, dpi))
             platform_tests(e, dpi)
             proc, insp, _ = x.start_with(e, e.wine_path(e.copy_sample_list()))
             check_main(e, insp, dpi, proc)
