@@ -11,7 +11,10 @@
 // few runs measured with QueryPerformanceCounter. The exit status is 1 when a
 // target is missed and 2 when the run itself went wrong.
 //
-//   tavrix_window_bench [--records N] [--runs N]
+//   tavrix_window_bench [--records N] [--runs N] [--edits-only]
+// --edits-only times the Open, Remove, Change and Add commands and their parts
+// alone (one Open; no start-up, steps, selecting or tavrix.exe), for quick
+// side-by-side runs of two builds; its exit status says nothing of targets.
 #include <windows.h>
 // after windows.h
 #include <commctrl.h>
@@ -63,6 +66,7 @@ double Now() {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
+  if (n == 0) return 0;
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
@@ -340,13 +344,17 @@ double StartProgramUntilPainted(const std::string& list, int records) {
 
 int main(int argc, char** argv) {
   int records = 1000000, runs = 5;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--records"))
-      records = std::max(1000, std::atoi(argv[i + 1]));
-    else if (!std::strcmp(argv[i], "--runs"))
-      runs = std::max(1, std::atoi(argv[i + 1]));
+  bool editsOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--edits-only"))
+      editsOnly = true;
+    else if (!std::strcmp(argv[i], "--records") && i + 1 < argc)
+      records = std::max(1000, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+      runs = std::max(1, std::atoi(argv[++i]));
   }
-  const int middle = records / 2;  // the row removed: the middle of the list
+  const int otherRuns = editsOnly ? 0 : runs;  // of the figures besides the edits
+  const int middle = records / 2;              // the row removed: the middle of the list
 
   platform::Services services = platform::Win32Services();
   services.makeDdeClient = nullptr;  // no Program Manager conversation
@@ -397,7 +405,7 @@ int main(int argc, char** argv) {
   // shown and painted (for information; the start list loads before the
   // first showing).
   Figure startup;
-  for (int run = 0; run <= runs / 2; ++run) {
+  for (int run = 0; !editsOnly && run <= runs / 2; ++run) {
     const double t0 = Now();
     const forms::FormPtr<TMainFrm> f(new TMainFrm(app, services, args));
     SetHeadings(*f);
@@ -432,7 +440,7 @@ int main(int argc, char** argv) {
   Figure load, open;
   long openCells = 0;
   int openLow = 0, openHigh = 0, openPaints = 0;
-  for (int run = -1; run < runs; ++run) {  // run -1 warms up the file cache and the heap
+  for (int run = -1; run < (editsOnly ? 1 : runs); ++run) {  // run -1 warms up the file cache and the heap
     // (a) LoadList alone, into a list without records.
     alone.ClearList();
     double t0 = Now();
@@ -557,6 +565,60 @@ int main(int argc, char** argv) {
     addCells = watch.cells;
     if (main.List.RowCount() != before + 1 || main.Table.Row() != before) Fail("Add did not append a row");
   }
+  // The Add command's parts: the list's new row with the table's update, the
+  // new row made current (the view scrolled to it, the editor emptied), and
+  // the paint of all that. The record added before is removed first, so that
+  // each run adds to the same list.
+  Figure addList, addSelect, addPaint;
+  for (int run = 0; run < runs; ++run) {
+    main.Table.SetRow(middle);
+    Settle(form, watch);
+    if (main.List.PendingNewRecord) {
+      main.List.RemoveRecord(main.List.RowCount() - 1);
+      main.List.PendingNewRecord = false;
+      Settle(form, watch);
+    }
+    watch.Reset();
+    double t0 = Now();
+    main.List.AppendRecord();
+    addList.ms.push_back(Now() - t0);
+    t0 = Now();
+    main.Table.SetRow(main.List.RowCount() - 1);  // as Add makes it current
+    addSelect.ms.push_back(Now() - t0);
+    t0 = Now();
+    PaintAndPump(form, watch);
+    addPaint.ms.push_back(Now() - t0);
+    main.List.RemoveRecord(main.List.RowCount() - 1);
+  }
+  // The editor's three fields, each set to the texts of another record (as a
+  // row change sets them), and the panel's paint.
+  Figure nameField, pathField, commentField, fieldsPaint;
+  for (int run = 0; run < runs; ++run) {
+    const int row = middle + 1 + run % 2;
+    main.Table.SelectRow(row);  // the selection alone: the editor keeps the record before
+    Settle(form, watch);
+    double t0 = Now();
+    main.NameEd.SetText(std::string(main.List.Cell(row - 1, 0)));
+    nameField.ms.push_back(Now() - t0);
+    t0 = Now();
+    main.PathEd.SetText(std::string(main.List.Cell(row - 1, 1)));
+    pathField.ms.push_back(Now() - t0);
+    t0 = Now();
+    main.CommEd.SetText(std::string(main.List.Cell(row - 1, 2)) + "\r\n" + std::to_string(run));
+    commentField.ms.push_back(Now() - t0);
+    watch.Reset();
+    InvalidateRect(watch.Hwnd(), nullptr, FALSE);  // the paint below waits for one of the list view
+    ValidateRect(watch.Hwnd(), nullptr);
+    RECT cell{};
+    cell.left = LVIR_BOUNDS;
+    SendMessageW(watch.Hwnd(), LVM_GETITEMRECT, SendMessageW(watch.Hwnd(), LVM_GETTOPINDEX, 0, 0),
+                 reinterpret_cast<LPARAM>(&cell));
+    InvalidateRect(watch.Hwnd(), &cell, FALSE);  // one row of it
+    t0 = Now();
+    PaintAndPump(form, watch);
+    fieldsPaint.ms.push_back(Now() - t0);
+  }
+
   main.Table.SetRow(middle);  // where the steps below expect the selection
   Settle(form, watch);
   const int last = main.List.RowCount() - 1;
@@ -568,8 +630,8 @@ int main(int argc, char** argv) {
   Figure coreRemove, tableUpdate, findSelected, setCount, setCountLess, noticeRemove, scrollBar, setColumns,
       repaint;
   int selectionKept = 0;
-  if (!LoadList(alone, path, ctx)) Fail("LoadList failed");
-  for (int run = 0; run < runs; ++run) {
+  if (!editsOnly && !LoadList(alone, path, ctx)) Fail("LoadList failed");
+  for (int run = 0; run < otherRuns; ++run) {
     double t0 = Now();
     alone.RemoveRecord(middle);
     coreRemove.ms.push_back(Now() - t0);
@@ -639,7 +701,7 @@ int main(int argc, char** argv) {
   // Selecting and scrolling far.
   Figure selectLast, selectFirst, scrollMiddle, findAtFirst, findAtLast;
   long selectCells = 0;
-  for (int run = 0; run < runs; ++run) {
+  for (int run = 0; run < otherRuns; ++run) {
     watch.Reset();
     double t0 = Now();
     main.Table.SetRow(last);
@@ -677,7 +739,7 @@ int main(int argc, char** argv) {
 
   // (d) The real program started with the list, beside (a) of this run.
   Figure programStart, smallStart;
-  {
+  if (!editsOnly) {
     InstalledProgramKeys keys;
     StartProgramUntilPainted(path, records);  // warms up the program's own first start
     for (int run = 0; run < runs; ++run) {
@@ -705,6 +767,15 @@ int main(int argc, char** argv) {
   Print("    the rows painted", partRows);
   Print("    the editor shows the next record", partEditor);
   Print("    the editor painted (and one row)", partEditorPaint);
+  std::printf("Add, its parts in the window:\n");
+  Print("    the list's new row, the table's update", addList);
+  Print("    the new row made current (scroll, editor)", addSelect);
+  Print("    all that painted", addPaint);
+  std::printf("The editor's fields set to another record's texts:\n");
+  Print("    NameEd", nameField);
+  Print("    PathEd", pathField);
+  Print("    CommEd (two lines)", commentField);
+  Print("    the panel painted (and one row)", fieldsPaint);
   std::snprintf(extra, sizeof extra, "  cells asked %ld", selectCells);
   Print("    SetRow(last row) until painted", selectLast, extra);
   Print("    SetRow(1) until painted", selectFirst);
