@@ -185,7 +185,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   Table.SetColWidth(0, 337);
   Table.SetColWidth(1, 97);
   Table.SetColWidth(2, 90);
-  Table.DefaultRowHeight = 20;
+  Table.Create.rowHeight = 20;
   Table.SetModel(&model_);
 
   StatusBar1.align = forms::Align::Bottom;

@@ -483,7 +483,10 @@ class Table : public Control {
   int ColumnCount() const { return static_cast<int>(widths_.size()); }
   int ColWidth(int c) const { return widths_[static_cast<size_t>(c)]; }
   void SetColWidth(int c, int w);
-  int DefaultRowHeight = 20;
+  struct CreateOptions {
+    int rowHeight = 20;  // design pixels
+  };
+  CreateOptions Create;
 
   // A click on a row (user) and a keyboard move of the current row.
   std::function<void()> OnRowChanged;  // the current row changed by code or keys

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "forms/dpi.h"
+#include "forms/win32/gdi.h"
 #include "forms/win32/ui.h"
 
 #include <windowsx.h>
@@ -243,16 +244,15 @@ class TablePeer : public NativePeer {
              std::equal(std::begin(a.rgstate), std::end(a.rgstate), std::begin(b.rgstate));
     };
     const SCROLLBARINFO vert = bar(OBJID_VSCROLL), horz = bar(OBJID_HSCROLL);
-    HRGN waiting = CreateRectRgn(0, 0, 0, 0);
-    const int had = waiting ? GetUpdateRgn(hwnd_, waiting, FALSE) : ERROR;
+    const GdiObject<HRGN> waiting(CreateRectRgn(0, 0, 0, 0));
+    const int had = waiting ? GetUpdateRgn(hwnd_, waiting.Get(), FALSE) : ERROR;
     const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
     quietStyle_ = true;
     SetWindowLongPtrW(hwnd_, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_VISIBLE));
     SendMessageW(hwnd_, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
     quietStyle_ = false;
-    if (had != ERROR && had != NULLREGION) InvalidateRgn(hwnd_, waiting, FALSE);
-    if (waiting) DeleteObject(waiting);
+    if (had != ERROR && had != NULLREGION) InvalidateRgn(hwnd_, waiting.Get(), FALSE);
     if (!same(vert, bar(OBJID_VSCROLL)) || !same(horz, bar(OBJID_HSCROLL)))
       RedrawWindow(hwnd_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
   }
@@ -411,7 +411,7 @@ class TablePeer : public NativePeer {
     // The row height comes from a one pixel wide image list.
     HIMAGELIST old = rowImages_;
     rowImages_ =
-        ImageList_Create(1, std::max(1, ToScreen(table_.DefaultRowHeight, Dpi()) - 1), ILC_COLOR, 1, 0);
+        ImageList_Create(1, std::max(1, ToScreen(table_.Create.rowHeight, Dpi()) - 1), ILC_COLOR, 1, 0);
     SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowImages_));
     if (old) ImageList_Destroy(old);
   }

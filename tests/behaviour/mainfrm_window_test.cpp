@@ -103,7 +103,7 @@ TEST_F(MainFrmFresh, TableAndEditorPanel) {
   EXPECT_EQ(m().Table.ColWidth(1), 97);
   EXPECT_EQ(m().Table.ColWidth(2), 90);
   EXPECT_EQ(m().Table.HelpContext, 27);
-  EXPECT_EQ(m().Table.DefaultRowHeight, 20);
+  EXPECT_EQ(m().Table.Create.rowHeight, 20);
   EXPECT_EQ(m().Table.RowCount(), 1000);
   EXPECT_EQ(m().Table.Model()->CellText(0, 0), "Название");
   EXPECT_EQ(m().Table.Model()->CellText(0, 1), "Расположение");

@@ -196,7 +196,7 @@ void ExpectShownAt(ScaledForm& f, int dpi) {
   RECT row{};
   row.left = LVIR_BOUNDS;
   SendMessageW(lv, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
-  EXPECT_NEAR(row.bottom - row.top, ToScreen(f.Grid.DefaultRowHeight, dpi), 1);
+  EXPECT_NEAR(row.bottom - row.top, ToScreen(f.Grid.Create.rowHeight, dpi), 1);
 }
 
 struct ScaledWindows : ::testing::Test {
