@@ -13,8 +13,8 @@
 ; installed and what the program made of itself: the program group, the .tvr
 ; association while it still names this program, and the settings key. It never
 ; touches the user's own lists and documents, nor the sample list and sample
-; documents once the user has changed them (files-stamp.nsh records their size
-; and time at install).
+; documents once the user has changed them (setup records their size and time
+; under the uninstall key: InstallEditable, DeleteUnedited).
 ;
 ; Neither setup nor the uninstaller goes on while the program of this folder is
 ; running: by hand they ask to close it (Retry/Cancel), silently (/S) they end at

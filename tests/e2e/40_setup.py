@@ -56,7 +56,7 @@ def run(e):
                      "[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\tavrix-2.7-setup.exe\\X11 Driver]\n"
                      "\"Managed\"=\"N\"\n\n"
                      # the uninstaller's copy of itself in the temporary folder
-                     "[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\Au_.exe\\X11 Driver]\n"
+                     "[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\Un.exe\\X11 Driver]\n"
                      "\"Managed\"=\"N\"\n")
     e.wine = fresh
     try:
