@@ -11,9 +11,11 @@
    question;
 5. while the program runs, setup and the uninstaller change nothing: silently they
    end at once with exit code 2, by hand they ask to close it first (Cancel ends
-   setup; Retry, once it is closed, goes on to the uninstaller's page);
+   setup; Retry, once it is closed, goes on to the uninstaller's page); a copy of
+   the program running from another folder does not stop setup;
 6. the silent uninstall keeps the sample list and a sample document the user
-   edited, and the folder with them, and takes everything else;
+   edited, and the folder with them, and the association the copy took, and takes
+   everything else;
 7. installed again over nothing and uninstalled with an unedited sample list, it
    leaves nothing of the program in the file system or the registry but the
    user's list.
@@ -253,6 +255,15 @@ def scenario(e, setup):
     e.screen.wait_no_window(UNINSTALL, timeout=30)
     e.check(stamps(folder) == before_files and x.reg_values(e, UNINSTALL_KEY) == before_key,
             "setup or the uninstaller by hand changed the installed program while it ran")
+    # The same program running from another folder is no reason to wait.
+    other = e.copy_program(drive / "other" / "Orvane Tavrix")
+    proc = start(e, e.wine_path(other / "tavrix.exe"))
+    e.wait_main_window(proc)
+    r = e.wine.run([setup, "/S"], timeout=120)
+    e.check(r.returncode == 0 and exe.stat().st_mtime_ns != before_files["tavrix.exe"][1],
+            f"setup /S while a copy of the program ran elsewhere ended with exit code {r.returncode}")
+    x.close_program(e, proc, insp)
+    shutil.rmtree(other.parent)
 
     # 6. The sample list and one sample document edited by the user (the list in
     # place, to the same size) stay with their folder; all else goes.
@@ -267,8 +278,12 @@ def scenario(e, setup):
     e.check(left == ["default.tvr", "template", "template/plan.txt"],
             f"the uninstall did not keep just the edited files: {left}")
     e.check(sample.read_bytes() == edited and plan.read_bytes() == plan_edited, "the uninstall changed the edited files")
-    for key in (r"HKCR\TVRFile", r"HKLM\SOFTWARE\Orvane"):
-        e.check(x.reg_values(e, key) is None, f"{key} is left after the uninstall")
+    e.check(x.reg_values(e, r"HKLM\SOFTWARE\Orvane") is None, "the settings are left after the uninstall")
+    # The copy that ran last took the list files (as any start does): they stay its.
+    cmd = x.reg_values(e, r"HKCR\TVRFile\shell\Open\Command")
+    e.check(cmd and "\\other\\" in cmd[""][1], f"the uninstall took the association of another copy: {cmd!r}")
+    e.wine.reg_delete(*(rf"{root}\Software\Classes\{k}" for root in ("HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER")
+                        for k in ("TVRFile", ".tvr")))
 
     # 7. The user takes the rest away; installed again and uninstalled unedited, the
     # program leaves nothing.
