@@ -24,8 +24,12 @@ mkdir -p "$gen" "$(dirname "$out")"
 python3 installer/licence_text.py dialogs/license.cpp "$gen/licence.txt"
 
 # The files to install and, for the uninstaller, the same files to delete. The
-# sample list and the sample documents are not written over when they are there
-# already (a user may have changed them); the program's own files are.
+# sample list and the sample documents are files a user may edit in place: they
+# are not written over when they are there already, and the uninstaller deletes
+# them only as setup wrote them (InstallEditable, DeleteUnedited in tavrix.nsi).
+# The program's own files are always written and deleted.
+editable() { [[ $1 == default.tvr || $1 == template/* ]]; }
+files=$(cd "$program" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 {
   current="-"
   while IFS= read -r rel; do
@@ -35,17 +39,22 @@ python3 installer/licence_text.py dialogs/license.cpp "$gen/licence.txt"
       echo "SetOutPath \"\$INSTDIR${dir:+\\${dir//\//\\}}\""
       current=$dir
     fi
-    case "$rel" in
-      default.tvr | template/*) echo "SetOverwrite off" ;;
-      *) echo "SetOverwrite on" ;;
-    esac
-    echo "File \"$program/$rel\""
-  done < <(cd "$program" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
-  echo "SetOverwrite on"
+    if editable "$rel"; then
+      echo "!insertmacro InstallEditable \"$program/$rel\" \"${rel//\//\\}\""
+    else
+      echo "File \"$program/$rel\""
+    fi
+  done <<<"$files"
   echo "SetOutPath \"\$INSTDIR\""
 } >"$gen/files-install.nsh"
-(cd "$program" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) |
-  sed 's|/|\\|g; s|.*|Delete "$INSTDIR\\&"|' >"$gen/files-uninstall.nsh"
+while IFS= read -r rel; do
+  win=${rel//\//\\}
+  if editable "$rel"; then
+    echo "!insertmacro DeleteUnedited \"$win\""
+  else
+    echo "Delete \"\$INSTDIR\\$win\""
+  fi
+done <<<"$files" >"$gen/files-uninstall.nsh"
 
 makensis -V2 -INPUTCHARSET UTF8 \
   "-DPROGRAM_DIR=$program" "-DGEN_DIR=$gen" "-DLICENCE=$gen/licence.txt" \

@@ -12,7 +12,13 @@
 ; itself at its first start, after asking. The uninstaller takes away what setup
 ; installed and what the program made of itself: the program group, the .tvr
 ; association while it still names this program, and the settings key. It never
-; touches the user's own lists and documents.
+; touches the user's own lists and documents, nor the sample list and sample
+; documents once the user has changed them (setup records their size and time
+; under the uninstall key: InstallEditable, DeleteUnedited).
+;
+; Neither setup nor the uninstaller goes on while the program of this folder is
+; running: by hand they ask to close it (Retry/Cancel), silently (/S) they end at
+; once with exit code 2 and change nothing.
 
 Unicode true
 ManifestSupportedOS all
@@ -25,6 +31,9 @@ SetCompressor /SOLID lzma
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvane Tavrix"
 !define SETTINGS_KEY "SOFTWARE\Orvane\Tavrix"
 !define GROUP "Orvane Tavrix"
+; Size and time of each installed file a user may edit in place, as setup wrote it.
+!define STAMPS_KEY "${UNINSTALL_KEY}\Installed files"
+!define EXIT_RUNNING 2
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUT_FILE}"
@@ -61,7 +70,148 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "© 2026 ${PUBLISHER}"
 
 !insertmacro MUI_LANGUAGE "Russian"
 
+; Sets $R0 to 1 when tavrix.exe of $INSTDIR runs in any session, else 0. The
+; processes named tavrix.exe are compared by their full image path (also in the
+; short form, for a start through a short name). Where a path cannot be read (no
+; QueryFullProcessImageNameW before Vista, or no access), a program window of
+; the current session counts instead.
+!macro IsRunningFunction UN
+Function ${UN}IsRunning
+  Push $R1
+  Push $R2
+  Push $R3
+  Push $R4
+  Push $R5
+  Push $R6
+  Push $R7
+  StrCpy $R0 0
+  StrCpy $R7 0  ; a tavrix.exe whose path could not be read
+  GetFullPathName /SHORT $R6 "$INSTDIR\tavrix.exe"
+  System::Call 'kernel32::CreateToolhelp32Snapshot(i 2, i 0) p .R1'  ; TH32CS_SNAPPROCESS
+  ${If} $R1 P<> -1
+    ; PROCESSENTRY32W: dwSize, cntUsage, th32ProcessID, th32DefaultHeapID,
+    ; th32ModuleID, cntThreads, th32ParentProcessID, pcPriClassBase, dwFlags, szExeFile
+    System::Call '*(i 556, i, i, p, i, i, i, i, i, &w260) p .R2'
+    System::Call 'kernel32::Process32FirstW(p R1, p R2) i .R3'
+    ${DoWhile} $R3 <> 0
+      System::Call '*$R2(i, i, i .R4, p, i, i, i, i, i, &w260 .R5)'
+      ${If} $R5 == "tavrix.exe"  ; without regard to case
+        System::Call 'kernel32::OpenProcess(i 0x1000, i 0, i R4) p .R3'  ; PROCESS_QUERY_LIMITED_INFORMATION
+        ${If} $R3 P<> 0
+          StrCpy $R5 ""
+          System::Call 'kernel32::QueryFullProcessImageNameW(p R3, i 0, w .R5, *i ${NSIS_MAX_STRLEN}) i .R4'
+          System::Call 'kernel32::CloseHandle(p R3)'
+          ${If} $R4 == "error"
+          ${OrIf} $R4 == 0
+            StrCpy $R7 1
+          ${ElseIf} $R5 == "$INSTDIR\tavrix.exe"
+            StrCpy $R0 1
+          ${Else}
+            GetFullPathName /SHORT $R5 $R5
+            ${If} $R5 != ""
+            ${AndIf} $R5 == $R6
+              StrCpy $R0 1
+            ${EndIf}
+          ${EndIf}
+        ${Else}
+          StrCpy $R7 1
+        ${EndIf}
+      ${EndIf}
+      ${If} $R0 == 1
+        ${Break}
+      ${EndIf}
+      System::Call 'kernel32::Process32NextW(p R1, p R2) i .R3'
+    ${Loop}
+    System::Free $R2
+    System::Call 'kernel32::CloseHandle(p R1)'
+  ${Else}
+    StrCpy $R7 1
+  ${EndIf}
+  ${If} $R0 == 0
+  ${AndIf} $R7 == 1
+    FindWindow $R1 "TavrixForm"
+    ${If} $R1 <> 0
+      StrCpy $R0 1
+    ${EndIf}
+  ${EndIf}
+  Pop $R7
+  Pop $R6
+  Pop $R5
+  Pop $R4
+  Pop $R3
+  Pop $R2
+  Pop $R1
+FunctionEnd
+!macroend
+!insertmacro IsRunningFunction ""
+!insertmacro IsRunningFunction "un."
+
+; Waits until the program of $INSTDIR is closed: by hand it asks (Retry/Cancel);
+; on Cancel, and at once when silent, it ends with EXIT_RUNNING by QUIT_HOW
+; (Quit before the pages, Abort inside a section).
+!macro WaitUntilClosed UN TEXT QUIT_HOW
+  ${Do}
+    Call ${UN}IsRunning
+    ${If} $R0 == 0
+      ${Break}
+    ${EndIf}
+    ${If} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${TEXT}" /SD IDCANCEL IDCANCEL`
+      SetErrorLevel ${EXIT_RUNNING}
+      ${QUIT_HOW}
+    ${EndIf}
+  ${Loop}
+!macroend
+!define ASK_RUNNING "Программа ${PRODUCT} ${VERSION} сейчас запущена.$\r$\n$\r$\nЗакройте её и нажмите $\"Повтор$\", чтобы продолжить"
+!define ASK_SETUP "${ASK_RUNNING} установку.$\r$\nНажмите $\"Отмена$\", чтобы выйти из программы установки."
+!define ASK_UNINSTALL "${ASK_RUNNING} удаление.$\r$\nНажмите $\"Отмена$\", чтобы оставить её."
+
+Function .onInit
+  !insertmacro WaitUntilClosed "" "${ASK_SETUP}" Quit
+FunctionEnd
+
+Function un.onInit
+  !insertmacro WaitUntilClosed "un." "${ASK_UNINSTALL}" Quit
+FunctionEnd
+
+; "size time-high time-low" of the file REL of the program folder in $0 ("" when
+; it cannot be opened); uses $1, $2.
+!macro FileStamp REL
+  ClearErrors
+  FileOpen $0 "$INSTDIR\${REL}" r
+  ${If} ${Errors}
+    StrCpy $0 ""
+  ${Else}
+    FileSeek $0 0 END $1
+    FileClose $0
+    GetFileTime "$INSTDIR\${REL}" $0 $2
+    StrCpy $0 "$1 $0 $2"
+  ${EndIf}
+!macroend
+
+; Installs a file a user may edit in place (the sample list, the sample
+; documents) only when it is not there, and records its stamp then.
+!macro InstallEditable SOURCE REL
+  ${IfNot} ${FileExists} "$INSTDIR\${REL}"
+    File "${SOURCE}"
+    !insertmacro FileStamp "${REL}"
+    WriteRegStr HKLM "${STAMPS_KEY}" "${REL}" "$0"
+  ${EndIf}
+!macroend
+
+; Deletes such a file only when it is as setup wrote it; an edited one, or one
+; setup has no stamp of, stays (and with it the folder).
+!macro DeleteUnedited REL
+  ReadRegStr $3 HKLM "${STAMPS_KEY}" "${REL}"
+  !insertmacro FileStamp "${REL}"
+  ${If} $3 != ""
+  ${AndIf} $0 == $3
+    Delete "$INSTDIR\${REL}"
+  ${EndIf}
+!macroend
+
 Section "Install"
+  ; The folder may have been changed on the directory page.
+  !insertmacro WaitUntilClosed "" "${ASK_SETUP}" Abort
   SetOutPath "$INSTDIR"
   !include "${GEN_DIR}\files-install.nsh"
   WriteUninstaller "$INSTDIR\uninstall.exe"

@@ -9,11 +9,21 @@
    the folder, the end), installs 2.7 over 2.7 and keeps the settings;
 4. a list opens by its association ("start C:\\lists\\x.tvr"), with no first-start
    question;
-5. the silent uninstall leaves nothing of the program in the file system or the
-   registry but the user's list.
+5. while the program runs, setup and the uninstaller change nothing: silently they
+   end at once with exit code 2, by hand they ask to close it first (Cancel ends
+   setup; Retry, once it is closed, goes on to the uninstaller's page); a copy of
+   the program running from another folder does not stop setup;
+6. the silent uninstall keeps the sample list and a sample document the user
+   edited, and the folder with them, and the association the copy took, and takes
+   everything else;
+7. installed again over nothing and uninstalled with an unedited sample list, it
+   leaves nothing of the program in the file system or the registry but the
+   user's list.
 """
 
+import os
 import re
+import shutil
 import sys
 import time
 from pathlib import Path
@@ -24,6 +34,8 @@ from tavrix_driver import Wine  # noqa: E402
 
 TIMEOUT = 240
 SETUP = r"^Установка Orvane Tavrix 2\.7\s*$"  # NSIS may put a space at the end
+UNINSTALL = r"^Удаление Orvane Tavrix 2\.7\s*$"
+RUNNING = 2  # the exit code of setup and the uninstaller while the program runs
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvane Tavrix"
 # What names the program in the registry or the file system.
 OURS = re.compile(r"orvane|tavrix|tvrfile|\.tvr\b", re.I)
@@ -44,6 +56,9 @@ def run(e):
     fresh.reg_import("Windows Registry Editor Version 5.00\n\n"
                      "[HKEY_CURRENT_USER\\Software\\Wine\\DllOverrides]\n\"winemenubuilder.exe\"=\"\"\n\n"
                      "[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\tavrix-2.7-setup.exe\\X11 Driver]\n"
+                     "\"Managed\"=\"N\"\n\n"
+                     # the uninstaller's copy of itself in the temporary folder
+                     "[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\Un.exe\\X11 Driver]\n"
                      "\"Managed\"=\"N\"\n")
     e.wine = fresh
     try:
@@ -72,6 +87,30 @@ def start(e, *args):
     proc = e.wine.start(list(args), cwd=e.work, log=e.work / "wine.log")
     e.procs.append(proc)
     return proc
+
+
+def stamps(folder: Path) -> dict:
+    return {str(p.relative_to(folder)): (p.stat().st_size, p.stat().st_mtime_ns)
+            for p in folder.rglob("*") if p.is_file()}
+
+
+def question(e, insp, title, proc, shot):
+    """The question to close the running program, shown by setup or the uninstaller."""
+    window = e.screen.wait_window(title, timeout=60, proc=proc)
+    b = x.wait_box(e, insp, title, cls="#32770", proc=proc)
+    said = " ".join(b["texts"])
+    e.check("Orvane Tavrix 2.7" in said and "Закройте" in said, f"{title}: the box says {b['texts']!r}")
+    e.check(len(b["buttons"]) == 2, f"{title}: the box has the buttons {b['buttons']!r}, not Retry and Cancel")
+    e.shot(shot, window)
+    return b
+
+
+def button(b, caption):
+    """The caption of a box's button as shown, "&" marks included."""
+    found = [c for c in b["buttons"] if c.replace("&", "") == caption]
+    if not found:
+        raise AssertionError(f"no button {caption!r} in {b['buttons']!r}")
+    return found[0]
 
 
 def texts(insp, title):
@@ -112,6 +151,8 @@ def scenario(e, setup):
     e.check(estimated[0] == "REG_DWORD" and abs(estimated[1] - size_kb) <= 16,
             f"EstimatedSize {estimated!r} for a folder of {size_kb:.0f} KB")
     e.check(x.reg_values(e, r"HKLM\SOFTWARE\Orvane\Tavrix\Version") is None, "setup wrote the program's settings")
+    sample = folder / "default.tvr"
+    installed_sample = stamps(folder)["default.tvr"]
     e.check(x.reg_values(e, r"HKCR\.tvr") is None and x.reg_values(e, r"HKCR\TVRFile") is None,
             "setup registered the list files itself")
 
@@ -174,25 +215,82 @@ def scenario(e, setup):
     user_list = lists / "x.tvr"
     user_list.write_bytes(x.list_bytes([("Документ пользователя", "plan.txt", "Открыт по ассоциации")]))
     kept = user_list.read_bytes()
-    proc = start(e, "start", "/wait", "C:\\lists\\x.tvr")
-    e.wait_main_window(proc)
+    running = start(e, "start", "/wait", "C:\\lists\\x.tvr")
+    e.wait_main_window(running)
     time.sleep(1)
     e.check(not e.screen.windows(r"^Confirm$"), "a start after the reinstall asked the first-start question")
     m = x.MainWindow(insp, rows=1)
     e.check(m.cells(0) and m.cells(0)[0] == "Документ пользователя",
             f"the list opened by its association shows {m.cells(0)!r}")
     e.shot("list-by-association")
+
+    # 5. While the program runs, setup and the uninstaller change nothing. Run in
+    # place (_?=), the uninstaller gives its own exit code.
+    exe = folder / "tavrix.exe"
+    os.utime(exe, ns=(exe.stat().st_atime_ns, 978307200 * 10**9))  # setup would write its own time
+    before_files, before_key = stamps(folder), x.reg_values(e, UNINSTALL_KEY)
+    folder_win = f"C:\\{program_files}\\Orvane Tavrix"
+    r = e.wine.run([setup, "/S"], timeout=60)
+    e.check(r.returncode == RUNNING, f"setup /S over the running program ended with exit code {r.returncode}")
+    # "_?=" takes the rest of the command line unquoted: one word per argument here.
+    r = e.wine.run([folder / "uninstall.exe", "/S", *f"_?={folder_win}".split(" ")], timeout=60)
+    e.check(r.returncode == RUNNING, f"uninstall /S of the running program ended with exit code {r.returncode}")
+    e.check(stamps(folder) == before_files and x.reg_values(e, UNINSTALL_KEY) == before_key,
+            "setup or the uninstaller /S changed the installed program while it ran")
+    proc = start(e, setup)
+    b = question(e, insp, SETUP, proc, "setup-program-running")
+    x.press(e, b, button(b, "Отмена"))
+    e.check(e.wait_exit(proc, 30) == RUNNING, "setup by hand did not end with its code on Cancel")
+    proc = start(e, folder / "uninstall.exe")  # it starts its copy and ends at once
+    b = question(e, insp, UNINSTALL, None, "uninstall-program-running")
     x.activate(e, m.top["rect"])
     e.screen.key("alt+F4")
     e.screen.wait_no_window(x.MAIN_TITLE, timeout=30)
-    e.wait_exit(proc, 30)
+    e.wait_exit(running, 30)
+    x.press(e, b, button(b, "Повтор"))
+    x.wait_for("the uninstaller's page", lambda: any("Удалить" in t for t in texts(insp, UNINSTALL)), timeout=30)
+    e.shot("uninstall-after-retry")
+    page = x.box(insp, UNINSTALL)
+    x.press(e, page, button(page, "Отмена"))
+    e.screen.wait_no_window(UNINSTALL, timeout=30)
+    e.check(stamps(folder) == before_files and x.reg_values(e, UNINSTALL_KEY) == before_key,
+            "setup or the uninstaller by hand changed the installed program while it ran")
+    # The same program running from another folder is no reason to wait.
+    other = e.copy_program(drive / "other" / "Orvane Tavrix")
+    proc = start(e, e.wine_path(other / "tavrix.exe"))
+    e.wait_main_window(proc)
+    r = e.wine.run([setup, "/S"], timeout=120)
+    e.check(r.returncode == 0 and exe.stat().st_mtime_ns != before_files["tavrix.exe"][1],
+            f"setup /S while a copy of the program ran elsewhere ended with exit code {r.returncode}")
+    x.close_program(e, proc, insp)
+    shutil.rmtree(other.parent)
 
-    # 5. The silent uninstall (it runs from a copy of itself and returns at once).
-    quiet = x.reg_values(e, UNINSTALL_KEY)["QuietUninstallString"][1]
-    r = e.wine.run([quiet.split('"')[1], "/S"], timeout=60)
-    e.check(r.returncode == 0, f"the silent uninstall ended with exit code {r.returncode}")
-    x.wait_for("the uninstall to finish", lambda: not folder.exists() and x.reg_values(e, UNINSTALL_KEY) is None,
-               timeout=60)
+    # 6. The sample list and one sample document edited by the user (the list in
+    # place, to the same size) stay with their folder; all else goes.
+    e.check(stamps(folder)["default.tvr"] == installed_sample, "the program rewrote the sample list it did not change")
+    edited = sample.read_bytes()
+    e.check(b"15.03.2026 10:30:00" in edited, "the sample list has another change time")
+    sample.write_bytes(edited := edited.replace(b"15.03.2026 10:30:00", b"16.03.2026 11:45:00"))
+    plan = folder / "template" / "plan.txt"
+    plan.write_bytes(plan_edited := plan.read_bytes() + "Дописано пользователем.\r\n".encode("cp1251"))
+    uninstall_silently(e, folder, lambda: not (folder / "uninstall.exe").exists())
+    left = sorted(files_of(folder))
+    e.check(left == ["default.tvr", "template", "template/plan.txt"],
+            f"the uninstall did not keep just the edited files: {left}")
+    e.check(sample.read_bytes() == edited and plan.read_bytes() == plan_edited, "the uninstall changed the edited files")
+    e.check(x.reg_values(e, r"HKLM\SOFTWARE\Orvane") is None, "the settings are left after the uninstall")
+    # The copy that ran last took the list files (as any start does): they stay its.
+    cmd = x.reg_values(e, r"HKCR\TVRFile\shell\Open\Command")
+    e.check(cmd and "\\other\\" in cmd[""][1], f"the uninstall took the association of another copy: {cmd!r}")
+    e.wine.reg_delete(*(rf"{root}\Software\Classes\{k}" for root in ("HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER")
+                        for k in ("TVRFile", ".tvr")))
+
+    # 7. The user takes the rest away; installed again and uninstalled unedited, the
+    # program leaves nothing.
+    shutil.rmtree(folder)
+    r = e.wine.run([setup, "/S"], timeout=120)
+    e.check(r.returncode == 0 and sample.is_file(), f"the second silent install ended with exit code {r.returncode}")
+    uninstall_silently(e, folder, lambda: not folder.exists())
     e.check(user_list.read_bytes() == kept, "the uninstall changed the user's list")
     e.check(not group.exists(), f"the Start Menu group is left: {sorted(files_of(group)) if group.exists() else ''}")
     for key in (r"HKCR\.tvr", r"HKCR\TVRFile", r"HKLM\SOFTWARE\Orvane"):
@@ -205,3 +303,12 @@ def scenario(e, setup):
     left = registry_lines(e.wine.prefix)
     e.wine.start_server()
     e.check(not left, "the registry still names the program: " + "; ".join(left[:10]))
+
+
+def uninstall_silently(e, folder: Path, done):
+    """The silent uninstall as "Programs and Features" runs it: it runs from a copy of
+    itself and returns at once."""
+    quiet = x.reg_values(e, UNINSTALL_KEY)["QuietUninstallString"][1]
+    r = e.wine.run([quiet.split('"')[1], "/S"], timeout=60)
+    e.check(r.returncode == 0, f"the silent uninstall ended with exit code {r.returncode}")
+    x.wait_for("the uninstall to finish", lambda: done() and x.reg_values(e, UNINSTALL_KEY) is None, timeout=60)
