@@ -123,9 +123,7 @@ StoredLayout CollectLayout(const forms::Form& mainForm, const forms::Table& tabl
 }
 
 DocumentTableModel::DocumentTableModel(DocumentList& list) : list_(list) {
-  list_.SetObserver([this](const ListChange& c) {
-    Changed({static_cast<forms::TableChange::Kind>(c.kind), c.row, c.count});
-  });
+  list_.SetObserver([this](const ListChange& c) { Changed(c); });
 }
 
 DocumentTableModel::~DocumentTableModel() { list_.SetObserver(nullptr); }

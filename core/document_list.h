@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/row_change.h"
+
 namespace tavrix {
 
 inline constexpr int kColumns = 3;  // Name, Path, Comment
@@ -124,18 +126,7 @@ struct ListAttributes {
 };
 
 // A change of a document list's rows, as its view is told of it.
-struct ListChange {
-  enum class Kind {
-    All,       // any row may have changed, the number of rows too
-    Inserted,  // `count` rows from `row` on are new; the rows after them moved down
-    Removed,   // `count` rows from `row` on are gone; the rows after them moved up
-    Cells,     // the texts of `count` rows from `row` on (row 0: the headings)
-  };
-  Kind kind = Kind::All;
-  int row = 0;
-  int count = 0;
-  bool operator==(const ListChange&) const = default;
-};
+using ListChange = RowChange;
 
 class DocumentList {
  public:

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/row_change.h"
 #include "forms/interaction.h"
 
 namespace tavrix::forms {
@@ -413,18 +414,7 @@ class RichEdit : public Control {
 };
 
 // A change of a table's rows, as the table's model tells it.
-struct TableChange {
-  enum class Kind {
-    All,       // any row may have changed, the number of rows too
-    Inserted,  // `count` rows from `row` on are new; the rows after them moved down
-    Removed,   // `count` rows from `row` on are gone; the rows after them moved up
-    Cells,     // the texts of `count` rows from `row` on (row 0: the headings)
-  };
-  Kind kind = Kind::All;
-  int row = 0;
-  int count = 0;
-  bool operator==(const TableChange&) const = default;
-};
+using TableChange = RowChange;
 
 class Table;
 
