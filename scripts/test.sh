@@ -147,6 +147,10 @@ wine_ready=0
 export WINEPREFIX=$root/build/wineprefix WINEARCH=win32 WINEDEBUG=-all
 # winemenubuilder would copy program groups into the desktop menus of the host.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" LANG=C.UTF-8 LC_ALL=C.UTF-8
+# Wine's recycle bin is the desktop's trash folder, which every desktop session
+# has. Wine makes it only inside an existing data folder (~/.local/share), and
+# without it a recycled file is deleted; a fresh machine may have no such folder.
+mkdir -p "${XDG_DATA_HOME:-$HOME/.local/share}/Trash/files" "${XDG_DATA_HOME:-$HOME/.local/share}/Trash/info"
 cleanup() {
   if [[ $wine_ready -eq 1 ]]; then
     timeout 60 wineserver -k >/dev/null 2>&1
