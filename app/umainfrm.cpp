@@ -233,7 +233,7 @@ void TMainFrm::BuildToolBar() {
   for (const ButtonSpec& s : buttons) {
     s.b.SetBounds({s.x, 0, 31, 30});
     s.b.SetHint(s.hint);
-    s.b.ImageIndex = s.image;
+    s.b.Create.imageIndex = s.image;
     s.b.SetEnabled(s.enabled);
   }
   DisBtnWord.SetText("W");

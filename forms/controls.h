@@ -242,7 +242,7 @@ class CoolBar : public Panel {
 class ToolBar : public Panel {
  public:
   ToolBar(Control* parent, std::string name) : Panel(parent, std::move(name), Kind::ToolBar) {}
-  // The pictures of its buttons (SpeedButton::ImageIndex), as bitmap resources
+  // The pictures of its buttons (SpeedButton::Create.imageIndex), as bitmap resources
   // of square pictures side by side, one strip per picture size, each drawn
   // for its size; 0: none of that size (the nearest smaller one is used).
   struct ImageStrips {
@@ -301,7 +301,11 @@ class SpeedButton : public Button {
     SetFlat(true);
     SetTabStop(false);
   }
-  int ImageIndex = -1;  // the picture in its toolbar's image strips; -1: caption only
+  // Taken when its toolbar's window is made.
+  struct CreateOptions {
+    int imageIndex = -1;  // the picture in its toolbar's image strips; -1: caption only
+  };
+  CreateOptions Create;
 };
 
 class Bevel : public Control {

@@ -269,7 +269,8 @@ class ToolBarPeer : public NativePeer {
   // The button's picture in the current set: its own, or one drawn from its
   // caption (once per set), or none.
   int PictureOf(const SpeedButton& sb) {
-    if (sb.ImageIndex >= 0 && sb.ImageIndex < images_->stripPictures) return sb.ImageIndex;
+    if (sb.Create.imageIndex >= 0 && sb.Create.imageIndex < images_->stripPictures)
+      return sb.Create.imageIndex;
     if (sb.Text().empty()) return I_IMAGENONE;
     const auto key = std::make_pair(images_, &sb);
     if (auto it = captionPictures_.find(key); it != captionPictures_.end()) return it->second;

@@ -73,7 +73,7 @@ TEST_F(MainFrmFresh, ToolbarButtonsInOrderWithHintsAndStartStates) {
       auto* b = static_cast<forms::SpeedButton*>(kids[i]);
       EXPECT_TRUE(b->Flat());
       if (b != &m().DisBtnWord) {
-        EXPECT_GE(b->ImageIndex, 0);
+        EXPECT_GE(b->Create.imageIndex, 0);
       }
     } else {
       EXPECT_EQ(kids[i]->GetKind(), forms::Kind::Bevel);
@@ -87,7 +87,7 @@ TEST_F(MainFrmFresh, ToolbarButtonsInOrderWithHintsAndStartStates) {
   EXPECT_EQ(m().CoolBar1.Create.bandMinHeight, 36);
 
   // The "W" button: a caption instead of a picture.
-  EXPECT_EQ(m().DisBtnWord.ImageIndex, -1);
+  EXPECT_EQ(m().DisBtnWord.Create.imageIndex, -1);
   EXPECT_EQ(m().DisBtnWord.Text(), "W");
   const forms::Font& f = m().DisBtnWord.GetFont();
   EXPECT_EQ(f.name, "Times New Roman");

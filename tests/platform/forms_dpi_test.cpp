@@ -124,7 +124,7 @@ struct ScaledForm : Form {
     Tools.SetBounds({0, 0, 420, 36});
     // Strips the test program does not have: sets of empty pictures of each size.
     Tools.Create.images = {9001, 9002, 9003};
-    Open.ImageIndex = 0;
+    Open.Create.imageIndex = 0;
     Gap.SetBounds({31, 0, 3, 30});
     Word.SetText("W");
     Grid.align = Align::Client;

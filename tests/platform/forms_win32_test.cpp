@@ -114,7 +114,7 @@ struct MainForm : Form {
     CoolBar1.align = Align::Top;
     CoolBar1.SetBounds({0, 0, 550, 42});
     Tools.SetBounds({0, 0, 550, 36});
-    BtnOpen.ImageIndex = 0;
+    BtnOpen.Create.imageIndex = 0;
     BtnOpen.SetHint("Открыть список документов (Ctrl+O)");
     Bevel1.SetBounds({31, 0, 2, 30});
     BtnWord.SetText("W");
