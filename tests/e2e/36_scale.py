@@ -1,13 +1,13 @@
 """Sharp at every scale: under Wine at 96, 120, 144 and 192 DPI (LogPixels, with
 the server started anew for each), the main window and every dialog (find, list
-properties, program properties, About, copyright, licence) are opened as a user
-opens them and kept as screenshots; read from outside, every control lies inside
-its window's client area, no two controls side by side overlap (a group and what
-it holds are one inside the other, not side by side), every caption fits its
-control in the control's own font, that font grows with the scale and the
-toolbar shows the picture set drawn for it. At each scale the platform tests of
-the scaling run too, in the same prefix. The prefix goes back to 96 DPI at the
-end."""
+properties, program properties, About, copyright, licence, and the program's own
+message box with a question) are opened as a user opens them and kept as
+screenshots; read from outside, every control lies inside its window's client
+area, no two controls side by side overlap (a group and what it holds are one
+inside the other, not side by side), every caption fits its control in the
+control's own font, that font grows with the scale and the toolbar shows the
+picture set drawn for it. At each scale the platform tests of the scaling run
+too, in the same prefix. The prefix goes back to 96 DPI at the end."""
 
 import subprocess
 import sys
@@ -21,6 +21,7 @@ TIMEOUT = 300
 SCALES = (96, 120, 144, 192)
 ABOUT, COPYRIGHT, LICENCE = r"^About\.\.\.$", r"^Copyright Information$", r"^License$"
 FIND, LIST_PROPS, PROG_PROPS = r"^Поиск по списку$", r"^Свойсва списка$", r"^Свойства программы$"
+QUESTION = r"^Confirm$"
 # Check boxes and radio buttons draw their box before the caption.
 BS_TYPE = 0x0F
 BOX_BUTTONS = {2, 3, 4, 5, 6, 9}
@@ -207,6 +208,13 @@ def dialogs(e, insp, dpi: int, proc) -> None:
         e.screen.wait_no_window(title, timeout=10)
     x.press(e, x.box(insp, ABOUT), "Ok")
     e.screen.wait_no_window(ABOUT, timeout=10)
+
+    # The program's own message box: Remove's question about the current row,
+    # answered No (the list stays as it is).
+    x.click_button(e, insp, x.BTN_ERASE)
+    check_window(e, insp, QUESTION, dpi, "question", proc)
+    x.press(e, x.box(insp, QUESTION, x.MESSAGE_CLASS), "&No")
+    e.screen.wait_no_window(QUESTION, timeout=10)
 
 
 def platform_tests(e, dpi: int) -> None:
