@@ -180,7 +180,14 @@ class EditPeer : public NativePeer {
     cur.resize(static_cast<size_t>(GetWindowTextW(hwnd_, cur.data(), n + 1)));
     if (cur == w) return;
     settingText_ = true;
-    SetWindowTextW(hwnd_, w.c_str());
+    // A memo sets its scroll bars with every new text, and they are seldom
+    // other than before (a disabled bar for a few lines).
+    if (memo_ && (GetWindowLongW(hwnd_, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL)) && IsWindowVisible(hwnd_)) {
+      WithQuietScrollBars(hwnd_, [&] { SetWindowTextW(hwnd_, w.c_str()); });
+      InvalidateRect(hwnd_, nullptr, TRUE);  // the text, painted nowhere while the window was marked hidden
+    } else {
+      SetWindowTextW(hwnd_, w.c_str());
+    }
     settingText_ = false;
   }
 

@@ -1,5 +1,9 @@
 // The base of the native peers, the child windows they make, and the factory
 // that gives each kind of control its peer.
+#include <algorithm>
+#include <iterator>
+
+#include "forms/win32/gdi.h"
 #include "forms/win32/ui.h"
 
 namespace tavrix::forms::win32 {
@@ -175,6 +179,37 @@ void RescaleChildren(Control& c) {
     if (auto* p = dynamic_cast<NativePeer*>(child->GetPeer())) p->DpiChanged();
     RescaleChildren(*child);
   }
+}
+
+void WithQuietScrollBars(HWND h, const std::function<void()>& change) {
+  const auto bar = [h](LONG which) {
+    SCROLLBARINFO i{};
+    i.cbSize = sizeof i;
+    if (!GetScrollBarInfo(h, which, &i)) i = SCROLLBARINFO{};
+    return i;
+  };
+  const auto same = [](const SCROLLBARINFO& a, const SCROLLBARINFO& b) {
+    return EqualRect(&a.rcScrollBar, &b.rcScrollBar) && a.xyThumbTop == b.xyThumbTop &&
+           a.xyThumbBottom == b.xyThumbBottom && a.dxyLineButton == b.dxyLineButton &&
+           std::equal(std::begin(a.rgstate), std::end(a.rgstate), std::begin(b.rgstate));
+  };
+  const SCROLLBARINFO vert = bar(OBJID_VSCROLL), horz = bar(OBJID_HSCROLL);
+  const GdiObject<HRGN> waiting(CreateRectRgn(0, 0, 0, 0));
+  const int had = waiting ? GetUpdateRgn(h, waiting.Get(), FALSE) : ERROR;
+  const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+  SetWindowLongPtrW(h, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_VISIBLE));
+  change();
+  SetWindowLongPtrW(h, GWL_STYLE, style);
+  // Wine marks the whole frame to be drawn again when the style's WS_VISIBLE
+  // comes back, which would cost what was saved: nothing stays marked but
+  // what waited before. A frame waiting then (a themed edit's, after a focus
+  // change) comes with its client area, so with something waiting the frame
+  // is drawn again too.
+  RedrawWindow(h, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
+  const bool waited = had != ERROR && had != NULLREGION;
+  if (waited) RedrawWindow(h, nullptr, waiting.Get(), RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+  if (!waited && (!same(vert, bar(OBJID_VSCROLL)) || !same(horz, bar(OBJID_HSCROLL))))
+    RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 }  // namespace tavrix::forms::win32

@@ -226,35 +226,13 @@ class TablePeer : public NativePeer {
   }
 
   // The list view redraws both its scroll bars whenever its count is set,
-  // which under a theme costs more than painting the rows, though one row
-  // more or less among many seldom moves the thumb by a pixel. So the count
-  // is set while the window is marked hidden (its scroll bars then draw
-  // nothing; what was waiting to be painted is kept), and the frame is drawn
-  // again only when a scroll bar's thumb or buttons changed.
+  // though one row more or less among many seldom moves the thumb by a pixel.
   void SetCountQuietly(int count) {
-    const auto bar = [this](LONG which) {
-      SCROLLBARINFO i{};
-      i.cbSize = sizeof i;
-      if (!GetScrollBarInfo(hwnd_, which, &i)) i = SCROLLBARINFO{};
-      return i;
-    };
-    const auto same = [](const SCROLLBARINFO& a, const SCROLLBARINFO& b) {
-      return EqualRect(&a.rcScrollBar, &b.rcScrollBar) && a.xyThumbTop == b.xyThumbTop &&
-             a.xyThumbBottom == b.xyThumbBottom && a.dxyLineButton == b.dxyLineButton &&
-             std::equal(std::begin(a.rgstate), std::end(a.rgstate), std::begin(b.rgstate));
-    };
-    const SCROLLBARINFO vert = bar(OBJID_VSCROLL), horz = bar(OBJID_HSCROLL);
-    const GdiObject<HRGN> waiting(CreateRectRgn(0, 0, 0, 0));
-    const int had = waiting ? GetUpdateRgn(hwnd_, waiting.Get(), FALSE) : ERROR;
-    const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
     quietStyle_ = true;
-    SetWindowLongPtrW(hwnd_, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_VISIBLE));
-    SendMessageW(hwnd_, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
+    WithQuietScrollBars(hwnd_, [&] {
+      SendMessageW(hwnd_, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    });
     quietStyle_ = false;
-    if (had != ERROR && had != NULLREGION) InvalidateRgn(hwnd_, waiting.Get(), FALSE);
-    if (!same(vert, bar(OBJID_VSCROLL)) || !same(horz, bar(OBJID_HSCROLL)))
-      RedrawWindow(hwnd_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
   }
 
   void ShowRows() {

@@ -219,6 +219,14 @@ inline void SetExStyleBits(HWND h, DWORD bits, bool on) {
   SetWindowLongW(h, GWL_EXSTYLE, static_cast<LONG>(on ? style | bits : style & ~bits));
 }
 
+// Runs `change` (which may set the scroll bars of `h`) with the window marked
+// hidden, so that its scroll bars draw nothing then; what was waiting to be
+// painted is kept, and the frame is drawn again only when a scroll bar's
+// thumb, buttons or state changed. Under a theme a scroll bar's redraw costs
+// more than painting a control's text, and most changes leave it as it was.
+// The window gets WM_STYLECHANGING and WM_STYLECHANGED around `change`.
+void WithQuietScrollBars(HWND h, const std::function<void()>& change);
+
 // Common styles of a child control window, and the next free child id.
 DWORD ChildStyle(const Control& c);
 int NextChildId();

@@ -205,6 +205,55 @@ TEST_F(Setters, ASetterOnAShownControlUpdatesItsWindow) {
   }
 }
 
+// A memo's text is set with its scroll bars kept from drawing: the window
+// still shows the text, its scroll bar follows the text, and the window is
+// visible again and painted after each change.
+TEST_F(Setters, AShownMemoGivenLongThenShortTextShowsItsTextAndScrollBar) {
+  struct MemoForm : Form {
+    explicit MemoForm(Application& app) : Form(app, "MemoFrm"), Comment(this, "CommEd") {
+      SetBounds({50, 40, 300, 200});
+      Comment.SetBounds({8, 8, 200, 40});
+    }
+    Memo Comment;
+  } f(app);
+  f.Show();
+  Pump();
+  const HWND memo = WindowOf(f.Comment);
+  ASSERT_TRUE(memo && IsWindowVisible(memo));
+  ASSERT_TRUE(StyleOf(memo) & WS_VSCROLL);
+  const auto barEnabled = [memo] {
+    SCROLLBARINFO i{};
+    i.cbSize = sizeof i;
+    EXPECT_TRUE(GetScrollBarInfo(memo, OBJID_VSCROLL, &i));
+    return !(i.rgstate[0] & (STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_INVISIBLE));
+  };
+  std::string lines;
+  for (int i = 0; i < 30; ++i) lines += "Строка " + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool scrolls;  // more lines than the memo shows: the scroll bar is enabled
+  };
+  const Case cases[] = {{"long", lines + "Конец", true},
+                        {"short", "Одна\r\nдве", false},
+                        {"long again", lines, true},
+                        {"empty", "", false}};
+  for (const Case& c : cases) {
+    f.Comment.SetText(c.text);
+    EXPECT_TRUE(IsWindowVisible(memo)) << c.what;
+    EXPECT_EQ(TextOf(memo), ToEditLineBreaks(c.text)) << c.what;
+    EXPECT_EQ(barEnabled(), c.scrolls) << c.what;
+    RECT waiting{};
+    EXPECT_TRUE(GetUpdateRect(memo, &waiting, FALSE)) << c.what << ": the new text is not to be painted";
+    RECT client{};
+    GetClientRect(memo, &client);
+    EXPECT_TRUE(EqualRect(&waiting, &client)) << c.what << ": not the whole text is to be painted";
+    Pump();
+    UpdateWindow(memo);
+    EXPECT_FALSE(GetUpdateRect(memo, nullptr, FALSE)) << c.what << ": still waiting to be painted";
+  }
+}
+
 TEST_F(Setters, AnExceptionInAHandlerStopsAtTheWindowWithTheErrorBoxAndTheProgramGoesOn) {
   const std::string internal(kInternalErrorText);
   struct Source {
