@@ -13,6 +13,7 @@
 #include "forms/win32/backend.h"
 #include "forms/win32/ui.h"
 #include "tests/doubles/platform_doubles.h"
+#include "tests/platform/platform_util.h"
 
 namespace tavrix::forms {
 namespace {
@@ -205,9 +206,7 @@ struct ScaledWindows : ::testing::Test {
   Win32Interaction ui{help};
   Application app{backend, ui};
   void SetUp() override {
-    HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    if (!probe) GTEST_SKIP() << "no display to make windows on";
-    DestroyWindow(probe);
+    if (!platform_test::CanMakeWindows()) GTEST_SKIP() << "no display to make windows on";
     // As the program's manifest asks: aware of each screen's scale.
     using SetContext = BOOL(WINAPI*)(HANDLE);
     if (auto set = reinterpret_cast<SetContext>(reinterpret_cast<void*>(

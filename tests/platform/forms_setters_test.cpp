@@ -13,6 +13,7 @@
 #include "forms/win32/backend.h"
 #include "forms/win32/ui.h"
 #include "tests/doubles/scripted_interaction.h"
+#include "tests/platform/platform_util.h"
 
 namespace tavrix::forms::win32 {
 namespace {
@@ -98,9 +99,7 @@ struct Setters : ::testing::Test {
   testing::ScriptedInteraction ui;
   Application app{backend, ui};
   void SetUp() override {
-    HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    if (!probe) GTEST_SKIP() << "no display to make windows on";
-    DestroyWindow(probe);
+    if (!platform_test::CanMakeWindows()) GTEST_SKIP() << "no display to make windows on";
   }
 };
 

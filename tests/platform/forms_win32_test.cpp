@@ -15,6 +15,7 @@
 #include <shellapi.h>  // after windows.h
 #include <shlobj.h>    // DROPFILES
 #include "tests/doubles/platform_doubles.h"
+#include "tests/platform/platform_util.h"
 
 namespace tavrix::forms::win32 {
 namespace {
@@ -79,9 +80,7 @@ struct Win32Forms : ::testing::Test {
   Application app{backend, ui};
   void SetUp() override {
     // Windows need a display (Xvfb under Wine).
-    HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    if (!probe) GTEST_SKIP() << "no display to make windows on";
-    DestroyWindow(probe);
+    if (!platform_test::CanMakeWindows()) GTEST_SKIP() << "no display to make windows on";
     app.Title = "Tavrix";
     app.HelpFile = "C:\\prog\\TAVRIX.hlp";
     ui.Attach(app);

@@ -13,6 +13,7 @@
 #include "settings/settings_store.h"
 #include "tests/doubles/memory_registry.h"
 #include "tests/doubles/platform_doubles.h"
+#include "tests/platform/platform_util.h"
 
 namespace tavrix::forms {
 // Rectangles in failure messages.
@@ -65,9 +66,7 @@ struct FormWindowState : ::testing::Test {
   Win32Interaction ui{help};
   Application app{backend, ui};
   void SetUp() override {
-    HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    if (!probe) GTEST_SKIP() << "no display to make windows on";
-    DestroyWindow(probe);
+    if (!platform_test::CanMakeWindows()) GTEST_SKIP() << "no display to make windows on";
     app.Title = "Orvane Tavrix";
     ui.Attach(app);
   }

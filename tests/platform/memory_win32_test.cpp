@@ -18,6 +18,7 @@
 #include "tests/doubles/memory_registry.h"
 #include "tests/doubles/platform_doubles.h"
 #include "tests/doubles/recording_dde.h"
+#include "tests/platform/platform_util.h"
 
 namespace tavrix::forms::win32 {
 namespace {
@@ -87,9 +88,7 @@ struct RealMainWindow : ::testing::Test {
   std::unique_ptr<TavrixProgram> program;
 
   void SetUp() override {
-    HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    if (!probe) GTEST_SKIP() << "no display to make windows on";
-    DestroyWindow(probe);
+    if (!platform_test::CanMakeWindows()) GTEST_SKIP() << "no display to make windows on";
     ui.Attach(app);
     services.files = &files;
     services.registry = &registry;

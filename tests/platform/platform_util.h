@@ -36,6 +36,15 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
   }
 }
 
+// Whether this session can make windows (a display is there); the tests of
+// windows are skipped without one.
+inline bool CanMakeWindows() {
+  HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  if (!probe) return false;
+  DestroyWindow(probe);
+  return true;
+}
+
 inline void RemoveTree(const std::wstring& dir) {
   WIN32_FIND_DATAW fd;
   HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);

@@ -23,9 +23,7 @@ HWND WINAPI ViewerOfCallers(HWND caller, LPCWSTR, UINT, DWORD_PTR) {
 }
 
 TEST(ShellOwner, IsTheMainWindowWhileItExistsAndNoneAfter) {
-  HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-  if (!probe) GTEST_SKIP() << "no display to make windows on";
-  DestroyWindow(probe);
+  if (!platform_test::CanMakeWindows()) GTEST_SKIP() << "no display to make windows on";
 
   ScratchFolder dir{"owner"};
   ASSERT_TRUE(dir.ok());
