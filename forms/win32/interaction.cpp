@@ -302,10 +302,16 @@ bool Win32Interaction::PrintDialog(const std::function<void(void* printerDc)>& j
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
   pd.nCopies = 1;
   const BOOL ok = PrintDlgW(&pd);
+  // What the dialog hands over goes back however the job ends.
+  struct Handed {
+    PRINTDLGW& pd;
+    ~Handed() {
+      if (pd.hDC) DeleteDC(pd.hDC);
+      if (pd.hDevMode) GlobalFree(pd.hDevMode);
+      if (pd.hDevNames) GlobalFree(pd.hDevNames);
+    }
+  } handed{pd};
   if (ok && pd.hDC && job) job(pd.hDC);
-  if (pd.hDC) DeleteDC(pd.hDC);
-  if (pd.hDevMode) GlobalFree(pd.hDevMode);
-  if (pd.hDevNames) GlobalFree(pd.hDevNames);
   return ok != FALSE;
 }
 

@@ -18,6 +18,18 @@ void PrintLines(const std::vector<std::string>& lines, HDC dc, const std::string
   di.cbSize = sizeof(di);
   di.lpszDocName = name.c_str();
   if (StartDocW(dc, &di) <= 0) return;
+  // However this ends (a page the printer refused, or no memory for the
+  // layout), the job is finished or taken back from the spooler.
+  struct Job {
+    HDC dc;
+    bool ok = true;
+    ~Job() {
+      if (ok)
+        EndDoc(dc);
+      else
+        AbortDoc(dc);
+    }
+  } job{dc, false};
   const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
   const int offX = GetDeviceCaps(dc, PHYSICALOFFSETX), offY = GetDeviceCaps(dc, PHYSICALOFFSETY);
   const int paperW = GetDeviceCaps(dc, PHYSICALWIDTH), paperH = GetDeviceCaps(dc, PHYSICALHEIGHT);
@@ -59,10 +71,7 @@ void PrintLines(const std::vector<std::string>& lines, HDC dc, const std::string
     }
     if (ok) ok = EndPage(dc) > 0;
   }
-  if (ok)
-    EndDoc(dc);
-  else
-    AbortDoc(dc);
+  job.ok = ok;
 }
 
 }  // namespace tavrix::forms::win32
