@@ -71,7 +71,8 @@ int MetricForDpi(int index, int dpi) {
 int DpiOf(const Control& c) {
   const Control* root = &c;
   while (root->Parent()) root = root->Parent();
-  return root->GetKind() == Kind::Form ? static_cast<const Form*>(root)->Dpi() : SystemDpi();
+  const Form* form = root->AsForm();
+  return form ? form->Dpi() : SystemDpi();
 }
 
 RECT ScreenPlace(const Control& c, HWND parent) {

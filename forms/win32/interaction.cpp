@@ -2,6 +2,7 @@
 // and print dialogs, modal forms, help and the busy cursor.
 #include <algorithm>
 
+#include "forms/dpi.h"
 #include "forms/win32/backend.h"
 #include "forms/win32/gdi.h"
 #include "forms/win32/ui.h"
@@ -86,7 +87,7 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& messa
   }
 
   const int dpi = SystemDpi();
-  const auto px = [dpi](int design) { return MulDiv(design, dpi, 96); };
+  const auto px = [dpi](int design) { return ToScreen(design, dpi); };
   const int margin = px(12), iconSize = icon ? MetricForDpi(SM_CXICON, dpi) : 0, gap = icon ? px(12) : 0;
   const int bw = px(75), bh = px(25), bgap = px(8);
   const int textW = tr.right + 8, textH = tr.bottom;
