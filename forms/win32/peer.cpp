@@ -2,6 +2,8 @@
 // that gives each kind of control its peer.
 #include <algorithm>
 #include <iterator>
+#include <mutex>
+#include <unordered_map>
 
 #include "forms/win32/gdi.h"
 #include "forms/win32/ui.h"
@@ -10,9 +12,26 @@ namespace tavrix::forms::win32 {
 
 namespace {
 
-constexpr wchar_t kPeerProp[] = L"TavrixPeer";
-constexpr wchar_t kExtraProp[] = L"TavrixPeerOf";
 int g_nextChildId = 100;  // never IDOK or IDCANCEL
+
+// Which peer a window leads to: the one that owns it, else one it was lent to
+// (a toolbar's buttons, a radio group's buttons). A window property would tell
+// as well, but under Wine every look-up of one is a round trip to the window
+// server, and a form asks on every message it gets: a list view's paint asks
+// once for each cell.
+struct PeerTable {
+  std::mutex lock;
+  std::unordered_map<HWND, NativePeer*> owned, lent;
+
+  void Erase(std::unordered_map<HWND, NativePeer*>& in, HWND h, const NativePeer* p) {
+    if (auto it = in.find(h); it != in.end() && it->second == p) in.erase(it);
+  }
+};
+
+PeerTable& Peers() {
+  static PeerTable table;
+  return table;
+}
 
 }  // namespace
 
@@ -21,29 +40,38 @@ int NextChildId() { return g_nextChildId++; }
 // ---------------------------------------------------------------- base
 
 NativePeer::~NativePeer() {
-  for (HWND h : extra_)
-    if (IsWindow(h)) RemovePropW(h, kExtraProp);
-  if (hwnd_ && IsWindow(hwnd_)) {
-    RemovePropW(hwnd_, kPeerProp);
-    DestroyWindow(hwnd_);
+  {
+    PeerTable& t = Peers();
+    const std::lock_guard hold(t.lock);
+    for (HWND h : extra_) t.Erase(t.lent, h, this);
+    if (hwnd_) t.Erase(t.owned, hwnd_, this);
   }
+  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
 }
 
 void NativePeer::Attach(HWND h) {
+  PeerTable& t = Peers();
+  const std::lock_guard hold(t.lock);
+  if (hwnd_) t.Erase(t.owned, hwnd_, this);
   hwnd_ = h;
-  if (h) SetPropW(h, kPeerProp, this);
+  if (h) t.owned[h] = this;
 }
 
 void NativePeer::AttachExtra(HWND h) {
   if (!h) return;
-  SetPropW(h, kExtraProp, this);
+  PeerTable& t = Peers();
+  const std::lock_guard hold(t.lock);
+  t.lent[h] = this;
   extra_.push_back(h);
 }
 
 NativePeer* NativePeer::FromHwnd(HWND h) {
   if (!h) return nullptr;
-  if (auto* p = static_cast<NativePeer*>(GetPropW(h, kPeerProp))) return p;
-  return static_cast<NativePeer*>(GetPropW(h, kExtraProp));
+  PeerTable& t = Peers();
+  const std::lock_guard hold(t.lock);
+  if (auto it = t.owned.find(h); it != t.owned.end()) return it->second;
+  if (auto it = t.lent.find(h); it != t.lent.end()) return it->second;
+  return nullptr;
 }
 
 NativePeer* NativePeer::FromHwndOrParent(HWND h) {

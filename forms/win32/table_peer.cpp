@@ -20,14 +20,15 @@ constexpr UINT kResync = WM_APP + 1;
 class TablePeer : public NativePeer {
  public:
   TablePeer(Table& t, HWND parent) : NativePeer(t), table_(t) {
-    DWORD style = ChildStyle(t) | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+    DWORD style =
+        ChildStyle(t) | WS_CLIPCHILDREN | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
     Attach(CreateChild(WC_LISTVIEWW, L"", style, WS_EX_CLIENTEDGE, t, parent));
     SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
     ShowRowHeight();
-    SetWindowSubclass(hwnd_, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    Subclass(hwnd_, &ListProc, g_listViewProc);
     header_ = reinterpret_cast<HWND>(SendMessageW(hwnd_, LVM_GETHEADER, 0, 0));
-    if (header_) SetWindowSubclass(header_, HeaderProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    if (header_) Subclass(header_, &HeaderProc, g_headerProc);
     for (int c = 0; c < t.ColumnCount(); ++c) {
       LVCOLUMNW col{};
       col.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
@@ -40,8 +41,8 @@ class TablePeer : public NativePeer {
   }
 
   ~TablePeer() override {
-    if (header_ && IsWindow(header_)) RemoveWindowSubclass(header_, HeaderProc, 1);
-    if (hwnd_ && IsWindow(hwnd_)) RemoveWindowSubclass(hwnd_, SubclassProc, 1);
+    if (header_ && IsWindow(header_)) Unsubclass(header_, &HeaderProc, g_headerProc);
+    if (hwnd_ && IsWindow(hwnd_)) Unsubclass(hwnd_, &ListProc, g_listViewProc);
     if (rowImages_) {
       if (hwnd_ && IsWindow(hwnd_)) SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
       ImageList_Destroy(rowImages_);
@@ -57,7 +58,7 @@ class TablePeer : public NativePeer {
         ShowCells(table_.LastChange());
         break;
       case Prop::Row:
-        ShowSelection(true);
+        ShowSelectionFar();
         break;
       case Prop::TopRow:
         if (!fromUser_) ScrollToTop(ItemOfRow(table_.RequestedTopRow()));
@@ -290,6 +291,28 @@ class TablePeer : public NativePeer {
     if (show) SendMessageW(hwnd_, LVM_ENSUREVISIBLE, item, FALSE);
   }
 
+  bool InView(int item) const {
+    const int top = static_cast<int>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
+    const int page = static_cast<int>(SendMessageW(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0));
+    return item >= top && item <= top + page;
+  }
+
+  // A row far from the view: the list view would scroll its old rows, paint
+  // the new ones at once and redraw its scroll bar before the rest of the
+  // change is known. The new view is painted once, afterwards.
+  void ShowSelectionFar() {
+    const int item = ItemOfRow(table_.Row());
+    if (ItemCount() == 0 || InView(item)) return ShowSelection(true);
+    const int across = GetScrollPos(hwnd_, SB_HORZ);
+    quietStyle_ = true;
+    WithQuietScrollBars(hwnd_, [&] { ShowSelection(true); });
+    quietStyle_ = false;
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    // The header keeps its picture unless the view moved sideways.
+    if (header_ && GetScrollPos(hwnd_, SB_HORZ) != across)
+      RedrawWindow(header_, nullptr, nullptr, RDW_INVALIDATE);
+  }
+
   void ScrollToTop(int item) {
     const int top = static_cast<int>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
     if (item == top) return;
@@ -316,8 +339,35 @@ class TablePeer : public NativePeer {
     }
   }
 
-  static LRESULT CALLBACK SubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    return Guarded([&] { return Message(reinterpret_cast<TablePeer*>(data), h, msg, wp, lp); });
+  // The list view and its header are subclassed through their window
+  // procedures, not comctl32's subclass list: that list is a window property,
+  // and under Wine reading a property is a round trip to the window server on
+  // every message. The procedures replaced are those of the classes, the same
+  // for every table; the peer is the window's user data.
+  static inline WNDPROC g_listViewProc = nullptr;
+  static inline WNDPROC g_headerProc = nullptr;
+
+  void Subclass(HWND h, WNDPROC ours, WNDPROC& classProc) {
+    SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    const auto before =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ours)));
+    if (!classProc) classProc = before;
+  }
+
+  static void Unsubclass(HWND h, WNDPROC ours, WNDPROC classProc) {
+    SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+    // Someone who subclassed it after us keeps his place; ours then passes
+    // every message on.
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(h, GWLP_WNDPROC)) == ours)
+      SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc));
+  }
+
+  static TablePeer* Self(HWND h) { return reinterpret_cast<TablePeer*>(GetWindowLongPtrW(h, GWLP_USERDATA)); }
+
+  static LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    TablePeer* self = Self(h);
+    if (!self) return CallWindowProcW(g_listViewProc, h, msg, wp, lp);
+    return Guarded([&] { return Message(self, h, msg, wp, lp); });
   }
 
   static LRESULT Message(TablePeer* self, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -353,15 +403,17 @@ class TablePeer : public NativePeer {
       default:
         break;
     }
-    const LRESULT r = DefSubclassProc(h, msg, wp, lp);
+    const LRESULT r = CallWindowProcW(g_listViewProc, h, msg, wp, lp);
     if (msg == WM_VSCROLL || msg == WM_MOUSEWHEEL || msg == WM_KEYDOWN) self->PushTopRow();
     return r;
   }
 
   // A double click on the heading acts on the current row too, but on a
   // column border it fits the column, as dragging the border sizes it.
-  static LRESULT CALLBACK HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    return Guarded([&] { return HeaderMessage(reinterpret_cast<TablePeer*>(data), h, msg, wp, lp); });
+  static LRESULT CALLBACK HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    TablePeer* self = Self(h);
+    if (!self) return CallWindowProcW(g_headerProc, h, msg, wp, lp);
+    return Guarded([&] { return HeaderMessage(self, h, msg, wp, lp); });
   }
 
   static LRESULT HeaderMessage(TablePeer* self, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -374,7 +426,7 @@ class TablePeer : public NativePeer {
         return 0;
       }
     }
-    return DefSubclassProc(h, msg, wp, lp);
+    return CallWindowProcW(g_headerProc, h, msg, wp, lp);
   }
 
   Table& table_;

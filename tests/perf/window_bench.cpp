@@ -129,16 +129,26 @@ class AnsweringInteraction : public forms::Interaction {
 
 // Watches the table's list view: its finished paints, and the cells it asks
 // its parent for (LVN_GETDISPINFO).
+// Counts the list view's paints and the cells it asks for. It subclasses
+// through the window procedures, not comctl32's subclass list, which costs a
+// round trip to Wine's server on every message and would be timed with the
+// program. One watch at a time.
 class ListViewWatch {
  public:
   explicit ListViewWatch(HWND listView) : lv_(listView), parent_(GetParent(listView)) {
-    if (!SetWindowSubclass(lv_, ListViewProc, kId, reinterpret_cast<DWORD_PTR>(this)) ||
-        !SetWindowSubclass(parent_, ParentProc, kId, reinterpret_cast<DWORD_PTR>(this)))
-      Fail("cannot watch the table's window");
+    if (current_) Fail("one list view watch at a time");
+    current_ = this;
+    lvBefore_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(lv_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListViewProc)));
+    parentBefore_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(parent_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ParentProc)));
+    if (!lvBefore_ || !parentBefore_) Fail("cannot watch the table's window");
   }
   ~ListViewWatch() {
-    if (IsWindow(lv_)) RemoveWindowSubclass(lv_, ListViewProc, kId);
-    if (IsWindow(parent_)) RemoveWindowSubclass(parent_, ParentProc, kId);
+    if (IsWindow(lv_)) SetWindowLongPtrW(lv_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(lvBefore_));
+    if (IsWindow(parent_))
+      SetWindowLongPtrW(parent_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(parentBefore_));
+    current_ = nullptr;
   }
   ListViewWatch(const ListViewWatch&) = delete;
   ListViewWatch& operator=(const ListViewWatch&) = delete;
@@ -155,15 +165,16 @@ class ListViewWatch {
   int lowItem = INT_MAX, highItem = -1;
 
  private:
-  static constexpr UINT_PTR kId = 0x7E57;
+  static inline ListViewWatch* current_ = nullptr;
 
-  static LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    const LRESULT r = DefSubclassProc(h, msg, wp, lp);
-    if (msg == WM_PAINT) ++reinterpret_cast<ListViewWatch*>(data)->paints;
+  static LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    ListViewWatch* self = current_;
+    const LRESULT r = CallWindowProcW(self->lvBefore_, h, msg, wp, lp);
+    if (msg == WM_PAINT) ++self->paints;
     return r;
   }
-  static LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* self = reinterpret_cast<ListViewWatch*>(data);
+  static LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    ListViewWatch* self = current_;
     if (msg == WM_NOTIFY) {
       auto* nm = reinterpret_cast<NMHDR*>(lp);
       if (nm->hwndFrom == self->lv_ && nm->code == LVN_GETDISPINFOW) {
@@ -173,10 +184,11 @@ class ListViewWatch {
         self->highItem = std::max(self->highItem, item);
       }
     }
-    return DefSubclassProc(h, msg, wp, lp);
+    return CallWindowProcW(self->parentBefore_, h, msg, wp, lp);
   }
 
   HWND lv_, parent_;
+  WNDPROC lvBefore_ = nullptr, parentBefore_ = nullptr;
 };
 
 HWND TableWindow(forms::Table& t) {
