@@ -62,7 +62,12 @@ class RowsModel : public TableModel {
   int breakAt = -1;  // this row's comment holds a line break
   int RowCount() const override { return rows; }
   void Tell(const TableChange& c) const { Changed(c); }
+  mutable int lowAsked = -1, highAsked = -1;  // the rows whose cells were asked for
   std::string_view CellText(int row, int col) const override {
+    if (row > 0) {
+      lowAsked = lowAsked < 0 ? row : std::min(lowAsked, row);
+      highAsked = std::max(highAsked, row);
+    }
     if (row == 0) return col == 0 ? "Название" : col == 1 ? "Расположение" : "Примечание";
     if (row == breakAt && col == 2) return "Строка\r\nвторая строка";
     text_ = "Запись " + std::to_string(row) + "/" + std::to_string(col);
@@ -191,14 +196,29 @@ TEST_F(Win32Forms, MillionRowTableShowsAtOnceWithHeadingAsHeader) {
   SendMessageW(lv, LVM_GETITEMTEXTW, 999'998, reinterpret_cast<LPARAM>(&it));
   EXPECT_EQ(Narrow(buf), "Запись 999999/2") << U8(Narrow(buf));
 
-  // The current row from code is selected and shown.
+  // The current row from code is selected and shown: every row now in view
+  // is drawn, and the scroll bar follows the view.
+  f.model.lowAsked = f.model.highAsked = -1;
   f.Grid.SetRow(500'000);
   Pump();
-  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 499'999);
   const int top = static_cast<int>(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0));
   const int page = static_cast<int>(SendMessageW(lv, LVM_GETCOUNTPERPAGE, 0, 0));
+  ASSERT_GT(f.model.lowAsked, 0) << "nothing was drawn";
+  EXPECT_LE(f.model.lowAsked, top + 1);
+  EXPECT_GE(f.model.highAsked, top + page);
+  EXPECT_EQ(GetScrollPos(lv, SB_VERT), top);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 499'999);
   EXPECT_LE(top, 499'999);
   EXPECT_GT(top + page, 499'999);
+  // A few pages on, where among a million rows the thumb stays where it was.
+  f.model.lowAsked = f.model.highAsked = -1;
+  f.Grid.SetRow(500'000 + 3 * page);
+  Pump();
+  const int next = static_cast<int>(SendMessageW(lv, LVM_GETTOPINDEX, 0, 0));
+  EXPECT_GT(next, top + page);
+  ASSERT_GT(f.model.lowAsked, 0) << "nothing was drawn";
+  EXPECT_LE(f.model.lowAsked, next + 1);
+  EXPECT_GE(f.model.highAsked, next + page);
   // The top row from code scrolls the view.
   f.Grid.SetTopRow(1000);
   Pump();
