@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "forms/dpi.h"
-#include "forms/win32/gdi.h"
 #include "forms/win32/ui.h"
 
 #include <windowsx.h>
@@ -58,7 +57,7 @@ class TablePeer : public NativePeer {
         ShowCells(table_.LastChange());
         break;
       case Prop::Row:
-        ShowSelectionFar();
+        ShowCurrentRow();
         break;
       case Prop::TopRow:
         if (!fromUser_) ScrollToTop(ItemOfRow(table_.RequestedTopRow()));
@@ -297,10 +296,11 @@ class TablePeer : public NativePeer {
     return item >= top && item <= top + page;
   }
 
-  // A row far from the view: the list view would scroll its old rows, paint
-  // the new ones at once and redraw its scroll bar before the rest of the
-  // change is known. The new view is painted once, afterwards.
-  void ShowSelectionFar() {
+  // The current row selected and scrolled into view. For a row far from the
+  // view the list view would scroll its old rows, paint the new ones at once
+  // and redraw its scroll bar before the rest of the change is known; there
+  // the new view is painted once, afterwards.
+  void ShowCurrentRow() {
     const int item = ItemOfRow(table_.Row());
     if (ItemCount() == 0 || InView(item)) return ShowSelection(true);
     const int across = GetScrollPos(hwnd_, SB_HORZ);

@@ -128,8 +128,7 @@ class AnsweringInteraction : public forms::Interaction {
 // ---------------------------------------------------------------- the table's window
 
 // Watches the table's list view: its finished paints, and the cells it asks
-// its parent for (LVN_GETDISPINFO).
-// Counts the list view's paints and the cells it asks for. It subclasses
+// its parent for (LVN_GETDISPINFO). It subclasses
 // through the window procedures, not comctl32's subclass list, which costs a
 // round trip to Wine's server on every message and would be timed with the
 // program. One watch at a time.
