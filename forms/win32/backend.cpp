@@ -143,7 +143,6 @@ void EnsureInit() {
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_COOL_CLASSES |
                                             ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
-  LoadLibraryW(L"riched20.dll");
 
   HICON icon = g_iconResource ? LoadIconW(Instance(), MAKEINTRESOURCEW(g_iconResource)) : nullptr;
   if (!icon) icon = LoadIconW(nullptr, IDI_APPLICATION);

@@ -8,9 +8,18 @@ namespace tavrix::forms::win32 {
 
 namespace {
 
+// The rich edit's library (and the COM libraries it brings) is loaded when
+// the first rich edit is made, not with the program: a start without one
+// does without them.
+void EnsureRichEditClass() {
+  static const HMODULE library = LoadLibraryW(L"riched20.dll");
+  (void)library;
+}
+
 class RichEditPeer : public NativePeer {
  public:
   RichEditPeer(RichEdit& r, HWND parent) : NativePeer(r), rich_(r) {
+    EnsureRichEditClass();
     DWORD style = ChildStyle(r) | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
     Attach(CreateChild(L"RichEdit20W", L"", style, WS_EX_CLIENTEDGE, r, parent));
     SendMessageW(hwnd_, EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_BTNFACE));
