@@ -228,10 +228,14 @@ class TablePeer : public NativePeer {
   // The list view redraws both its scroll bars whenever its count is set,
   // though one row more or less among many seldom moves the thumb by a pixel.
   void SetCountQuietly(int count) {
+    Quietly([&] { SendMessageW(hwnd_, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL); });
+  }
+
+  // A change made with the list view marked hidden (WithQuietScrollBars), its
+  // style changes kept from the list view, which would lay itself out anew.
+  void Quietly(const std::function<void()>& change) {
     quietStyle_ = true;
-    WithQuietScrollBars(hwnd_, [&] {
-      SendMessageW(hwnd_, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    });
+    WithQuietScrollBars(hwnd_, change);
     quietStyle_ = false;
   }
 
@@ -304,9 +308,7 @@ class TablePeer : public NativePeer {
     const int item = ItemOfRow(table_.Row());
     if (ItemCount() == 0 || InView(item)) return ShowSelection(true);
     const int across = GetScrollPos(hwnd_, SB_HORZ);
-    quietStyle_ = true;
-    WithQuietScrollBars(hwnd_, [&] { ShowSelection(true); });
-    quietStyle_ = false;
+    Quietly([&] { ShowSelection(true); });
     InvalidateRect(hwnd_, nullptr, FALSE);
     // The header keeps its picture unless the view moved sideways.
     if (header_ && GetScrollPos(hwnd_, SB_HORZ) != across)
@@ -461,7 +463,7 @@ class TablePeer : public NativePeer {
   std::vector<std::wstring> captions_;  // the header's captions as last set
   int selectedItem_ = -1;               // the item selected last, -1 for none
   bool updating_ = false;
-  bool quietStyle_ = false;  // the window's style is being changed for SetCountQuietly
+  bool quietStyle_ = false;  // the window's style is being changed by Quietly
   int mouseRow_ = -1;
 };
 
