@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/commands.h"
 #include "core/document_list.h"
 #include "forms/application.h"
 #include "forms/controls.h"
@@ -25,22 +26,13 @@ class TGoToWeb;
 // table through it.
 class DocumentTableModel : public forms::TableModel {
  public:
-  explicit DocumentTableModel(DocumentList& list);
+  explicit DocumentTableModel(DocumentList &list);
   ~DocumentTableModel() override;
   int RowCount() const override { return list_.RowCount(); }
   std::string_view CellText(int row, int col) const override { return list_.Cell(row, col); }
 
  private:
-  DocumentList& list_;
-};
-
-// A command offered by a toolbar button and a menu item: both share one
-// handler and are enabled and disabled together.
-struct Command {
-  forms::SpeedButton* button = nullptr;
-  forms::MenuItem* item = nullptr;
-  void SetEnabled(bool on);
-  bool Enabled() const;
+  DocumentList &list_;
 };
 
 // Shell result codes and texts of the document commands.
@@ -50,31 +42,36 @@ std::string PrintFailureMessage(int shellResult);
 // The stored window layout put onto the main window, its table and the find
 // dialog at start (only the fields that were read), and taken from them at
 // close: the main window's place as restoring it would show it.
-void ApplyLayout(const StoredLayout& layout, forms::Form& mainForm, forms::Table& table,
-                 forms::Form& findForm);
-StoredLayout CollectLayout(const forms::Form& mainForm, const forms::Table& table,
-                           const forms::Form& findForm);
+void ApplyLayout(const StoredLayout &layout, forms::Form &mainForm, forms::Table &table,
+                 forms::Form &findForm);
+StoredLayout CollectLayout(const forms::Form &mainForm, const forms::Table &table,
+                           const forms::Form &findForm);
 
 inline constexpr int kShellBufferChars = 255;  // the shell buffer holds 256 bytes with the zero
 
 class TMainFrm : public forms::Form {
  public:
   // args: the command line, CP1251; args[0] is the program's full path.
-  TMainFrm(forms::Application& app, platform::Services& services, std::vector<std::string> args);
+  TMainFrm(forms::Application &app, platform::Services &services, std::vector<std::string> args);
   ~TMainFrm() override;
 
   // --- Controls, in the order the window shows them ---
   forms::CoolBar CoolBar1;
   forms::ToolBar ToolBar;
-  forms::SpeedButton BtnOpenList, BtnNewList, DisBtnSaveList;
-  forms::Bevel Bevel3;
-  forms::SpeedButton BtnExit;
-  forms::Bevel Bevel1;
-  forms::SpeedButton DisBtnChange, DisBtnErase, DisBtnNewItem, DisBtnFind;
-  forms::Bevel Bevel2;
-  forms::SpeedButton DisBtnWord, DisBtnPrint;
-  forms::Bevel Bevel4;
-  forms::SpeedButton ScrollBtn;
+  forms::MainMenu MainMenu;
+  // The toolbar's buttons and bevels and the menu's items, made from the
+  // command table (commands.cpp); the names below are some of them.
+  CommandControls Commands{*this, ToolBar, MainMenu};
+  forms::SpeedButton &BtnOpenList = Commands.Button("BtnOpenList"),
+                     &BtnNewList = Commands.Button("BtnNewList"),
+                     &DisBtnSaveList = Commands.Button("DisBtnSaveList"),
+                     &BtnExit = Commands.Button("BtnExit"), &DisBtnChange = Commands.Button("DisBtnChange"),
+                     &DisBtnErase = Commands.Button("DisBtnErase"),
+                     &DisBtnNewItem = Commands.Button("DisBtnNewItem"),
+                     &DisBtnFind = Commands.Button("DisBtnFind"), &DisBtnWord = Commands.Button("DisBtnWord"),
+                     &DisBtnPrint = Commands.Button("DisBtnPrint"), &ScrollBtn = Commands.Button("ScrollBtn");
+  forms::Bevel &Bevel3 = Commands.Separator("Bevel3"), &Bevel1 = Commands.Separator("Bevel1"),
+               &Bevel2 = Commands.Separator("Bevel2"), &Bevel4 = Commands.Separator("Bevel4");
   forms::Table Table;
   forms::StatusBar StatusBar1;  // made before Panel1: the lowest of the bottom-aligned controls
   forms::Panel Panel1;
@@ -85,14 +82,22 @@ class TMainFrm : public forms::Form {
   forms::Button FileBtn;
   forms::Label Label1, Label2, Label3;
 
-  forms::MainMenu MainMenu;
-  forms::MenuItem *N1 = nullptr, *MOpenList = nullptr, *MNewList = nullptr, *NListProp = nullptr,
-                  *MSaveList = nullptr, *N4 = nullptr, *N6 = nullptr, *MWord = nullptr, *MPrint = nullptr,
-                  *N7 = nullptr, *MExit = nullptr;
-  forms::MenuItem *N2 = nullptr, *MChange = nullptr, *MRemove = nullptr, *MAdd = nullptr, *N12 = nullptr,
-                  *MFind = nullptr, *N8 = nullptr, *MProgProp = nullptr;
-  forms::MenuItem *N3 = nullptr, *MAbout = nullptr, *MHelp = nullptr, *WWW1 = nullptr, *MHomePage = nullptr,
-                  *MPartnerServer = nullptr, *MNewsPage = nullptr;
+  forms::MenuItem *const N1 = Commands.Item("N1"), *const MOpenList = Commands.Item("MOpenList"),
+                         *const MNewList = Commands.Item("MNewList"),
+                         *const NListProp = Commands.Item("NListProp"),
+                         *const MSaveList = Commands.Item("MSaveList"), *const N4 = Commands.Item("N4"),
+                         *const N6 = Commands.Item("N6"), *const MWord = Commands.Item("MWord"),
+                         *const MPrint = Commands.Item("MPrint"), *const N7 = Commands.Item("N7"),
+                         *const MExit = Commands.Item("MExit");
+  forms::MenuItem *const N2 = Commands.Item("N2"), *const MChange = Commands.Item("MChange"),
+                         *const MRemove = Commands.Item("MRemove"), *const MAdd = Commands.Item("MAdd"),
+                         *const N12 = Commands.Item("N12"), *const MFind = Commands.Item("MFind"),
+                         *const N8 = Commands.Item("N8"), *const MProgProp = Commands.Item("MProgProp");
+  forms::MenuItem *const N3 = Commands.Item("N3"), *const MAbout = Commands.Item("MAbout"),
+                         *const MHelp = Commands.Item("MHelp"), *const WWW1 = Commands.Item("WWW1"),
+                         *const MHomePage = Commands.Item("MHomePage"),
+                         *const MPartnerServer = Commands.Item("MPartnerServer"),
+                         *const MNewsPage = Commands.Item("MNewsPage");
 
   forms::Timer Timer1{"Timer1"};
   forms::FileDialogSpec OpenDlg, SaveDlg, SaveAsDlg, OpenDocDlg;
@@ -100,8 +105,11 @@ class TMainFrm : public forms::Form {
   std::unique_ptr<platform::DdeClient> DdeClient;
 
   // Toolbar button + menu item pairs.
-  Command CmdOpenList, CmdNewList, CmdSaveList, CmdExit, CmdChange, CmdRemove, CmdAdd, CmdFind, CmdWord,
-      CmdPrint;
+  const Command CmdOpenList = Commands.Of("MOpenList"), CmdNewList = Commands.Of("MNewList"),
+                CmdSaveList = Commands.Of("MSaveList"), CmdExit = Commands.Of("MExit"),
+                CmdChange = Commands.Of("MChange"), CmdRemove = Commands.Of("MRemove"),
+                CmdAdd = Commands.Of("MAdd"), CmdFind = Commands.Of("MFind"), CmdWord = Commands.Of("MWord"),
+                CmdPrint = Commands.Of("MPrint");
 
   // --- Data ---
   DocumentList List;
@@ -109,11 +117,11 @@ class TMainFrm : public forms::Form {
   bool SetupStart = false;
   int ScrollRow = 1;
   std::unique_ptr<RegistryAccessor> Reg;        // the one registry accessor of the run
-  forms::Form* FindFrm = nullptr;               // set when the find dialog is made
-  forms::Form* AboutBox = nullptr;              // set when the About box is made
+  forms::Form *FindFrm = nullptr;               // set when the find dialog is made
+  forms::Form *AboutBox = nullptr;              // set when the About box is made
   bool QuitRequested() const { return quit_; }  // the version guard ended the start
-  const std::string& ProgramPath() const { return args_[0]; }
-  const std::string& ProgramDir() const { return programDir_; }
+  const std::string &ProgramPath() const { return args_[0]; }
+  const std::string &ProgramDir() const { return programDir_; }
   std::string Argument1() const { return args_.size() > 1 ? args_[1] : std::string(); }
 
   // --- Event handlers ---
@@ -124,7 +132,7 @@ class TMainFrm : public forms::Form {
   void FormResize();
   // Files dropped onto the window: a list file opens as the list; other
   // files, and the files directly inside dropped folders, are added as records.
-  void FormDropFiles(const std::vector<std::string>& paths);
+  void FormDropFiles(const std::vector<std::string> &paths);
   void MOpenListClick();
   void MNewListClick();
   void MSaveListClick();
@@ -161,18 +169,17 @@ class TMainFrm : public forms::Form {
   // changes, or the notice line when the list has no file.
   void UpdateStatus();
   // Loads or saves with the busy cursor; the table follows a load.
-  bool Load(const std::string& path);
-  bool Save(const std::string& path);
+  bool Load(const std::string &path);
+  bool Save(const std::string &path);
   // WM_QUERYENDSESSION: only the unsaved-changes question runs.
   bool QueryEndSession() { return QuerySaveOnClose(); }
 
  private:
   void BuildToolBar();
   void BuildPanel();
-  void BuildMenu();
   void BuildDialogs();
   void WireEvents();
-  void OpenWebLink(const char* url);
+  void OpenWebLink(const char *url);
   // The row the editor fields are written into: the record they were filled
   // from, or the current row when they were not filled from a record; -1 for
   // none (the heading row).
@@ -186,7 +193,7 @@ class TMainFrm : public forms::Form {
   void DropPendingRecord();
   // Loads the list and makes it the open one: its commands, no pending
   // record, the editor on its current row. False when the load failed.
-  bool OpenList(const std::string& path);
+  bool OpenList(const std::string &path);
   // Whether a pending new record may be committed before a command appends:
   // the bytes its texts need (0 when nothing is pending), or nullopt after
   // the "not enough data" message, when the command must stop.
@@ -194,7 +201,7 @@ class TMainFrm : public forms::Form {
   // The last row becomes current (as a click on it) after rows were appended.
   void SelectLastRow();
 
-  platform::Services& services_;
+  platform::Services &services_;
   std::vector<std::string> args_;
   std::string programDir_;
   DocumentTableModel model_;
