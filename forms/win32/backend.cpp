@@ -86,8 +86,6 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
 }  // namespace
 
-std::wstring ShortCutText(const ShortCut& sc) { return Wide(forms::ShortCutText(sc)); }
-
 void SetFormIcon(int resource) { g_iconResource = resource; }
 
 void EnsureInit() {
@@ -473,7 +471,7 @@ class FormPeer : public NativePeer {
         const UINT id = nextMenuId_++;
         commands_[id] = item;
         std::wstring caption = Wide(item->Caption());
-        if (item->GetShortCut().key) caption += L"\t" + ShortCutText(item->GetShortCut());
+        if (item->GetShortCut().key) caption += L"\t" + Wide(forms::ShortCutText(item->GetShortCut()));
         AppendMenuW(h, MF_STRING, id, caption.c_str());
       }
       if (!item->Enabled()) EnableMenuItem(h, pos, MF_BYPOSITION | MF_GRAYED);
