@@ -70,6 +70,12 @@ class Win32Shell final : public Shell {
     return shell_result::Started;
   }
 
+  std::string ProgramExtensions() override {
+    wchar_t buffer[1024];
+    const DWORD n = GetEnvironmentVariableW(L"PATHEXT", buffer, 1024);
+    return n == 0 || n >= 1024 ? std::string() : win32::Narrow(std::wstring(buffer, n));
+  }
+
   void SetOwnerWindow(void* window) override { owner_.store(window); }
   void* OwnerWindow() const override { return owner_.load(); }
 

@@ -150,6 +150,9 @@ TEST_F(ListIo, OutOfMemoryWhileReadingIsAReadError) {
     bool Recycle(const std::string&) override { return false; }
     bool Exists(const std::string&) override { return true; }
     std::vector<std::string> FilesIn(const std::string&) override { return {}; }
+    platform::Entry Find(const std::string&) override { return {}; }
+    std::string CurrentFolder() override { return "C:\\"; }
+    bool RemoveSaveLeftover(const std::string&) override { return false; }
   } huge;
   ListIoContext ctx{ui_, huge, RegionalFormats{}, false};
   DocumentList l = Filled();

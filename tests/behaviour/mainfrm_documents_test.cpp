@@ -14,8 +14,9 @@ constexpr char kTooLong[] = "Слишком длинное имя файла:\n\
 struct Documents : ::testing::Test {
   LoadedProgram p{2};
   TMainFrm& m() { return p.Main(); }
-  // Record 1 with this location, selected.
-  void Select(const std::string& path) {
+  // Record 1 with this location, selected; `onDisk` names the file there is.
+  void Select(const std::string& path, const std::string& onDisk = "") {
+    if (!onDisk.empty()) p.files.Put(onDisk, "document");
     m().List.StoreRecord(1, "Документ", path, "");
     m().Table.UserClick(2);
     m().Table.UserClick(1);
@@ -23,7 +24,7 @@ struct Documents : ::testing::Test {
 };
 
 TEST_F(Documents, OpenHandsTheResolvedNameToTheShellsOpenVerb) {
-  Select("отчёт.rtf");
+  Select("отчёт.rtf", std::string(kProgramDir) + "template\\отчёт.rtf");
   m().DisBtnWord.Click();
   ASSERT_EQ(p.shell.calls.size(), 1u);
   const FakeShell::Call& c = p.shell.calls[0];
@@ -40,11 +41,12 @@ TEST_F(Documents, OpenHandsTheResolvedNameToTheShellsOpenVerb) {
 TEST_F(Documents, WithMainDirAFullPathStandsAndAPickedFileOpens) {
   m().List.Attr.MainDir = "E:\\Docs";
   m().List.Attr.DefDir = "sub";
-  Select("C:\\x\\a.doc");
+  Select("C:\\x\\a.doc", "C:\\x\\a.doc");
   m().MWord->Click();
   ASSERT_EQ(p.shell.calls.size(), 1u);
   EXPECT_EQ(p.shell.calls[0].file, "C:\\x\\a.doc");
   // A file picked with the file button, committed with Enter, opens as picked.
+  p.files.Put("\\\\srv\\docs\\план.doc", "document");
   p.ui.ExpectOpen("\\\\srv\\docs\\план.doc");
   m().FileBtn.Click();
   m().MChange->Click();
@@ -56,17 +58,19 @@ TEST_F(Documents, WithMainDirAFullPathStandsAndAPickedFileOpens) {
 TEST_F(Documents, TextFilesGoToNotepadWithTheNameQuoted) {
   for (const char* ext : {".txt", ".TXT", ".Txt"}) {
     p.shell.execs.clear();
-    Select(std::string("D:\\My Notes\\read me") + ext);
+    Select(std::string("D:\\My Notes\\read me") + ext, std::string("D:\\My Notes\\read me") + ext);
     m().MWord->Click();
     ASSERT_EQ(p.shell.execs.size(), 1u) << ext;
     EXPECT_EQ(p.shell.execs[0].commandLine, std::string("notepad.exe \"D:\\My Notes\\read me") + ext + "\"");
     EXPECT_EQ(static_cast<int>(p.shell.execs[0].show), 9);
   }
   EXPECT_TRUE(p.shell.calls.empty());
-  // A full stop before the last backslash is no extension.
-  Select("D:\\notes.txt\\readme");
+  // A full stop before the last backslash is no extension; the shell gets
+  // the name with a full stop of its own, so that it adds none.
+  Select("D:\\notes.txt\\readme", "D:\\notes.txt\\readme");
   m().MWord->Click();
-  EXPECT_EQ(p.shell.calls.size(), 1u);
+  ASSERT_EQ(p.shell.calls.size(), 1u);
+  EXPECT_EQ(p.shell.calls[0].file, "D:\\notes.txt\\readme.");
 }
 
 TEST_F(Documents, ATextNameWithAQuoteNeverReachesNotepad) {
@@ -78,7 +82,7 @@ TEST_F(Documents, ATextNameWithAQuoteNeverReachesNotepad) {
 }
 
 TEST_F(Documents, PrintUsesThePrintVerbAlsoForTextFiles) {
-  Select("D:\\a.txt");
+  Select("D:\\a.txt", "D:\\a.txt");
   m().DisBtnPrint.Click();
   m().MPrint->Click();
   ASSERT_EQ(p.shell.calls.size(), 2u);
@@ -90,7 +94,7 @@ TEST_F(Documents, PrintUsesThePrintVerbAlsoForTextFiles) {
 }
 
 TEST_F(Documents, DoubleClickOnTheTableOpensTheCurrentRow) {
-  Select("a.doc");
+  Select("a.doc", std::string(kProgramDir) + "template\\a.doc");
   m().Table.DblClick();
   ASSERT_EQ(p.shell.calls.size(), 1u);
   EXPECT_EQ(p.shell.calls[0].verb, "open");
@@ -133,7 +137,7 @@ TEST_F(Documents, EachShellResultShowsItsOwnMessage) {
       {8, kGenOpen, kGenPrint},
       {32, kGenOpen, kGenPrint},
   };
-  Select("a.doc");
+  Select("a.doc", std::string(kProgramDir) + "template\\a.doc");
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.code);
     p.shell.result = c.code;
@@ -154,7 +158,7 @@ TEST_F(Documents, NamesLongerThanTheShellBufferAreNeverHandedOver) {
   const std::string dir = "D:\\";
   const std::string fits = dir + std::string(255 - dir.size() - 4, 'a') + ".doc";  // 255 characters
   ASSERT_EQ(fits.size(), 255u);
-  Select(fits);
+  Select(fits, fits);
   m().MWord->Click();
   m().MPrint->Click();
   EXPECT_EQ(p.shell.calls.size(), 2u);
@@ -168,12 +172,12 @@ TEST_F(Documents, NamesLongerThanTheShellBufferAreNeverHandedOver) {
 
   // Notepad: the command line adds 14 characters ("notepad.exe " and the quotes).
   const std::string txtFits = dir + std::string(241 - dir.size() - 4, 'b') + ".txt";
-  Select(txtFits);
+  Select(txtFits, txtFits);
   m().MWord->Click();
   ASSERT_EQ(p.shell.execs.size(), 1u);
   EXPECT_EQ(p.shell.execs[0].commandLine.size(), 255u);
   const std::string txtLong = dir + std::string(242 - dir.size() - 4, 'b') + ".txt";
-  Select(txtLong);
+  Select(txtLong, txtLong);
   p.ui.ExpectPlain(kTooLong + txtLong);
   m().MWord->Click();
   EXPECT_EQ(p.shell.execs.size(), 1u);
