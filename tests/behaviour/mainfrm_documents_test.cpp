@@ -9,6 +9,10 @@
 namespace tavrix::testing {
 namespace {
 
+using forms::Buttons;
+using forms::ModalResult;
+using forms::MsgKind;
+
 constexpr char kTooLong[] = "Слишком длинное имя файла:\n\r";
 
 struct Documents : ::testing::Test {
@@ -181,6 +185,84 @@ TEST_F(Documents, NamesLongerThanTheShellBufferAreNeverHandedOver) {
   p.ui.ExpectPlain(kTooLong + txtLong);
   m().MWord->Click();
   EXPECT_EQ(p.shell.execs.size(), 1u);
+}
+
+// A relative location with a folder part counts from the current folder, not
+// from the shell's default folder: Open, Print and Remove act on that one file.
+TEST_F(Documents, OpenPrintAndRemoveActOnOneFullPath) {
+  const std::string file = "D:\\Current\\sub\\note.rtf";
+  p.files.Put("C:\\sub\\note.rtf", "the shell's default folder");
+  Select("sub\\note.rtf", file);
+  m().MWord->Click();
+  m().MPrint->Click();
+  ASSERT_EQ(p.shell.calls.size(), 2u);
+  EXPECT_EQ(p.shell.calls[0].file, file);
+  EXPECT_EQ(p.shell.calls[1].file, file);
+  p.ui.ExpectMessage("Удалить \"Документ\"\n\rиз списка?", MsgKind::Confirmation, Buttons::YesNo,
+                     ModalResult::Yes)
+      .ExpectMessage("Оставить файл \"" + file + "\"\n\rна диске?", MsgKind::Confirmation, Buttons::YesNo,
+                     ModalResult::No);
+  m().MRemove->Click();
+  EXPECT_TRUE(p.ui.Done());
+  EXPECT_EQ(p.files.recycles, std::vector<std::string>{file});
+  EXPECT_FALSE(p.files.Has(file));
+  EXPECT_TRUE(p.files.Has("C:\\sub\\note.rtf"));
+}
+
+// What the shell is given, or the message instead, for each kind of entry.
+TEST_F(Documents, OnlyTheExactEntryReachesTheShellAndPrintTakesNoProgram) {
+  const std::string notFound = "Указанный файл не найден", noPath = "Указанный путь не найден";
+  const std::string noPrinter =
+      "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
+      "Проверьте наличие программы, печатающую файл указанного типа.";
+  const struct {
+    const char* location;
+    std::vector<std::string> files;
+    std::string open, print;  // the name the shell gets, or the message
+  } cases[] = {
+      // A program beside a name without an extension is never completed to.
+      {"D:\\pr\\evil", {"D:\\pr\\evil.exe"}, notFound, notFound},
+      {"pr\\evil", {"D:\\Current\\pr\\evil.bat"}, notFound, notFound},
+      // The exact file, also when a program of that name with an extension is beside it.
+      {"D:\\pr\\evil", {"D:\\pr\\evil", "D:\\pr\\evil.exe"}, "D:\\pr\\evil.", "D:\\pr\\evil."},
+      {"D:\\pr\\run.bat.", {"D:\\pr\\run.bat"}, "D:\\pr\\run.bat.", noPrinter},
+      {"D:\\pr\\tool.py", {"D:\\pr\\tool.py"}, "D:\\pr\\tool.py", "D:\\pr\\tool.py"},
+      {"D:\\pr\\tool.wsh", {"D:\\pr\\tool.wsh"}, "D:\\pr\\tool.wsh", noPrinter},
+      {"D:\\no\\such.doc", {}, noPath, noPath},
+      {"D:\\pr\\such.doc", {"D:\\pr\\other.doc"}, notFound, notFound},
+      // A folder opens in a file window and is not printed.
+      {"D:\\pr", {"D:\\pr\\other.doc"}, "D:\\pr.", notFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    p.files.files.clear();
+    p.files.folders = {"D:\\pr", "D:\\Current", "D:\\Current\\pr"};
+    for (const std::string& f : c.files) p.files.Put(f, "x");
+    Select(c.location);
+    p.shell.calls.clear();
+    for (const auto& [verb, expected] : {std::pair{"open", c.open}, std::pair{"print", c.print}}) {
+      const bool handed = expected.find('\\') != std::string::npos;
+      if (!handed) p.ui.ExpectPlain(expected);
+      (verb == std::string("open") ? m().MWord : m().MPrint)->Click();
+      EXPECT_TRUE(p.ui.Done()) << verb;
+      if (handed) {
+        ASSERT_FALSE(p.shell.calls.empty()) << verb;
+        EXPECT_EQ(p.shell.calls.back().verb, verb);
+        EXPECT_EQ(p.shell.calls.back().file, expected);
+      }
+    }
+    const size_t handedOver =
+        (c.open.find('\\') != std::string::npos) + (c.print.find('\\') != std::string::npos);
+    EXPECT_EQ(p.shell.calls.size(), handedOver);
+  }
+  // The system's own program extensions count as programs for printing.
+  p.shell.programExtensions = ".EXE;.PY";
+  p.files.Put("D:\\pr\\tool.py", "x");
+  Select("D:\\pr\\tool.py");
+  p.ui.ExpectPlain(noPrinter);
+  m().MPrint->Click();
+  EXPECT_TRUE(p.ui.Done());
+  EXPECT_TRUE(p.shell.execs.empty());
 }
 
 }  // namespace
