@@ -143,6 +143,44 @@ TEST_F(ShellTest, MissingFilesAndFoldersGiveTheShellsCodes) {
   }
 }
 
+BOOL CALLBACK CloseWindowsNaming(HWND hwnd, LPARAM lp) {
+  wchar_t title[512] = {};
+  GetWindowTextW(hwnd, title, 512);
+  if (IsWindowVisible(hwnd) &&
+      std::wstring(title).find(reinterpret_cast<const wchar_t*>(lp)) != std::wstring::npos)
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+// The shell tries ".exe" on a name without an extension that names no file;
+// with a full stop at its end the name is taken as it stands, for a file and
+// for a folder. (The "programs" are copies of Notepad: run, they show a window.)
+TEST_F(ShellTest, ANameEndingInAFullStopIsTakenAsItStands) {
+  wchar_t system[MAX_PATH] = {};
+  ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  const std::wstring notepad = std::wstring(system) + L"\\notepad.exe";
+  ASSERT_TRUE(CopyFileW(notepad.c_str(), (dir.wide() + L"evil.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(notepad.c_str(), (dir.wide() + L"папка.exe").c_str(), FALSE));
+  ASSERT_TRUE(CreateDirectoryW((dir.wide() + L"папка").c_str(), nullptr));
+  ASSERT_TRUE(NotepadWindowsFor(L"").empty());
+
+  EXPECT_GT(shell.Execute("open", dir.path() + "evil", "", "C:\\", platform::ShowMode::Normal), 32);
+  std::vector<HWND> ran;
+  EXPECT_TRUE(PumpUntil([&] { return !(ran = NotepadWindowsFor(L"")).empty(); }, 20000))
+      << "evil.exe did not run";
+  for (HWND w : ran) PostMessageW(w, WM_CLOSE, 0, 0);
+  PumpUntil([] { return NotepadWindowsFor(L"").empty(); }, 10000);
+
+  ASSERT_TRUE(RawWrite(dir.wide() + L"evil", "no program"));
+  for (const char* verb : {"open", "print"})
+    EXPECT_EQ(shell.Execute(verb, dir.path() + "evil.", "", "C:\\", platform::ShowMode::Normal), 31) << verb;
+  EXPECT_GT(shell.Execute("open", dir.path() + Narrow(L"папка."), "", "C:\\", platform::ShowMode::Normal),
+            32);
+  PumpUntil([] { return false; }, 3000);
+  EXPECT_TRUE(NotepadWindowsFor(L"").empty()) << "a program ran";
+  EnumWindows(CloseWindowsNaming, reinterpret_cast<LPARAM>(L"папка"));
+}
+
 TEST_F(ShellTest, NotepadStartsWithAQuotedCyrillicDocument) {
   const std::wstring name = L"тест документ.txt";
   ASSERT_TRUE(RawWrite(dir.wide() + name, "Привет"));
