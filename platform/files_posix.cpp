@@ -68,6 +68,16 @@ std::string TemporaryPathOf(const std::string& target) {
          SaveTemporaryName(Utf8ToCp1251(base));
 }
 
+// Takes the lock of a save on `fd`, opened from `name`: false when another
+// save holds it, or when `name` no longer gives that regular file.
+bool LockedAsNamed(int fd, const std::string& name) {
+  struct stat own {
+  }, named{};
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &own) == 0 &&
+         ::lstat(name.c_str(), &named) == 0 && own.st_dev == named.st_dev && own.st_ino == named.st_ino &&
+         S_ISREG(own.st_mode);
+}
+
 class PosixFiles : public Files {
  public:
   bool ReadAll(const std::string& path, std::vector<char>& out) override {
@@ -164,12 +174,7 @@ class PosixFiles : public Files {
     // taken on the file the name gave; when that is no longer the file the
     // name gives (another save renamed or removed it in between), this save
     // fails too rather than write over what the other one put in place.
-    struct stat own {
-    }, named{};
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &own) != 0 ||
-        ::lstat(tmp.c_str(), &named) != 0 || own.st_dev != named.st_dev || own.st_ino != named.st_ino ||
-        !S_ISREG(own.st_mode))
-      return false;
+    if (!LockedAsNamed(fd.get(), tmp)) return false;
     if (::ftruncate(fd.get(), 0) != 0) {
       ::unlink(tmp.c_str());
       return false;
@@ -281,13 +286,7 @@ class PosixFiles : public Files {
     FileDescriptor fd(::open(tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) return false;
     // A running save holds the lock; the file removed is the one locked.
-    struct stat own {
-    }, named{};
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &own) != 0 ||
-        ::lstat(tmp.c_str(), &named) != 0 || own.st_dev != named.st_dev || own.st_ino != named.st_ino ||
-        !S_ISREG(own.st_mode))
-      return false;
-    return ::unlink(tmp.c_str()) == 0;
+    return LockedAsNamed(fd.get(), tmp) && ::unlink(tmp.c_str()) == 0;
   }
 };
 

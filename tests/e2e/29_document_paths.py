@@ -102,22 +102,6 @@ def message(e, proc, insp, text: str, label: str, title: str = MESSAGE) -> None:
     e.screen.wait_no_window(title, timeout=10)
 
 
-def close_folder_windows(e, folder: str) -> None:
-    """Ends the explorer processes of this prefix that show the folder."""
-    import os
-    import signal
-    mark = b"WINEPREFIX=" + str(e.wine.prefix).encode() + b"\0"
-    for d in Path("/proc").iterdir():
-        if not d.name.isdigit():
-            continue
-        try:
-            cmd = (d / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
-            if mark in (d / "environ").read_bytes() and "explorer.exe" in cmd.lower() and folder in cmd:
-                os.kill(int(d.name), signal.SIGKILL)
-        except OSError:
-            continue
-
-
 def focus_main(e, insp):
     x.activate(e, x.MainWindow(insp).top["rect"])
 
@@ -189,7 +173,7 @@ def run(e):
     shown = [w["text"] for w in insp.top("", cls="ExplorerWClass")[1] if w["class"].lower() == "edit"]
     e.check(any(t.rstrip(".\\").endswith("pr") for t in shown) or folder["text"].rstrip(".") == "pr",
             f"the file window shows {folder['text']!r} {shown!r}, not the folder pr")
-    close_folder_windows(e, e.wine_path(cur / "pr"))
+    x.kill_explorers(e, e.wine_path(cur / "pr"))
     x.wait_for("the file window to close", lambda: all(
         w["hwnd"] != folder["hwnd"] for w in insp.windows() if w["depth"] == 0), timeout=15)
     time.sleep(2)

@@ -72,6 +72,21 @@ const bool kSaveChild = [] {
   ExitProcess(platform::SystemFiles().WriteSafely(Narrow(path), bytes) ? 0 : 1);
 }();
 
+// Starts this program as the save child of `spec` ("event|seed|size|path").
+bool StartSaveChild(const std::wstring& spec, PROCESS_INFORMATION& pi) {
+  wchar_t exe[MAX_PATH];
+  if (GetModuleFileNameW(nullptr, exe, MAX_PATH) == 0 ||
+      !SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", spec.c_str()))
+    return false;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  std::wstring cmd = L"\"" + std::wstring(exe) + L"\"";
+  const BOOL started =
+      CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", nullptr);
+  return started != FALSE;
+}
+
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir.ok()); }
@@ -247,8 +262,6 @@ TEST_F(FilesTest, KilledSavesLeaveTheListWholeAndOneTemporaryFileAtMost) {
   ASSERT_TRUE(files.WriteSafely(Narrow(target), current));
   const DWORD saveMs = static_cast<DWORD>(std::max<ULONGLONG>(GetTickCount64() - t0, 1));
 
-  wchar_t exe[MAX_PATH];
-  ASSERT_GT(GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
   const std::wstring eventName = L"tavrix_save_child_" + std::to_wstring(GetCurrentProcessId());
   HANDLE ready = CreateEventW(nullptr, FALSE, FALSE, eventName.c_str());
   ASSERT_NE(ready, nullptr);
@@ -258,15 +271,8 @@ TEST_F(FilesTest, KilledSavesLeaveTheListWholeAndOneTemporaryFileAtMost) {
   for (uint32_t seed = 1; killed < 60 && seed < 200; ++seed) {
     const std::wstring spec =
         eventName + L"|" + std::to_wstring(seed) + L"|" + std::to_wstring(size) + L"|" + target;
-    ASSERT_TRUE(SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", spec.c_str()));
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    std::wstring cmd = L"\"" + std::wstring(exe) + L"\"";
-    const BOOL started =
-        CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", nullptr);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(StartSaveChild(spec, pi));
     const HANDLE both[] = {ready, pi.hProcess};
     const DWORD woke = WaitForMultipleObjects(2, both, FALSE, 60000);
     if (woke == WAIT_OBJECT_0) Sleep(delay(random));
@@ -319,21 +325,12 @@ TEST_F(FilesTest, ALeftoverGoesAndARunningSaveOfAnotherProcessIsLeftAlone) {
   EXPECT_FALSE(files.RemoveSaveLeftover(dir.path() + name));  // none left
 
   const size_t size = 24u << 20;
-  wchar_t exe[MAX_PATH];
-  ASSERT_GT(GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
   const std::wstring eventName = L"tavrix_live_save_" + std::to_wstring(GetCurrentProcessId());
   HANDLE ready = CreateEventW(nullptr, FALSE, FALSE, eventName.c_str());
   ASSERT_NE(ready, nullptr);
   const std::wstring spec = eventName + L"|7|" + std::to_wstring(size) + L"|" + target;
-  ASSERT_TRUE(SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", spec.c_str()));
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  std::wstring cmd = L"\"" + std::wstring(exe) + L"\"";
-  const BOOL started =
-      CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-  SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", nullptr);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(StartSaveChild(spec, pi));
   ASSERT_EQ(WaitForSingleObject(ready, 60000), WAIT_OBJECT_0);
   int whileLive = 0, removed = 0;
   while (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
