@@ -10,11 +10,14 @@ The program runs in a folder of its own (its current folder), away from its list
   beside it): Ctrl+P and Ctrl+W say "Указанный файл не найден"; evil.exe never runs.
 - A location naming a folder (pr\\, with pr.exe beside it): Ctrl+P says "Указанный файл
   не найден"; Ctrl+W opens the folder in a file window; pr.exe never runs.
+- A text document (sub\\read.txt) opens in the system's Notepad, not in a notepad.exe
+  of the current folder.
 - The temporary file a killed save left beside the list goes when the list is opened;
   one that another process holds open as a running save does stays, and the save
   made meanwhile fails, with its message, instead of touching it; once that process
   is gone, Ctrl+S saves and no temporary file is left."""
 
+import re
 import subprocess
 import sys
 import time
@@ -26,6 +29,7 @@ import e2e_extra as x  # noqa: E402
 TIMEOUT = 240
 MESSAGE = r"^Orvane Tavrix$"
 NOT_FOUND = "Указанный файл не найден"
+NOTEPAD = r" - (Notepad|Блокнот)$"
 
 # Run, it leaves "<its own path>.ran" beside itself.
 MARKER_C = r"""
@@ -119,23 +123,26 @@ def run(e):
     note = cur / "sub" / "note.tvrpath"
     note.write_text("the current folder")
     marker = build(e, "marker", MARKER_C, "-mwindows")
-    for program in (cur / "pr" / "evil.exe", cur / "pr.exe"):
+    for program in (cur / "pr" / "evil.exe", cur / "pr.exe", cur / "notepad.exe"):
         program.write_bytes(marker.read_bytes())
-    ran = [cur / "pr" / "evil.exe.ran", cur / "pr.exe.ran"]
+    ran = [cur / "pr" / "evil.exe.ran", cur / "pr.exe.ran", cur / "notepad.exe.ran"]
+    (cur / "sub" / "read.txt").write_bytes("Текст из текущей папки\r\n".encode("cp1251"))
     holder = build(e, "holder", HOLDER_C, "-municode")
     associate_recorder(e, marks)
 
     lst = lists / "paths.tvr"
     records = [("Заметка", "sub\\note.tvrpath", "относительный путь"),
                ("Программа", "pr\\evil", "без расширения"),
-               ("Папка", "pr\\", "папка")]
+               ("Папка", "pr\\", "папка"),
+               ("Текст", "sub\\read.txt", "блокнот")]
     lst.write_bytes(x.list_bytes(records))
     temp = lists / save_temporary_name(lst.name)
     temp.write_bytes(b"x" * (1 << 20))  # what a killed save left
 
     x.seed_settings(e, enabledeffile=0)
-    proc, insp, main = x.start_with(e, e.wine_path(lst), cwd=cur, rows=3)
-    e.check(main.count == 3, f"the list shows {main.count} rows")
+    with x.russian(e):  # Notepad shows the CP1251 text as a Russian system does
+        proc, insp, main = x.start_with(e, e.wine_path(lst), cwd=cur, rows=4)
+    e.check(main.count == 4, f"the list shows {main.count} rows")
     x.wait_for("the leftover temporary file to go", lambda: not temp.exists(), timeout=10)
 
     # One full path for Open, Print and Remove.
@@ -177,6 +184,22 @@ def run(e):
     x.wait_for("the file window to close", lambda: all(
         w["hwnd"] != folder["hwnd"] for w in insp.windows() if w["depth"] == 0), timeout=15)
     time.sleep(2)
+    e.check(not any(r.exists() for r in ran), f"a program ran: {[r.name for r in ran if r.exists()]}")
+
+    # A text document opens in the system's Notepad.
+    focus_main(e, insp)
+    x.click_row(e, insp, 4)
+    e.screen.key("ctrl+w")
+    pad = x.wait_for("Notepad with read.txt", lambda: next(
+        (w for w in insp.windows() if w["depth"] == 0 and re.search(NOTEPAD, w["text"]) and "read" in w["text"]),
+        None), timeout=30)
+    time.sleep(0.5)
+    e.shot("notepad")
+    shown = "".join(c["text"] for c in insp.top(NOTEPAD)[1] if c["class"].lower() == "edit")
+    e.check("Текст из текущей папки" in shown, f"Notepad shows {shown[:80]!r}")
+    x.activate(e, pad["rect"])
+    e.screen.key("alt+F4")
+    x.wait_for("Notepad to close", lambda: all(w["hwnd"] != pad["hwnd"] for w in insp.windows()), timeout=15)
     e.check(not any(r.exists() for r in ran), f"a program ran: {[r.name for r in ran if r.exists()]}")
 
     # Remove names the same full path and recycles that file only.

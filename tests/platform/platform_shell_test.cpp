@@ -194,6 +194,27 @@ TEST_F(ShellTest, ExecOfAMissingProgramFails) {
   EXPECT_EQ(rc, 2);  // ERROR_FILE_NOT_FOUND, as WinExec gives it
 }
 
+// A program named without a folder comes from the system's folders: a copy
+// of that name in the current folder is never started.
+TEST_F(ShellTest, ABareProgramNameIsNotTakenFromTheCurrentFolder) {
+  wchar_t system[MAX_PATH] = {}, before[MAX_PATH] = {};
+  ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  ASSERT_TRUE(CopyFileW((std::wstring(system) + L"\\notepad.exe").c_str(),
+                        (dir.wide() + L"tavrixprobe.exe").c_str(), FALSE));
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, before), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(dir.wide().c_str()));
+  const int bare = shell.Exec("tavrixprobe.exe", platform::ShowMode::Restore);
+  const int named = shell.Exec("\"" + dir.path() + "tavrixprobe.exe\"", platform::ShowMode::Restore);
+  SetCurrentDirectoryW(before);
+  EXPECT_EQ(bare, 2);    // ERROR_FILE_NOT_FOUND
+  EXPECT_EQ(named, 33);  // with its folder it runs
+  std::vector<HWND> ran;
+  EXPECT_TRUE(PumpUntil([&] { return !(ran = NotepadWindowsFor(L"")).empty(); }, 20000));
+  EXPECT_EQ(ran.size(), 1u);
+  for (HWND w : ran) PostMessageW(w, WM_CLOSE, 0, 0);
+  PumpUntil([] { return NotepadWindowsFor(L"").empty(); }, 10000);
+}
+
 TEST_F(ShellTest, OpenVerbStartsTheAssociatedProgramWithACyrillicName) {
   NotepadFileType type;
   const std::wstring name = L"через оболочку" + type.ext;
