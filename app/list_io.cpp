@@ -51,6 +51,9 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
     }
   } restore{list, before};
   ResetAttributesForLoad(list.Attr);
+  // A save of this list that was killed part-way left its temporary file,
+  // as large as the list; no save reads it back.
+  ctx.files.RemoveSaveLeftover(path);
 
   std::vector<char> bytes;
   try {
@@ -93,6 +96,7 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
 
 bool SaveList(const DocumentList& list, const std::string& path, ListIoContext& ctx) {
   bool ok = false;
+  ctx.files.RemoveSaveLeftover(path);  // also when this save fails before it writes
   try {
     // Written as it is made: a save needs no copy of the whole file in memory.
     ok = ctx.files.WriteSafelyStreamed(path, [&](const platform::Files::ByteWriter& write) {

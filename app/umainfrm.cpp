@@ -16,15 +16,10 @@ using forms::Buttons;
 using forms::ModalResult;
 using forms::MsgKind;
 using forms::ShortCut;
-namespace shell_result = platform::shell_result;
 
 namespace {
 
 constexpr const char* kInsufficientData = "Недостаточно данных для изменения записи!";
-constexpr const char* kTooLongName = "Слишком длинное имя файла:\n\r";
-// A document opened for the user is shown: started hidden, its program would
-// run with no window the user could see or close.
-constexpr platform::ShowMode kOpenDocumentShow = platform::ShowMode::Normal;
 
 ShortCut Ctrl(char key, bool shift = false) { return {key, true, shift, false}; }
 
@@ -38,45 +33,6 @@ void Command::SetEnabled(bool on) {
 }
 
 bool Command::Enabled() const { return button ? button->Enabled() : item && item->Enabled(); }
-
-std::string OpenFailureMessage(int r) {
-  switch (r) {
-    case shell_result::OutOfResources:
-      return "Недостаточно ресурсов для запуска программы";
-    case shell_result::FileNotFound:
-      return "Указанный файл не найден";
-    case shell_result::PathNotFound:
-      return "Указанный путь не найден";
-    case shell_result::AccessDenied:
-    case shell_result::SharingViolation:
-      return "Windows не разрешает доступ к файлу.\n\rВозможно, файл уже открыт другой программой.";
-    case shell_result::AssociationIncomplete:
-      return "Файл указанного типа неверно ассоциирован.";
-    case shell_result::NoAssociation:
-      return "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
-             "Проверьте наличие программы для просмотра файлов указанного типа.";
-    default:
-      return "Системная ошибка при загрузке файла";
-  }
-}
-
-std::string PrintFailureMessage(int r) {
-  switch (r) {
-    case shell_result::OutOfResources:
-      return "Недостаточно ресурсов для запуска файла на печать";
-    case shell_result::FileNotFound:
-      return "Указанный файл не найден";
-    case shell_result::PathNotFound:
-      return "Указанный путь не найден";
-    case shell_result::SharingViolation:
-      return "Нет доступа к файлу";
-    case shell_result::NoAssociation:
-      return "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
-             "Проверьте наличие программы, печатающую файл указанного типа.";
-    default:
-      return "Системная ошибка при загрузке файла на принтер";
-  }
-}
 
 void ApplyLayout(const StoredLayout& layout, forms::Form& mainForm, forms::Table& table,
                  forms::Form& findForm) {
@@ -775,15 +731,7 @@ void TMainFrm::MRemoveClick() {
   ShowCurrentRecord();
   SetModified(true);
   // The file offered for deletion is the one Open document would open.
-  const std::string file = ResolveDocumentPath(path, List.Attr.MainDir, List.Attr.DefDir, programDir_);
-  if (!IsPossibleFileName(file)) {
-    App().UI().ShowMessage(OpenFailureMessage(shell_result::FileNotFound));
-    return;
-  }
-  const ModalResult keep = App().UI().MessageDlg("Оставить файл \"" + file + "\"\n\rна диске?",
-                                                 MsgKind::Confirmation, Buttons::YesNo);
-  if (keep != ModalResult::No) return;  // Yes, or the box closed without an answer: keep it
-  if (!services_.files->Recycle(file)) App().UI().ShowMessage("Невозможно удалить файл\n\r" + file);
+  OfferToRecycleDocument(List, path, Documents());
 }
 
 void TMainFrm::FileBtnClick() {
@@ -792,54 +740,18 @@ void TMainFrm::FileBtnClick() {
 
 // --- Documents ---------------------------------------------------------------------
 
+DocumentContext TMainFrm::Documents() {
+  return {App().UI(), *services_.files, *services_.shell, programDir_};
+}
+
 void TMainFrm::MWordClick() {
   const int row = Table.Row();
-  if (row <= 0 || row >= List.RowCount()) return;
-  const std::string name =
-      ResolveDocumentPath(List.Cell(row, 1), List.Attr.MainDir, List.Attr.DefDir, programDir_);
-  if (name.size() > kShellBufferChars) {
-    App().UI().ShowMessage(kTooLongName + name);
-    return;
-  }
-  // No file has such a name: a double quote inside the quoted name would hand
-  // the rest to Notepad as options, a control character would cut the name.
-  if (!IsPossibleFileName(name)) {
-    App().UI().ShowMessage(OpenFailureMessage(shell_result::FileNotFound));
-    return;
-  }
-  if (LowerExtension(name) == ".txt") {
-    const std::string cmd = "notepad.exe \"" + name + "\"";
-    if (cmd.size() > kShellBufferChars) {
-      App().UI().ShowMessage(kTooLongName + name);
-      return;
-    }
-    services_.shell->Exec(cmd, platform::ShowMode::Restore);
-    return;
-  }
-  const int r = services_.shell->Execute("open", name, "", "C:\\", kOpenDocumentShow);
-  if (!shell_result::Succeeded(r)) App().UI().ShowMessage(OpenFailureMessage(r));
+  if (row > 0 && row < List.RowCount()) OpenDocument(List, List.Cell(row, 1), Documents());
 }
 
 void TMainFrm::MPrintClick() {
   const int row = Table.Row();
-  if (row <= 0 || row >= List.RowCount()) return;
-  const std::string name =
-      ResolveDocumentPath(List.Cell(row, 1), List.Attr.MainDir, List.Attr.DefDir, programDir_);
-  if (name.size() > kShellBufferChars) {
-    App().UI().ShowMessage(kTooLongName + name);
-    return;
-  }
-  if (!IsPossibleFileName(name)) {
-    App().UI().ShowMessage(PrintFailureMessage(shell_result::FileNotFound));
-    return;
-  }
-  // Printing a program would start it: no program prints one.
-  if (IsProgramFile(name)) {
-    App().UI().ShowMessage(PrintFailureMessage(shell_result::NoAssociation));
-    return;
-  }
-  const int r = services_.shell->Execute("print", name, "", "C:\\", platform::ShowMode::Hide);
-  if (!shell_result::Succeeded(r)) App().UI().ShowMessage(PrintFailureMessage(r));
+  if (row > 0 && row < List.RowCount()) PrintDocument(List, List.Cell(row, 1), Documents());
 }
 
 // --- Auto-scroll ---------------------------------------------------------------------

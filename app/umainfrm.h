@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/documents.h"
 #include "core/document_list.h"
 #include "forms/application.h"
 #include "forms/controls.h"
@@ -43,10 +44,6 @@ struct Command {
   bool Enabled() const;
 };
 
-// Shell result codes and texts of the document commands.
-std::string OpenFailureMessage(int shellResult);
-std::string PrintFailureMessage(int shellResult);
-
 // The stored window layout put onto the main window, its table and the find
 // dialog at start (only the fields that were read), and taken from them at
 // close: the main window's place as restoring it would show it.
@@ -54,8 +51,6 @@ void ApplyLayout(const StoredLayout& layout, forms::Form& mainForm, forms::Table
                  forms::Form& findForm);
 StoredLayout CollectLayout(const forms::Form& mainForm, const forms::Table& table,
                            const forms::Form& findForm);
-
-inline constexpr int kShellBufferChars = 255;  // the shell buffer holds 256 bytes with the zero
 
 class TMainFrm : public forms::Form {
  public:
@@ -173,6 +168,8 @@ class TMainFrm : public forms::Form {
   void BuildDialogs();
   void WireEvents();
   void OpenWebLink(const char* url);
+  // What the document commands work with.
+  DocumentContext Documents();
   // The row the editor fields are written into: the record they were filled
   // from, or the current row when they were not filled from a record; -1 for
   // none (the heading row).

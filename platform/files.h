@@ -23,6 +23,15 @@ class PieceSink {
   virtual bool Filled(size_t n) = 0;
 };
 
+// What a path names, as the system finds it.
+struct Entry {
+  enum class Kind { None, File, Folder };
+  Kind kind = Kind::None;
+  // A file's own name as its folder lists it (the long name, also when the
+  // path gave the short one), without the folder; empty for a folder.
+  std::string name;
+};
+
 // Files named by CP1251 paths (converted to the system's form by the implementation).
 class Files {
  public:
@@ -89,6 +98,15 @@ class Files {
   // The files directly inside a folder (no folders), as full paths sorted by
   // name; empty when `folder` names no folder. `folder` may end with a backslash.
   virtual std::vector<std::string> FilesIn(const std::string& folder) = 0;
+  // The file or folder `path` names exactly (no pattern, no extension added).
+  virtual Entry Find(const std::string& path) = 0;
+  // The process's current folder as a full path.
+  virtual std::string CurrentFolder() = 0;
+  // Deletes the temporary file a safe write of `path` that was killed
+  // part-way left behind (see WriteSafely), unless a save is writing it now:
+  // a running save holds it open, and a file held open is never touched.
+  // True when a leftover was deleted.
+  virtual bool RemoveSaveLeftover(const std::string& path) = 0;
 };
 
 // The temporary file name of a safe write of a file named `fileName` (no

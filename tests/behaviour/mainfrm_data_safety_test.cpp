@@ -176,7 +176,17 @@ TEST_F(DataSafety, PrintHandsNoProgramToTheShellButOpenRunsIt) {
   const std::string noProgram =
       "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
       "Проверьте наличие программы, печатающую файл указанного типа.";
-  for (const char* path : {"C:\\x\\run.bat", "C:\\x\\setup.EXE", "script.vbs", "link.lnk", "run.cmd. "}) {
+  const std::string tmpl = std::string(kProgramDir) + "template\\";
+  const struct {
+    const char* path;
+    std::string file;  // what is on the disk
+  } programs[] = {{"C:\\x\\run.bat", "C:\\x\\run.bat"},
+                  {"C:\\x\\setup.EXE", "C:\\x\\setup.EXE"},
+                  {"script.vbs", tmpl + "script.vbs"},
+                  {"link.lnk", tmpl + "link.lnk"},
+                  {"run.cmd. ", tmpl + "run.cmd"}};
+  for (const auto& [path, file] : programs) {
+    p.files.Put(file, "program");
     m().List.StoreRecord(1, "Программа", path, "");
     m().Table.UserClick(2);
     m().Table.UserClick(1);
@@ -189,6 +199,7 @@ TEST_F(DataSafety, PrintHandsNoProgramToTheShellButOpenRunsIt) {
   ASSERT_EQ(p.shell.calls.size(), 1u);
   EXPECT_EQ(p.shell.calls[0].verb, "open");
   // A document still prints.
+  p.files.Put("C:\\x\\report.doc", "document");
   m().List.StoreRecord(1, "Документ", "C:\\x\\report.doc", "");
   m().Table.UserClick(2);
   m().Table.UserClick(1);

@@ -328,6 +328,14 @@ def close_group_folders(e, inspector: Inspector, wait: float = 0) -> int:
         found = folders()
     if not found:
         return 0
+    kill_explorers(e, "Start Menu")
+    wait_for("the group's folder window to go", lambda: not folders(), timeout=15)
+    return len(found)
+
+
+def kill_explorers(e, shown: str) -> None:
+    """Ends Wine's explorer processes of this prefix whose command line names `shown`
+    (the folder a file window shows)."""
     import signal
     mark = b"WINEPREFIX=" + str(e.wine.prefix).encode() + b"\0"
     for d in Path("/proc").iterdir():
@@ -335,12 +343,10 @@ def close_group_folders(e, inspector: Inspector, wait: float = 0) -> int:
             continue
         try:
             cmd = (d / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
-            if mark in (d / "environ").read_bytes() and "explorer.exe" in cmd and "Start Menu" in cmd:
+            if mark in (d / "environ").read_bytes() and "explorer.exe" in cmd.lower() and shown in cmd:
                 os.kill(int(d.name), signal.SIGKILL)
         except OSError:
             continue
-    wait_for("the group's folder window to go", lambda: not folders(), timeout=15)
-    return len(found)
 
 
 class MainWindow:
