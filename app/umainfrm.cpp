@@ -418,7 +418,7 @@ void TMainFrm::FormCreate() {
     if (DdeClient) CreateProgramGroup(*DdeClient, App().UI(), ProgramPath(), true);
     // The collection list is a list like any other: once it shows, its
     // commands are there to save and search it.
-    if (Load("rk731.tvr")) EnableListCommands();
+    OpenList("rk731.tvr");
     return;
   }
   SetupStart = false;
@@ -444,14 +444,15 @@ void TMainFrm::AboutBoxCreate() {
 void TMainFrm::LoadStartList() {
   const std::string arg = Argument1();
   if (arg == "-rk731") return;
+  // As after Open list, the editor panel shows the current record.
   if (!arg.empty()) {
-    if (Load(arg)) EnableListCommands();
+    OpenList(arg);
     return;
   }
   if (!Settings.enabledeffile) return;
   const std::string& def = Settings.deffile;
   const bool hasDir = !DirectoryPart(def).empty();
-  if (Load(hasDir ? def : programDir_ + def)) EnableListCommands();
+  OpenList(hasDir ? def : programDir_ + def);
 }
 
 void TMainFrm::FormShow() {
@@ -499,8 +500,11 @@ void TMainFrm::SetModified(bool on) {
 }
 
 void TMainFrm::UpdateStatus() {
+  // A list without a file name that holds changes (after New list, or Add on
+  // it) says so as a named one does.
   if (List.ListFileName.empty())
-    StatusBar1.SetText("Tavrix 2.7 — каталог документов и их файлов");
+    StatusBar1.SetText(List.Modified ? "Новый список (изменён)"
+                                     : "Tavrix 2.7 — каталог документов и их файлов");
   else
     StatusBar1.SetText(List.Modified ? List.ListFileName + " (изменён)" : List.ListFileName);
 }

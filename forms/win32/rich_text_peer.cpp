@@ -20,7 +20,9 @@ class RichEditPeer : public NativePeer {
  public:
   RichEditPeer(RichEdit& r, HWND parent) : NativePeer(r), rich_(r) {
     EnsureRichEditClass();
-    DWORD style = ChildStyle(r) | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
+    // The scroll bar stays, greyed, also when the whole text fits.
+    DWORD style =
+        ChildStyle(r) | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | ES_DISABLENOSCROLL;
     Attach(CreateChild(L"RichEdit20W", L"", style, WS_EX_CLIENTEDGE, r, parent));
     SendMessageW(hwnd_, EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_BTNFACE));
     ShowLines();
