@@ -91,11 +91,12 @@ void ApplyLayout(const StoredLayout& layout, forms::Form& mainForm, forms::Table
   set(mainForm, layout.width, &forms::Rect::width);
   set(mainForm, layout.left, &forms::Rect::left);
   set(mainForm, layout.top, &forms::Rect::top);
-  // The settings keep column widths, as the window's place, in the pixels of
-  // the screen they were saved on; the table keeps design pixels.
+  // The settings keep column widths in 96-DPI pixels, the units of the
+  // program's earlier, unscaled versions, as the table does: the headings read
+  // the same at every screen scale.
   for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c) {
     const std::optional<int>& w = layout.columns[static_cast<size_t>(c)];
-    if (w && c < table.ColumnCount()) table.SetColWidth(c, forms::ToDesign(*w, mainForm.Dpi()));
+    if (w && c < table.ColumnCount()) table.SetColWidth(c, *w);
   }
   mainForm.SetState(layout.maximized ? forms::WindowState::Maximized : forms::WindowState::Normal);
   set(findForm, layout.findLeft, &forms::Rect::left);
@@ -114,8 +115,7 @@ StoredLayout CollectLayout(const forms::Form& mainForm, const forms::Table& tabl
   layout.width = restored.normal.width;
   layout.height = restored.normal.height;
   for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c)
-    layout.columns[static_cast<size_t>(c)] =
-        c < table.ColumnCount() ? forms::ToScreen(table.ColWidth(c), mainForm.Dpi()) : 0;
+    layout.columns[static_cast<size_t>(c)] = c < table.ColumnCount() ? table.ColWidth(c) : 0;
   const forms::Rect f = findForm.Bounds();
   layout.findLeft = f.left;
   layout.findTop = f.top;

@@ -181,6 +181,12 @@ def check_main(e, insp, dpi: int, proc) -> None:
     grid = next(c for c in inside if c["class"] == "SysListView32")
     e.check(grid["widths"] == [scaled(337, dpi), scaled(97, dpi), scaled(90, dpi)],
             f"the columns at {dpi} DPI are {grid['widths']}")
+    # Each heading fits its column whole, with the header's margins on both sides.
+    headings = ("Название", "Расположение", "Примечание")
+    sizes = measure(e, dpi, [(8, 0, 10000, 1, h) for h in headings])
+    for heading, (width, _), column in zip(headings, sizes, grid["widths"]):
+        e.check(width + scaled(12, dpi) <= column,
+                f"the heading {heading!r} takes {width} px at {dpi} DPI in a column of {column}")
 
 
 def dialogs(e, insp, dpi: int, proc) -> None:
@@ -237,15 +243,19 @@ def run(e):
     try:
         for dpi in SCALES:
             e.wine.set_dpi(dpi)
-            # The window's place and size and the column widths are kept in the
-            # pixels of the screen: a window of the design size on this screen, at
-            # its top left, with the designed columns.
+            # The window's place and size are kept in the pixels of the screen, the
+            # column widths in 96-DPI pixels (as an earlier, unscaled version wrote
+            # them): a window of the design size on this screen, at its top left,
+            # with the designed columns.
             x.seed_settings(e, FLeft=8, FTop=8, FWidth=scaled(558, dpi), FHeight=scaled(397, dpi),
-                            Col0=scaled(337, dpi), Col1=scaled(97, dpi), Col2=scaled(90, dpi))
+                            Col0=337, Col1=97, Col2=90)
             platform_tests(e, dpi)
             proc, insp, _ = x.start_with(e, e.wine_path(e.copy_sample_list()))
             check_main(e, insp, dpi, proc)
             dialogs(e, insp, dpi, proc)
             x.close_program(e, proc, insp)
+            kept = {k: int(v[1], 0) for k, v in (e.program_values() or {}).items() if k in ("Col0", "Col1", "Col2")}
+            e.check(kept == {"Col0": 337, "Col1": 97, "Col2": 90},
+                    f"the column widths written at {dpi} DPI are {kept}, not the 96-DPI ones")
     finally:
         e.wine.set_dpi(96)
