@@ -171,6 +171,12 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   SetBounds({582, 141, forms::ToScreen(558, dpi), forms::ToScreen(397, dpi)});
   Create.menu = &MainMenu;
   Create.timers.push_back(&Timer1);
+  // The least the window shrinks to keeps the whole toolbar, the heading and
+  // two rows of the table above its horizontal scroll bar (the columns are
+  // wider than the window then), the editor panel and the status bar, and the
+  // width from which the editor fields follow the window (FormResize).
+  Create.minClientWidth = 392;
+  Create.minClientHeight = 42 + 4 + 20 + 2 * 20 + 18 + 148 + 19;
 
   CoolBar1.align = forms::Align::Top;
   CoolBar1.SetBounds({0, 0, 550, 42});
