@@ -7,7 +7,9 @@ area, no two controls side by side overlap (a group and what it holds are one
 inside the other, not side by side), every caption fits its control in the
 control's own font, that font grows with the scale and the toolbar shows the
 picture set drawn for it. At each scale the platform tests of the scaling run
-too, in the same prefix. The prefix goes back to 96 DPI at the end."""
+too, in the same prefix. The table's headings read whole from column widths kept
+in 96-DPI pixels, which the close writes back unchanged, and the information
+texts keep their vertical scroll bar. The prefix goes back to 96 DPI at the end."""
 
 import subprocess
 import sys
@@ -209,7 +211,12 @@ def dialogs(e, insp, dpi: int, proc) -> None:
     check_window(e, insp, ABOUT, dpi, "about", proc)
     for caption, title, label in (("&Copyright...", COPYRIGHT, "copyright"), ("&License...", LICENCE, "licence")):
         x.press(e, x.box(insp, ABOUT), caption)
-        check_window(e, insp, title, dpi, label, proc)
+        _, inside = check_window(e, insp, title, dpi, label, proc)
+        # The text box keeps its vertical scroll bar, greyed when the whole text fits.
+        text = next(w for w in inside if w["class"].lower().startswith("richedit"))
+        bar = (text["rect"][2] - text["rect"][0]) - (text["client"][2] - text["client"][0])
+        e.check(bar >= scaled(14, dpi), f"the {label} text at {dpi} DPI has no vertical scroll bar "
+                                        f"({bar} px between its window and its client area)")
         x.press(e, x.box(insp, title), "&Ok")
         e.screen.wait_no_window(title, timeout=10)
     x.press(e, x.box(insp, ABOUT), "Ok")
