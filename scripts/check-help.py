@@ -71,13 +71,14 @@ def shortcut_text(expr: str | None) -> str | None:
 def menu_items(source: Path) -> dict[str, dict[str, str | None]]:
     """{menu caption: {item caption: shortcut}} of the main menu, captions plain."""
     text = source.read_text(encoding="utf-8")
-    calls = re.finditer(r'(\w+)\s*=\s*&(\w+)\s*(?:->|\.)\s*Add\(\s*"\w+"\s*,\s*"((?:[^"\\]|\\.)*)"\s*(?:,\s*(.*?))?\);',
-                        text, re.S)
+    calls = re.finditer(r'(?:(\w+)\s*=\s*&)?(\w+)\s*(?:->|\.)\s*Add\(\s*"\w+"\s*,\s*"((?:[^"\\]|\\.)*)"\s*'
+                        r'(?:,\s*(.*?))?\);', text, re.S)
     menus, parent_of = {}, {}
     for var, parent, caption, shortcut in (c.groups() for c in calls):
         if caption == "-":
             continue
-        parent_of[var] = (parent, plain(caption))
+        if var:
+            parent_of[var] = (parent, plain(caption))
         if parent == "MainMenu":
             menus.setdefault(plain(caption), {})
         elif parent in parent_of:
