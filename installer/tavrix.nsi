@@ -61,7 +61,7 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "© 2026 ${PUBLISHER}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_TEXT "Программа ${PRODUCT} ${VERSION} установлена в папку$\r$\n$INSTDIR.$\r$\n$\r$\nПри первом запуске она предложит создать программную группу и станет открывать списки документов (.tvr)."
+!define MUI_FINISHPAGE_TEXT "Программа ${PRODUCT} ${VERSION} установлена в папку$\r$\n$INSTDIR.$\r$\n$\r$\nПри первом запуске она предложит создать программную группу."
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${LICENCE}"
