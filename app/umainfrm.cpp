@@ -47,11 +47,12 @@ void ApplyLayout(const StoredLayout& layout, forms::Form& mainForm, forms::Table
   set(mainForm, layout.width, &forms::Rect::width);
   set(mainForm, layout.left, &forms::Rect::left);
   set(mainForm, layout.top, &forms::Rect::top);
-  // The settings keep column widths, as the window's place, in the pixels of
-  // the screen they were saved on; the table keeps design pixels.
+  // The settings keep column widths in 96-DPI pixels, the units of the
+  // program's earlier, unscaled versions, as the table does: the headings read
+  // the same at every screen scale.
   for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c) {
     const std::optional<int>& w = layout.columns[static_cast<size_t>(c)];
-    if (w && c < table.ColumnCount()) table.SetColWidth(c, forms::ToDesign(*w, mainForm.Dpi()));
+    if (w && c < table.ColumnCount()) table.SetColWidth(c, *w);
   }
   mainForm.SetState(layout.maximized ? forms::WindowState::Maximized : forms::WindowState::Normal);
   set(findForm, layout.findLeft, &forms::Rect::left);
@@ -70,8 +71,7 @@ StoredLayout CollectLayout(const forms::Form& mainForm, const forms::Table& tabl
   layout.width = restored.normal.width;
   layout.height = restored.normal.height;
   for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c)
-    layout.columns[static_cast<size_t>(c)] =
-        c < table.ColumnCount() ? forms::ToScreen(table.ColWidth(c), mainForm.Dpi()) : 0;
+    layout.columns[static_cast<size_t>(c)] = c < table.ColumnCount() ? table.ColWidth(c) : 0;
   const forms::Rect f = findForm.Bounds();
   layout.findLeft = f.left;
   layout.findTop = f.top;
@@ -127,6 +127,12 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   SetBounds({582, 141, forms::ToScreen(558, dpi), forms::ToScreen(397, dpi)});
   Create.menu = &MainMenu;
   Create.timers.push_back(&Timer1);
+  // The least the window shrinks to keeps the whole toolbar, the heading and
+  // two rows of the table above its horizontal scroll bar (the columns are
+  // wider than the window then), the editor panel and the status bar, and the
+  // width from which the editor fields follow the window (FormResize).
+  Create.minClientWidth = 392;
+  Create.minClientHeight = 42 + 4 + 20 + 2 * 20 + 18 + 148 + 19;
 
   CoolBar1.align = forms::Align::Top;
   CoolBar1.SetBounds({0, 0, 550, 42});
@@ -374,7 +380,7 @@ void TMainFrm::FormCreate() {
     if (DdeClient) CreateProgramGroup(*DdeClient, App().UI(), ProgramPath(), true);
     // The collection list is a list like any other: once it shows, its
     // commands are there to save and search it.
-    if (Load("rk731.tvr")) EnableListCommands();
+    OpenList("rk731.tvr");
     return;
   }
   SetupStart = false;
@@ -400,14 +406,15 @@ void TMainFrm::AboutBoxCreate() {
 void TMainFrm::LoadStartList() {
   const std::string arg = Argument1();
   if (arg == "-rk731") return;
+  // As after Open list, the editor panel shows the current record.
   if (!arg.empty()) {
-    if (Load(arg)) EnableListCommands();
+    OpenList(arg);
     return;
   }
   if (!Settings.enabledeffile) return;
   const std::string& def = Settings.deffile;
   const bool hasDir = !DirectoryPart(def).empty();
-  if (Load(hasDir ? def : programDir_ + def)) EnableListCommands();
+  OpenList(hasDir ? def : programDir_ + def);
 }
 
 void TMainFrm::FormShow() {
@@ -455,8 +462,11 @@ void TMainFrm::SetModified(bool on) {
 }
 
 void TMainFrm::UpdateStatus() {
+  // A list without a file name that holds changes (after New list, or Add on
+  // it) says so as a named one does.
   if (List.ListFileName.empty())
-    StatusBar1.SetText("Tavrix 2.7 — каталог документов и их файлов");
+    StatusBar1.SetText(List.Modified ? "Новый список (изменён)"
+                                     : "Tavrix 2.7 — каталог документов и их файлов");
   else
     StatusBar1.SetText(List.Modified ? List.ListFileName + " (изменён)" : List.ListFileName);
 }

@@ -576,6 +576,9 @@ class Form : public Control {
   // Show or modal showing); later changes are not shown.
   struct CreateOptions {
     int clientWidth = 0, clientHeight = 0;  // design client size; 0 = use Bounds
+    // The smallest client size the user can size the window to, in design
+    // pixels (read whenever the window is sized); 0 = no limit.
+    int minClientWidth = 0, minClientHeight = 0;
     bool centerOnScreen = false;
     bool stayOnTop = false;
     BorderStyle border = BorderStyle::Sizeable;

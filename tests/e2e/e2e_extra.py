@@ -563,6 +563,19 @@ def click(e, px: int, py: int, double: bool = False) -> None:
 
 # ------------------------------------------------------------------ typing
 
+def drag(e, start, end):
+    """Presses the left button at start, moves to end in steps, releases it."""
+    s = e.screen
+    s.xdotool("mousemove", "--sync", *start)
+    s.xdotool("mousedown", 1)
+    for i in range(1, 6):
+        s.xdotool("mousemove", "--sync", start[0] + (end[0] - start[0]) * i // 5,
+                  start[1] + (end[1] - start[1]) * i // 5)
+        time.sleep(0.05)
+    s.xdotool("mouseup", 1)
+    time.sleep(0.3)
+
+
 def type_text(e, text: str, window: int | None = None) -> None:
     """Types any text, Cyrillic included, into the focused control, as a user with
     a Russian layout would. xdotool types a letter that is not on the keyboard map by
