@@ -265,6 +265,9 @@ void TMainFrm::BuildPanel() {
   Label1.SetText("Название");
   Label1.SetBounds({4, 3, 52, 13});
   EditMark.SetBounds({64, 3, 440, 13});
+  forms::Font markFont;
+  markFont.color = 0x000090;  // dark red
+  EditMark.SetFont(markFont);
   NameEd.SetBounds({16, 18, 505, 21});
   Label2.SetText("Примечание");
   Label2.SetBounds({4, 43, 63, 13});
