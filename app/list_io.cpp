@@ -20,7 +20,7 @@ const char* const kNewerVersionNotice =
 std::string ReadErrorText(const std::string& path) { return "Невозможно прочитать файл \n\r" + path; }
 
 std::string NoMemoryText(const std::string& path) {
-  return "Список не помещается в памяти: для файла \n\r" + path + "\n\rнедостаточно памяти.";
+  return "Список из файла \n\r" + path + "\n\rне помещается в памяти.";
 }
 
 std::string WriteErrorText(const std::string& path) { return "Ошибка записи файла \n\r" + path; }

@@ -153,8 +153,8 @@ TEST_F(ListIo, OutOfMemoryWhileReadingSaysTheListDoesNotFit) {
   } huge;
   ListIoContext ctx{ui_, huge, RegionalFormats{}, false};
   DocumentList l = Filled();
-  ui_.ExpectMessage("Список не помещается в памяти: для файла \n\rhuge.tvr\n\rнедостаточно памяти.",
-                    MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  ui_.ExpectMessage("Список из файла \n\rhuge.tvr\n\rне помещается в памяти.", MsgKind::Error, Buttons::Ok,
+                    ModalResult::Ok);
   EXPECT_FALSE(LoadList(l, "huge.tvr", ctx));
   EXPECT_EQ(Rows(l), kRecords);
 }
