@@ -46,44 +46,20 @@ enum class Panel { Clean, Typed, NewTyped };
 enum class Event { Tick, Find, FindNext, DropList, DropFile, Close };
 
 const char* Name(Panel p) {
-  switch (p) {
-    case Panel::Clean:
-      return "clean panel";
-    case Panel::Typed:
-      return "typing in record 2";
-    case Panel::NewTyped:
-      return "typing in the pending new record";
-  }
-  return "";
+  static const char* const names[] = {"clean panel", "typing in record 2",
+                                      "typing in the pending new record"};
+  return names[static_cast<int>(p)];
 }
 const char* Name(Event e) {
-  switch (e) {
-    case Event::Tick:
-      return "auto-scroll tick";
-    case Event::Find:
-      return "Find";
-    case Event::FindNext:
-      return "Find next";
-    case Event::DropList:
-      return "a list dropped";
-    case Event::DropFile:
-      return "a file dropped";
-    case Event::Close:
-      return "a close request";
-  }
-  return "";
+  static const char* const names[] = {"auto-scroll tick", "Find",           "Find next",
+                                      "a list dropped",   "a file dropped", "a close request"};
+  return names[static_cast<int>(e)];
 }
 const char* Name(ModalResult a) {
-  switch (a) {
-    case ModalResult::Yes:
-      return "Yes";
-    case ModalResult::No:
-      return "No";
-    case ModalResult::Cancel:
-      return "Cancel";
-    default:
-      return "-";
-  }
+  return a == ModalResult::Yes      ? "Yes"
+         : a == ModalResult::No     ? "No"
+         : a == ModalResult::Cancel ? "Cancel"
+                                    : "-";
 }
 
 struct Program : LoadedProgram {

@@ -46,15 +46,7 @@ class Messages:
     def __init__(self, e):
         self.e = e
         self.bar = importlib.import_module("25_window_state").TaskBar(e)
-        folder = Path(e.work).parents[1] / "tools"
-        folder.mkdir(parents=True, exist_ok=True)
-        self.exe, src = folder / "winmsg.exe", folder / "winmsg.c"
-        if not (self.exe.exists() and src.exists() and src.read_text() == _WINMSG_C):
-            src.write_text(_WINMSG_C)
-            r = subprocess.run(["i686-w64-mingw32-gcc", "-O1", "-municode", "-o", str(self.exe), str(src),
-                                "-luser32"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            if r.returncode != 0:
-                raise x.DriverError("cannot build winmsg.exe: " + r.stdout.decode(errors="replace"))
+        self.exe = x.windows_helper(e, "winmsg", _WINMSG_C)
 
     def close(self, main: dict) -> None:
         self.bar.send(main, "close")
@@ -306,28 +298,26 @@ def drops_behind_questions(e):
     shown = [tuple(m.cells(i)) for i in range(4)]
     e.check(shown == records[:1] + records[2:], f"after the Remove the table shows {shown!r}")
 
+    def drop_behind_question(keys, label, question, answer):
+        x.activate(e, x.MainWindow(insp).top["rect"])
+        e.screen.key(keys)
+        x.wait_box(e, insp, r"^Warning$", proc=proc)
+        drop(e, insp, [dropped])
+        time.sleep(1.5)
+        e.shot(label)
+        x.press(e, x.box_says(insp, r"^Warning$", question), answer)
+
     # Behind the save question of Open list: Cancel, and the list is as it was.
-    x.activate(e, m.top["rect"])
-    e.screen.key("ctrl+o")
-    q = x.wait_box(e, insp, r"^Warning$", proc=proc)
-    drop(e, insp, [dropped])
-    time.sleep(1.5)
-    e.shot("drop-behind-save-question")
-    x.press(e, x.box_says(insp, r"^Warning$", "В текущем списке имеются изменения.\n\rСохранить их?"), "Cancel")
+    drop_behind_question("ctrl+o", "drop-behind-save-question",
+                         "В текущем списке имеются изменения.\n\rСохранить их?", "Cancel")
     time.sleep(1.0)
     m = x.MainWindow(insp, 6)
     shown = [tuple(m.cells(i)) for i in range(m.count)]
     e.check(shown == records[:1] + records[2:], f"after Cancel the table shows {shown!r}")
 
     # Behind the close question: Yes saves this list, and the program ends.
-    x.activate(e, m.top["rect"])
-    e.screen.key("alt+F4")
-    q = x.wait_box(e, insp, r"^Warning$", proc=proc)
-    drop(e, insp, [dropped])
-    time.sleep(1.5)
-    e.shot("drop-behind-close-question")
-    x.press(e, x.box_says(insp, r"^Warning$", "В текущий список были внесены изменения.\n\rСохранить их?"),
-            "&Yes")
+    drop_behind_question("alt+F4", "drop-behind-close-question",
+                         "В текущий список были внесены изменения.\n\rСохранить их?", "&Yes")
     code = e.wait_exit(proc, 30)
     e.check(code == 0, f"tavrix.exe ended with {code}")
     e.check(x.read_list(lst)["records"] == records[:1] + records[2:],
