@@ -20,6 +20,7 @@ INTERVAL = 500  # ms, the fastest speed
 TRIES = 30
 DROP = Path(__file__).resolve().parents[2] / "tools" / "driver" / "xdnd_drop.py"
 OPEN_DIALOG = r"^(Open|Открыть)$"
+FIND = r"^Поиск по списку$"
 
 
 _WINMSG_C = r"""
@@ -225,7 +226,22 @@ def close_requests(e):
     m = x.MainWindow(insp)
     dialog(lambda: x.press(e, {"children": m.children, "buttons": [], "window": m.top}, "&Найти..."),
            r"^Укажите расположение файла на диске$", "the document file dialog")
-    x.click_row(e, insp, 1)  # the user's own row change: the typing goes
+    # Find next with the typing still there asks too: Yes writes it into record 1
+    # and then the row moves.
+    x.activate(e, x.MainWindow(insp).top["rect"])
+    e.screen.key("ctrl+f")
+    e.screen.wait_window(FIND, timeout=10, proc=proc)
+    time.sleep(0.5)
+    x.press(e, x.box(insp, FIND), "Найти &далее")
+    x.wait_box(e, insp, r"^Warning$", proc=proc)
+    x.box_says(insp, r"^Warning$", "Изменения записи 1 \"Документ 1\" не внесены в список.\n\rВнести их?")
+    x.press(e, x.box(insp, r"^Warning$", x.MESSAGE_CLASS), "&Yes")
+    m = x.wait_for("Find next to move on", lambda: (lambda mm: mm if mm.row == 2 else None)(x.MainWindow(insp, 6)))
+    e.check(m.cells(0)[0] == "Черновик" and m.fields[0] == "Документ 3",
+            f"after Yes record 1 is {m.cells(0)!r} and the panel shows {m.fields!r}")
+    e.check(mark(insp) == "", f"the mark stays after the typing was written: {mark(insp)!r}")
+    x.press(e, x.box(insp, FIND), "&Закрыть")
+    e.screen.wait_no_window(FIND, timeout=10)
 
     # The property dialogs, the About box and an information dialog over it.
     dialog(lambda: x.menu(e, insp, x.MENU_DOCUMENT, x.ITEM_LIST_PROPERTIES), r"^Свойсва списка$",
