@@ -20,6 +20,7 @@ using forms::ShortCut;
 namespace {
 
 constexpr const char* kInsufficientData = "Недостаточно данных для изменения записи!";
+constexpr const char* kChangeHint = "Изменить подпись к документу (Enter)";
 
 ShortCut Ctrl(char key, bool shift = false) { return {key, true, shift, false}; }
 
@@ -114,6 +115,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
       Label1(&ScrollBox1, "Label1"),
       Label2(&ScrollBox1, "Label2"),
       Label3(&ScrollBox1, "Label3"),
+      EditMark(&ScrollBox1, "EditMark"),
       services_(services),
       args_(std::move(args)),
       model_(List) {
@@ -184,7 +186,7 @@ void TMainFrm::BuildToolBar() {
       {BtnNewList, 31, "Создать новый список документов (Ctrl+N)", IMG_NEWLIST, true},
       {DisBtnSaveList, 62, "Сохранить список документов (Ctrl+S)", IMG_SAVELIST, false},
       {BtnExit, 95, "Выход из программы", IMG_EXIT, true},
-      {DisBtnChange, 128, "Изменить подпись к документу (Enter)", IMG_CHANGE, false},
+      {DisBtnChange, 128, kChangeHint, IMG_CHANGE, false},
       {DisBtnErase, 159, "Удалить документ из списка", IMG_ERASE, false},
       {DisBtnNewItem, 190, "Создать новую запись (Ins)", IMG_NEWITEM, false},
       {DisBtnFind, 221, "Найти запись в списке (Ctrl+F)", IMG_FIND, false},
@@ -224,6 +226,10 @@ void TMainFrm::BuildPanel() {
 
   Label1.SetText("Название");
   Label1.SetBounds({4, 3, 52, 13});
+  EditMark.SetBounds({64, 3, 440, 13});
+  forms::Font markFont;
+  markFont.color = 0x000090;  // dark red
+  EditMark.SetFont(markFont);
   NameEd.SetBounds({16, 18, 505, 21});
   Label2.SetText("Примечание");
   Label2.SetBounds({4, 43, 63, 13});
@@ -352,6 +358,9 @@ void TMainFrm::WireEvents() {
   Table.OnRowChanged = [this] { TableClick(); };
   Table.OnClick = [this] { TableClick(); };
   Table.OnDblClick = [this] { MWordClick(); };
+  NameEd.OnChange = [this] { UpdateEditMark(); };
+  PathEd.OnChange = [this] { UpdateEditMark(); };
+  CommEd.OnChange = [this] { UpdateEditMark(); };
   Timer1.OnTimer = [this] { Timer1Timer(); };
 }
 
@@ -430,7 +439,13 @@ void TMainFrm::FormClose() {
   if (Reg && FindFrm) WriteSettings(*Reg, CollectLayout(*this, Table, *FindFrm), Settings);
 }
 
+bool TMainFrm::QueryEndSession() {
+  if (forms::ModalUp()) return !List.Modified && !EditorDirty();
+  return QuerySaveOnClose();
+}
+
 bool TMainFrm::QuerySaveOnClose() {
+  if (!SettleTyping()) return false;
   if (!List.Modified) return true;
   const ModalResult a = App().UI().MessageDlg("В текущий список были внесены изменения.\n\rСохранить их?",
                                               MsgKind::Warning, Buttons::YesNoCancel);
@@ -519,7 +534,7 @@ bool TMainFrm::QuerySaveChanges() {
 }
 
 void TMainFrm::MOpenListClick() {
-  if (!QuerySaveChanges()) return;
+  if (!SettleTyping() || !QuerySaveChanges()) return;
   const auto name = App().UI().OpenFile(OpenDlg);
   if (!name) return;
   OpenList(*name);
@@ -534,7 +549,7 @@ bool TMainFrm::OpenList(const std::string& path) {
 }
 
 void TMainFrm::MNewListClick() {
-  if (!QuerySaveChanges()) return;
+  if (!SettleTyping() || !QuerySaveChanges()) return;
   List.ClearList();
   DropPendingRecord();
   ShowCurrentRecord();
@@ -558,6 +573,8 @@ void TMainFrm::ShowCurrentRecord() {
 }
 
 void TMainFrm::MSaveListClick() {
+  // A save leaves the fields as they are: No saves without their typing.
+  if (!SettleTyping(true)) return;
   if (List.ListFileName.empty()) {
     const auto name = App().UI().SaveFile(SaveDlg);
     if (!name) return;
@@ -568,6 +585,7 @@ void TMainFrm::MSaveListClick() {
 }
 
 void TMainFrm::N4Click() {
+  if (!SettleTyping(true)) return;
   const auto name = App().UI().SaveFile(SaveAsDlg);
   if (!name) return;
   if (Save(*name)) SetModified(false);
@@ -586,7 +604,7 @@ void TMainFrm::TableClick() {
   if (row <= 0 || row >= List.RowCount()) {
     CmdWord.SetEnabled(false);
     CmdPrint.SetEnabled(false);
-    editorRow_ = -1;
+    NoteEditorFilled(0);
     return;
   }
   const bool hasPath = !List.Cell(row, 1).empty();
@@ -595,20 +613,94 @@ void TMainFrm::TableClick() {
   NameEd.SetText(std::string(List.Cell(row, 0)));
   PathEd.SetText(std::string(List.Cell(row, 1)));
   CommEd.SetText(std::string(List.Cell(row, 2)));
-  editorRow_ = row;
+  NoteEditorFilled(row);
+}
+
+void TMainFrm::NoteEditorFilled(int row) {
+  editorFilled_ = row > 0;
+  editorRecord_.Set(row > 0 ? row : 0);
+  filledName_ = row > 0 ? std::string(List.Cell(row, 0)) : std::string();
+  filledPath_ = row > 0 ? std::string(List.Cell(row, 1)) : std::string();
+  filledComment_ = row > 0 ? std::string(List.Cell(row, 2)) : std::string();
+  UpdateEditMark();
+}
+
+bool TMainFrm::EditorDirty() const {
+  if (!editorFilled_ || editorRecord_.Row() <= 0) return false;
+  return NameEd.Text() != filledName_ || PathEd.Text() != filledPath_ ||
+         StoredLineBreaks(CommEd.Text()) != StoredLineBreaks(filledComment_);
+}
+
+void TMainFrm::UpdateEditMark() {
+  if (!EditorDirty()) {
+    EditMark.SetText("");
+    DisBtnChange.SetHint(kChangeHint);
+    return;
+  }
+  const std::string n = std::to_string(editorRecord_.Row());
+  const bool isNew = List.PendingNewRecord && editorRecord_.Row() == pendingRow_;
+  EditMark.SetText(isNew ? "* Новая запись " + n + ": Enter внесёт её в список"
+                         : "* Изменено: Enter запишет в запись " + n);
+  DisBtnChange.SetHint("Изменить подпись к документу " + n + " (Enter)");
+}
+
+std::string TMainFrm::TypingQuestion() const {
+  const int row = editorRecord_.Row();
+  const std::string n = std::to_string(row);
+  if (List.PendingNewRecord && row == pendingRow_)
+    return "Текст новой записи " + n + " не внесён в список.\n\rВнести его?";
+  return "Изменения записи " + n + " \"" + std::string(List.Cell(row, 0)) +
+         "\" не внесены в список.\n\rВнести их?";
+}
+
+bool TMainFrm::SettleTyping(bool keepOnNo) {
+  if (!EditorDirty()) return true;
+  const ModalResult a = App().UI().MessageDlg(TypingQuestion(), MsgKind::Warning, Buttons::YesNoCancel);
+  if (a == ModalResult::No) {
+    if (!keepOnNo) {
+      NameEd.SetText(filledName_);
+      PathEd.SetText(filledPath_);
+      CommEd.SetText(filledComment_);
+    }
+    return true;
+  }
+  if (a != ModalResult::Yes) return false;
+  const int row = editorRecord_.Row();
+  if (row <= 0) return false;  // its record went while the question was open: nothing is written
+  if (NameEd.Text().empty() || PathEd.Text().empty()) {
+    App().UI().ShowMessage(kInsufficientData);
+    return false;
+  }
+  StoreEditorFields();
+  SetModified(true);
+  if (List.PendingNewRecord && row == pendingRow_) DropPendingRecord();
+  UpdateEditMark();
+  return true;
+}
+
+bool TMainFrm::EditorHoldsScroll() const {
+  return EditorDirty() || panelDialogs_ > 0 || NameEd.Focused() || PathEd.Focused() || CommEd.Focused();
 }
 
 int TMainFrm::EditorTargetRow() const {
+  if (editorFilled_) {
+    const int row = editorRecord_.Row();
+    return row > 0 && row < List.RowCount() ? row : -1;
+  }
   const int row = Table.Row();
-  if (row <= 0 || row >= List.RowCount()) return -1;
-  if (editorRow_ > 0 && editorRow_ != row) return editorRow_ < List.RowCount() ? editorRow_ : -1;
-  return row;
+  return row <= 0 || row >= List.RowCount() ? -1 : row;
 }
 
 bool TMainFrm::StoreEditorFields() {
   const int row = EditorTargetRow();
   if (row <= 0) return false;
   List.StoreRecord(row, NameEd.Text(), PathEd.Text(), StoredLineBreaks(CommEd.Text()));
+  // The fields now hold what the record holds.
+  editorFilled_ = true;
+  editorRecord_.Set(row);
+  filledName_ = NameEd.Text();
+  filledPath_ = PathEd.Text();
+  filledComment_ = std::string(List.Cell(row, 2));
   return true;
 }
 
@@ -633,6 +725,9 @@ void TMainFrm::SelectLastRow() {
 }
 
 void TMainFrm::MAddClick() {
+  // A pending record takes the fields below, as Add's first step; other
+  // typing is offered to its record first.
+  if (!List.PendingNewRecord && !SettleTyping()) return;
   const std::optional<size_t> pending = PendingCommitBytes();
   if (!pending) return;
   const bool commit = *pending != 0;
@@ -652,6 +747,7 @@ void TMainFrm::MAddClick() {
   CmdRemove.SetEnabled(true);
   SetModified(true);
   CmdAdd.SetEnabled(true);
+  UpdateEditMark();
 }
 
 namespace {
@@ -668,7 +764,7 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (LowerExtension(path) != ".tvr" || !files.Exists(path)) continue;
     // The first list file among them opens, as Open does; the rest is left.
-    if (QuerySaveChanges()) OpenList(path);
+    if (SettleTyping() && QuerySaveChanges()) OpenList(path);
     return;
   }
   if (!CmdAdd.Enabled()) return;  // no list to add to
@@ -681,7 +777,9 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
     }
   }
   if (added.empty()) return;
-  // A pending new record first, as Add deals with it.
+  // The last dropped record becomes current: typing not in its record is
+  // offered to it first, and a pending new record is committed as Add does.
+  if (!List.PendingNewRecord && !SettleTyping()) return;
   const std::optional<size_t> pending = PendingCommitBytes();
   if (!pending) return;
   const bool commit = *pending != 0;
@@ -715,17 +813,21 @@ void TMainFrm::MChangeClick() {
   SetModified(true);
   List.PendingNewRecord = false;
   pendingRow_ = -1;
+  UpdateEditMark();
   Table.SetFocus();
 }
 
 void TMainFrm::MRemoveClick() {
   if (List.RecordCount() == 0) return;
-  const int row = Table.Row();
+  int row = Table.Row();
   if (row <= 0) return;
+  // The record asked about is removed, wherever the selection moved
+  // meanwhile; when it went from the list, nothing is removed.
+  const TrackedRecord asked(List, row);
   const std::string question = "Удалить \"" + std::string(List.Cell(row, 0)) + "\"\n\rиз списка?";
   if (App().UI().MessageDlg(question, MsgKind::Confirmation, Buttons::YesNo) != ModalResult::Yes) return;
-  if (row >= List.RowCount()) return;
-  // The row asked about is removed, wherever a timer tick moved the selection meanwhile.
+  row = asked.Row();
+  if (row <= 0) return;
   const std::string path(List.Cell(row, 1));
   List.RemoveRecord(row);
   if (List.PendingNewRecord && pendingRow_ >= 0) {
@@ -745,6 +847,13 @@ void TMainFrm::MRemoveClick() {
 }
 
 void TMainFrm::FileBtnClick() {
+  // The chosen path goes into the record the panel shows now: auto-scroll
+  // waits while the dialog is open.
+  struct Open {
+    int& n;
+    explicit Open(int& count) : n(count) { ++n; }
+    ~Open() { --n; }
+  } open(panelDialogs_);
   if (const auto name = App().UI().OpenFile(OpenDocDlg)) PathEd.SetText(*name);
 }
 
@@ -769,12 +878,29 @@ void TMainFrm::MPrintClick() {
 void TMainFrm::ScrollBtnClick() {
   Timer1.SetInterval(Timer1.Interval() == 0 ? Settings.ScrollInterval : 0);
   ScrollRow = Table.Row();
+  scrollHeld_ = false;
+  // Started, it runs for a user who watches the table, not one at the fields.
+  if (Timer1.Interval() != 0 && !EditorDirty()) Table.SetFocus();
 }
 
 void TMainFrm::Timer1Timer() {
   if (List.ListFileName.empty() || ScrollRow < 0 || ScrollRow + 1 > Table.RowCount()) {
     Timer1.SetInterval(0);
     return;
+  }
+  // Only the user's own row change replaces what the user is typing: the
+  // ticks wait, and then go on from the row that is current.
+  if (EditorHoldsScroll()) {
+    scrollHeld_ = true;
+    return;
+  }
+  if (scrollHeld_) {
+    scrollHeld_ = false;
+    ScrollRow = Table.Row() + 1;
+    if (ScrollRow + 1 > Table.RowCount()) {
+      Timer1.SetInterval(0);
+      return;
+    }
   }
   Table.SelectRow(ScrollRow);
   ++ScrollRow;

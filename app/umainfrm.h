@@ -79,6 +79,9 @@ class TMainFrm : public forms::Form {
   forms::Memo CommEd;
   forms::Button FileBtn;
   forms::Label Label1, Label2, Label3;
+  // Beside the panel's first heading while the fields hold typing that is not
+  // in its record yet: which record Enter writes it into.
+  forms::Label EditMark;
 
   forms::MainMenu MainMenu;
   forms::MenuItem *N1 = nullptr, *MOpenList = nullptr, *MNewList = nullptr, *NListProp = nullptr,
@@ -158,8 +161,23 @@ class TMainFrm : public forms::Form {
   // Loads or saves with the busy cursor; the table follows a load.
   bool Load(const std::string& path);
   bool Save(const std::string& path);
-  // WM_QUERYENDSESSION: only the unsaved-changes question runs.
-  bool QueryEndSession() { return QuerySaveOnClose(); }
+  // WM_QUERYENDSESSION: only the questions of a close run. Behind a modal box
+  // or dialog no question is put over it: the session may end only when
+  // nothing would be lost.
+  bool QueryEndSession();
+  // The editor fields hold typing that differs from the record they were
+  // filled from (also the pending new record, filled empty, once typed into).
+  bool EditorDirty() const;
+  // The row of the record the typing belongs to; 0 for none.
+  int EditorRecordRow() const { return editorFilled_ ? editorRecord_.Row() : 0; }
+  // Before anything but the user's own row change replaces the fields: typing
+  // that is not in its record yet is offered to it (Yes writes it, refused by
+  // the "not enough data" message when a field it needs is empty; No throws
+  // it away, or with keepOnNo leaves it in the fields; Cancel keeps it). True
+  // when the command may go on.
+  bool SettleTyping(bool keepOnNo = false);
+  // The question SettleTyping asks.
+  std::string TypingQuestion() const;
 
  private:
   void BuildToolBar();
@@ -190,6 +208,13 @@ class TMainFrm : public forms::Form {
   std::optional<size_t> PendingCommitBytes();
   // The last row becomes current (as a click on it) after rows were appended.
   void SelectLastRow();
+  // The fields now show `row` as it is stored (0: no record).
+  void NoteEditorFilled(int row);
+  // The panel's mark and Change's hint follow the fields.
+  void UpdateEditMark();
+  // Auto-scroll waits while the user is at the fields: typing not in its
+  // record, the keyboard focus in a field, or a dialog of the panel open.
+  bool EditorHoldsScroll() const;
 
   platform::Services& services_;
   std::vector<std::string> args_;
@@ -198,7 +223,13 @@ class TMainFrm : public forms::Form {
   bool quit_ = false;
   bool aboutShownAtStart_ = false;
   int pendingRow_ = -1;  // the row of the pending new record, -1 when it is not known
-  int editorRow_ = -1;   // the record row the editor fields were filled from, -1 for none
+  // The record the editor fields were filled from, followed by its identity,
+  // and the texts it had then.
+  bool editorFilled_ = false;
+  TrackedRecord editorRecord_{List};
+  std::string filledName_, filledPath_, filledComment_;
+  int panelDialogs_ = 0;     // dialogs of the panel open (the document file's)
+  bool scrollHeld_ = false;  // a tick waited for the user at the fields
 };
 
 }  // namespace tavrix

@@ -615,6 +615,9 @@ class Form : public Control {
   // (CP1251), in the order given. A window accepts dropped files only when
   // this is set before it is made.
   std::function<void(const std::vector<std::string>& paths)> OnDropFiles;
+  // Files dropped from outside: OnDropFiles, unless a modal box or dialog is
+  // up (the drop is refused then). True when they were taken.
+  bool DropFiles(const std::vector<std::string>& paths);
 
   void Show();  // non-modal; brings it forward when already shown
   void Hide();

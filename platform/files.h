@@ -36,7 +36,8 @@ struct Entry {
 class Files {
  public:
   virtual ~Files() = default;
-  // Reads the whole file; false when it cannot be opened or read.
+  // Reads the whole file; false when it cannot be opened or read. Throws
+  // std::bad_alloc when its bytes do not fit in the memory left.
   virtual bool ReadAll(const std::string& path, std::vector<char>& out) = 0;
   // Reads the file from its start into `sink` until its end or until the sink
   // wants no more, holding no more of it than a piece; false when it cannot

@@ -508,7 +508,7 @@ class FormPeer : public NativePeer {
           paths.push_back(Narrow(name));
         }
         DragFinish(drop);
-        if (form_.OnDropFiles && !paths.empty()) RunHandler([&] { form_.OnDropFiles(paths); });
+        RunHandler([&] { form_.DropFiles(paths); });
         return 0;
       }
       case WM_MENUCHAR:

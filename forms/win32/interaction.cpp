@@ -139,6 +139,7 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& messa
     bx += bw + bgap;
   }
 
+  const ModalScope up;
   std::vector<HWND> disabled = DisableThreadWindows(box, st.keepEnabled);
   ShowWindow(box, SW_SHOW);
   SetForegroundWindow(box);
@@ -287,6 +288,7 @@ static std::optional<std::string> FileDialog(const FileDialogSpec& options, bool
   ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
   ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_ENABLESIZING;
+  const ModalScope up;
   if (options.hideReadOnly) ofn.Flags |= OFN_HIDEREADONLY;
   if (options.pathMustExist) ofn.Flags |= OFN_PATHMUSTEXIST;
   if (options.fileMustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
@@ -310,6 +312,7 @@ bool Win32Interaction::PrintDialog(const std::function<void(void* printerDc)>& j
   pd.hwndOwner = ActiveOwner();
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
   pd.nCopies = 1;
+  const ModalScope up;
   const BOOL ok = PrintDlgW(&pd);
   // What the dialog hands over goes back however the job ends.
   struct Handed {

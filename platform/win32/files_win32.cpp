@@ -82,11 +82,7 @@ class Win32Files final : public Files {
         static_cast<unsigned long long>(size.QuadPart) > out.max_size() || size.QuadPart > 0x7FFFFFFFLL)
       return false;
     std::vector<char> bytes;
-    try {
-      bytes.resize(static_cast<size_t>(size.QuadPart));
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+    bytes.resize(static_cast<size_t>(size.QuadPart));  // std::bad_alloc when it does not fit
     size_t done = 0;
     while (done < bytes.size()) {
       DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));

@@ -142,7 +142,7 @@ TEST_F(ListIo, ReadErrorsAreReportedAndKeepTheOpenList) {
 }
 
 // A file too large for the memory left is a read error, not a crash.
-TEST_F(ListIo, OutOfMemoryWhileReadingIsAReadError) {
+TEST_F(ListIo, OutOfMemoryWhileReadingSaysTheListDoesNotFit) {
   struct HugeFiles : platform::Files {
     bool ReadAll(const std::string&, std::vector<char>&) override { throw std::bad_alloc(); }
     bool WriteSafely(const std::string&, const std::vector<char>&) override { return false; }
@@ -156,7 +156,8 @@ TEST_F(ListIo, OutOfMemoryWhileReadingIsAReadError) {
   } huge;
   ListIoContext ctx{ui_, huge, RegionalFormats{}, false};
   DocumentList l = Filled();
-  ui_.ExpectMessage("Невозможно прочитать файл \n\rhuge.tvr", MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  ui_.ExpectMessage("Список из файла \n\rhuge.tvr\n\rне помещается в памяти.", MsgKind::Error, Buttons::Ok,
+                    ModalResult::Ok);
   EXPECT_FALSE(LoadList(l, "huge.tvr", ctx));
   EXPECT_EQ(Rows(l), kRecords);
 }

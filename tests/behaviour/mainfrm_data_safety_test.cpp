@@ -104,7 +104,10 @@ TEST_F(DataSafety, ADraftStaysInTheListItWasStartedIn) {
   m().NameEd.SetText("Черновик");
   m().PathEd.SetText("draft.doc");
   p.PutList(kOther, kOtherRecords);
-  ui().ExpectMessage(kUnsaved, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No).ExpectOpen(kOther);
+  ui().ExpectMessage("Текст новой записи 5 не внесён в список.\n\rВнести его?", MsgKind::Warning,
+                     Buttons::YesNoCancel, ModalResult::No)
+      .ExpectMessage(kUnsaved, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No)
+      .ExpectOpen(kOther);
   m().KeyDown({'O', true, false, false});
   EXPECT_FALSE(m().List.PendingNewRecord);
   // Ins in the opened list appends an empty record and writes nothing over its own.
@@ -119,7 +122,10 @@ TEST_F(DataSafety, ADraftStaysInTheListItWasStartedIn) {
   // The same through New list, with the record just appended as the draft.
   m().NameEd.SetText("Ещё черновик");
   m().PathEd.SetText("draft2.doc");
-  m().KeyDown({'N', true, false, false});  // saved just now: nothing to ask
+  // Saved just now: only the draft is asked about.
+  ui().ExpectMessage("Текст новой записи 4 не внесён в список.\n\rВнести его?", MsgKind::Warning,
+                     Buttons::YesNoCancel, ModalResult::No);
+  m().KeyDown({'N', true, false, false});
   m().KeyDown({forms::keys::Insert});
   EXPECT_TRUE(ui().Done());
   EXPECT_EQ(m().List.RecordCount(), 1);

@@ -211,6 +211,21 @@ int wmain(int argc, wchar_t **argv) {
 """
 
 
+def windows_helper(e, name: str, source: str, libs=("-luser32",)) -> Path:
+    """A small Windows program of the driver's, built from its C source with MinGW
+    once per output folder (again when the source changed); gives the .exe."""
+    folder = Path(e.work).parents[1] / "tools"
+    folder.mkdir(parents=True, exist_ok=True)
+    exe, src = folder / f"{name}.exe", folder / f"{name}.c"
+    if not (exe.exists() and src.exists() and src.read_text() == source):
+        src.write_text(source)
+        r = subprocess.run(["i686-w64-mingw32-gcc", "-O1", "-municode", "-o", str(exe), str(src), *libs],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if r.returncode != 0:
+            raise DriverError(f"cannot build {name}.exe: " + r.stdout.decode(errors="replace"))
+    return exe
+
+
 class Inspector:
     """Reads the windows on the screen from a separate process (wininspect.exe)."""
 
