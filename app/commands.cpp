@@ -228,8 +228,9 @@ static_assert(EveryPictureHasItsFiles(), "a command's picture has no files in re
 static_assert(EveryPictureFileIsUsed(), "a picture in resources/toolbar/ belongs to no command");
 static_assert(BevelsSeparateTheGroups(), "the toolbar's groups must be 1, 2, ... with one bevel between two");
 
-std::string HintOf(const Row& r) {
+std::string HintOf(const Row& r, std::string_view detail = {}) {
   std::string hint = r.hint;
+  if (!detail.empty()) (hint += ' ') += detail;
   if (r.keyInHint && r.key.key) hint += " (" + forms::ShortCutText(r.key) + ")";
   return hint;
 }
@@ -322,6 +323,14 @@ forms::MenuItem* CommandControls::Item(std::string_view name) const {
 Command CommandControls::Of(std::string_view name) const {
   for (const Command& c : commands_)
     if ((c.button && c.button->Name() == name) || (c.item && c.item->Name() == name)) return c;
+  Unknown(name);
+}
+
+std::string CommandControls::Hint(std::string_view name, std::string_view detail) const {
+  for (size_t i = 0; i < std::size(kCommands); ++i)
+    if ((kCommands[i].button && name == kCommands[i].button) ||
+        (kCommands[i].item && name == kCommands[i].item))
+      return HintOf(kCommands[i], detail);
   Unknown(name);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,9 @@ class CommandControls {
   forms::MenuItem* Item(std::string_view name) const;
   // The button and the item of a command, by the name of either.
   Command Of(std::string_view name) const;
+  // The tooltip of a command's button, by the name of its button or item, with
+  // a detail put in before its key: "Изменить подпись к документу 3 (Enter)".
+  std::string Hint(std::string_view name, std::string_view detail = {}) const;
 
   // A list has been opened: every command of a list is enabled, Save is
   // disabled until the list changes.

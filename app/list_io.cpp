@@ -19,6 +19,10 @@ const char* const kNewerVersionNotice =
 
 std::string ReadErrorText(const std::string& path) { return "Невозможно прочитать файл \n\r" + path; }
 
+std::string NoMemoryText(const std::string& path) {
+  return "Список из файла \n\r" + path + "\n\rне помещается в памяти.";
+}
+
 std::string WriteErrorText(const std::string& path) { return "Ошибка записи файла \n\r" + path; }
 
 std::string OlderFormatQuestion(const std::string& path) {
@@ -33,6 +37,12 @@ namespace {
 
 bool ReadFailed(const std::string& path, ListIoContext& ctx) {
   if (!ctx.setupStart) ctx.ui.MessageDlg(ReadErrorText(path), MsgKind::Error, Buttons::Ok);
+  return false;
+}
+
+// The file is readable, but its list needs more memory than is left.
+bool NoMemory(const std::string& path, ListIoContext& ctx) {
+  if (!ctx.setupStart) ctx.ui.MessageDlg(NoMemoryText(path), MsgKind::Error, Buttons::Ok);
   return false;
 }
 
@@ -51,12 +61,15 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
     }
   } restore{list, before};
   ResetAttributesForLoad(list.Attr);
+  // A save of this list that was killed part-way left its temporary file,
+  // as large as the list; no save reads it back.
+  ctx.files.RemoveSaveLeftover(path);
 
   std::vector<char> bytes;
   try {
     if (!ctx.files.ReadAll(path, bytes)) return ReadFailed(path, ctx);
   } catch (const std::bad_alloc&) {  // a file larger than the memory left
-    return ReadFailed(path, ctx);
+    return NoMemory(path, ctx);
   } catch (const std::length_error&) {
     return ReadFailed(path, ctx);
   }
@@ -83,7 +96,7 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
   } catch (const std::length_error&) {
     return ReadFailed(path, ctx);
   } catch (const std::bad_alloc&) {
-    return ReadFailed(path, ctx);
+    return NoMemory(path, ctx);
   }
   ApplyParsedList(list, std::move(parsed));
   list.ListFileName = path;
@@ -93,6 +106,7 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
 
 bool SaveList(const DocumentList& list, const std::string& path, ListIoContext& ctx) {
   bool ok = false;
+  ctx.files.RemoveSaveLeftover(path);  // also when this save fails before it writes
   try {
     // Written as it is made: a save needs no copy of the whole file in memory.
     ok = ctx.files.WriteSafelyStreamed(path, [&](const platform::Files::ByteWriter& write) {

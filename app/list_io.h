@@ -28,6 +28,7 @@ bool SaveList(const DocumentList& list, const std::string& path, ListIoContext& 
 // The texts shown by the two operations.
 std::string ReadErrorText(const std::string& path);
 std::string WriteErrorText(const std::string& path);
+std::string NoMemoryText(const std::string& path);
 std::string OlderFormatQuestion(const std::string& path);
 extern const char* const kNewerVersionNotice;
 

@@ -21,6 +21,7 @@ bool TavrixProgram::Create() {
   }
   find_ = app_.CreateForm<TFindFrm>(main_->List, main_->Table);
   main_->FindFrm = find_.get();
+  find_->BeforeRowChange = [m = main_.get()] { return m->SettleTyping(); };
   // Making the About box reads the stored settings into the windows made
   // before it and opens the start list.
   about_ = app_.CreateForm<TAboutBox>(*services_.web, [m = main_.get()] { m->AboutBoxCreate(); });

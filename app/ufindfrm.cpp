@@ -74,7 +74,13 @@ void TFindFrm::FindBtnClick() {
   if (list_.RowCount() <= 1) return;
   const TextMatcher matcher(FindEd.Text());
   const auto dir = OrderGrp.ItemIndex() == 0 ? SearchDirection::Up : SearchDirection::Down;
-  const int found = FindFirst(list_, matcher, ScopeOf(WereGrp.ItemIndex()), dir);
+  const SearchScope scope = ScopeOf(WereGrp.ItemIndex());
+  int found = FindFirst(list_, matcher, scope, dir);
+  if (found <= 0 || found == table_.Row()) return;
+  const uint64_t before = list_.Generation();
+  if (BeforeRowChange && !BeforeRowChange()) return;
+  // Typing written into its record may change what matches.
+  if (list_.Generation() != before) found = FindFirst(list_, matcher, scope, dir);
   if (found > 0) table_.SetRow(found);
 }
 
@@ -84,6 +90,7 @@ void TFindFrm::FindNextBtnClick() {
   const TextMatcher matcher(FindEd.Text());
   const bool up = OrderGrp.ItemIndex() == 0;
   const SearchScope scope = ScopeOf(WereGrp.ItemIndex());
+  const SearchDirection dir = up ? SearchDirection::Up : SearchDirection::Down;
 
   // First move one place in the search direction, wrapping at the ends. The
   // move is a change of the current row of its own, even when nothing is found.
@@ -93,9 +100,13 @@ void TFindFrm::FindNextBtnClick() {
     start = current <= 1 || current >= rows ? rows - 1 : current - 1;
   else
     start = current >= rows - 1 || current < 1 ? 1 : current + 1;
+  int found = FindFrom(list_, start, matcher, scope, dir);
+  if (start != current || (found > 0 && found != current)) {
+    const uint64_t before = list_.Generation();
+    if (BeforeRowChange && !BeforeRowChange()) return;
+    if (list_.Generation() != before) found = FindFrom(list_, start, matcher, scope, dir);
+  }
   table_.SetRow(start);
-
-  const int found = FindFrom(list_, start, matcher, scope, up ? SearchDirection::Up : SearchDirection::Down);
   if (found > 0) table_.SetRow(found);
 }
 

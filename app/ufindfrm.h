@@ -3,6 +3,8 @@
 // row. Not modal; made at start and kept (with its settings) for the run.
 #pragma once
 
+#include <functional>
+
 #include "core/document_list.h"
 #include "forms/application.h"
 #include "forms/controls.h"
@@ -24,6 +26,10 @@ class TFindFrm : public forms::Form {
   forms::Button FindNextBtn{this, "FindNextBtn"};
   forms::Button CloseBtn{this, "CloseBtn"};
   forms::Button HelpBtn{this, "HelpBtn"};
+
+  // Asked before a search makes another row current: false keeps the row.
+  // It may write the editor's typing into its record first.
+  std::function<bool()> BeforeRowChange;
 
   void FormShow();
   void FindBtnClick();

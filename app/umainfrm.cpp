@@ -15,58 +15,14 @@ namespace tavrix {
 using forms::Buttons;
 using forms::ModalResult;
 using forms::MsgKind;
-namespace shell_result = platform::shell_result;
 
 namespace {
 
 constexpr const char* kInsufficientData = "Недостаточно данных для изменения записи!";
-constexpr const char* kTooLongName = "Слишком длинное имя файла:\n\r";
-// A document opened for the user is shown: started hidden, its program would
-// run with no window the user could see or close.
-constexpr platform::ShowMode kOpenDocumentShow = platform::ShowMode::Normal;
 
 const forms::FileFilter kListFilter{"Списки документов 2.5 и 2.6 (TVR)", "*.tvr"};
 
 }  // namespace
-
-std::string OpenFailureMessage(int r) {
-  switch (r) {
-    case shell_result::OutOfResources:
-      return "Недостаточно ресурсов для запуска программы";
-    case shell_result::FileNotFound:
-      return "Указанный файл не найден";
-    case shell_result::PathNotFound:
-      return "Указанный путь не найден";
-    case shell_result::AccessDenied:
-    case shell_result::SharingViolation:
-      return "Windows не разрешает доступ к файлу.\n\rВозможно, файл уже открыт другой программой.";
-    case shell_result::AssociationIncomplete:
-      return "Файл указанного типа неверно ассоциирован.";
-    case shell_result::NoAssociation:
-      return "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
-             "Проверьте наличие программы для просмотра файлов указанного типа.";
-    default:
-      return "Системная ошибка при загрузке файла";
-  }
-}
-
-std::string PrintFailureMessage(int r) {
-  switch (r) {
-    case shell_result::OutOfResources:
-      return "Недостаточно ресурсов для запуска файла на печать";
-    case shell_result::FileNotFound:
-      return "Указанный файл не найден";
-    case shell_result::PathNotFound:
-      return "Указанный путь не найден";
-    case shell_result::SharingViolation:
-      return "Нет доступа к файлу";
-    case shell_result::NoAssociation:
-      return "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
-             "Проверьте наличие программы, печатающую файл указанного типа.";
-    default:
-      return "Системная ошибка при загрузке файла на принтер";
-  }
-}
 
 void ApplyLayout(const StoredLayout& layout, forms::Form& mainForm, forms::Table& table,
                  forms::Form& findForm) {
@@ -81,11 +37,12 @@ void ApplyLayout(const StoredLayout& layout, forms::Form& mainForm, forms::Table
   set(mainForm, layout.width, &forms::Rect::width);
   set(mainForm, layout.left, &forms::Rect::left);
   set(mainForm, layout.top, &forms::Rect::top);
-  // The settings keep column widths, as the window's place, in the pixels of
-  // the screen they were saved on; the table keeps design pixels.
+  // The settings keep column widths in 96-DPI pixels, the units of the
+  // program's earlier, unscaled versions, as the table does: the headings read
+  // the same at every screen scale.
   for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c) {
     const std::optional<int>& w = layout.columns[static_cast<size_t>(c)];
-    if (w && c < table.ColumnCount()) table.SetColWidth(c, forms::ToDesign(*w, mainForm.Dpi()));
+    if (w && c < table.ColumnCount()) table.SetColWidth(c, *w);
   }
   mainForm.SetState(layout.maximized ? forms::WindowState::Maximized : forms::WindowState::Normal);
   set(findForm, layout.findLeft, &forms::Rect::left);
@@ -104,8 +61,7 @@ StoredLayout CollectLayout(const forms::Form& mainForm, const forms::Table& tabl
   layout.width = restored.normal.width;
   layout.height = restored.normal.height;
   for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c)
-    layout.columns[static_cast<size_t>(c)] =
-        c < table.ColumnCount() ? forms::ToScreen(table.ColWidth(c), mainForm.Dpi()) : 0;
+    layout.columns[static_cast<size_t>(c)] = c < table.ColumnCount() ? table.ColWidth(c) : 0;
   const forms::Rect f = findForm.Bounds();
   layout.findLeft = f.left;
   layout.findTop = f.top;
@@ -133,6 +89,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
       Label1(&ScrollBox1, "Label1"),
       Label2(&ScrollBox1, "Label2"),
       Label3(&ScrollBox1, "Label3"),
+      EditMark(&ScrollBox1, "EditMark"),
       services_(services),
       args_(std::move(args)),
       model_(List) {
@@ -146,6 +103,12 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   SetBounds({582, 141, forms::ToScreen(558, dpi), forms::ToScreen(397, dpi)});
   Create.menu = &MainMenu;
   Create.timers.push_back(&Timer1);
+  // The least the window shrinks to keeps the whole toolbar, the heading and
+  // two rows of the table above its horizontal scroll bar (the columns are
+  // wider than the window then), the editor panel and the status bar, and the
+  // width from which the editor fields follow the window (FormResize).
+  Create.minClientWidth = 392;
+  Create.minClientHeight = 42 + 4 + 20 + 2 * 20 + 18 + 148 + 19;
 
   CoolBar1.align = forms::Align::Top;
   CoolBar1.SetBounds({0, 0, 550, 42});
@@ -205,6 +168,10 @@ void TMainFrm::BuildPanel() {
 
   Label1.SetText("Название");
   Label1.SetBounds({4, 3, 52, 13});
+  EditMark.SetBounds({64, 3, 440, 13});
+  forms::Font markFont;
+  markFont.color = 0x000090;  // dark red
+  EditMark.SetFont(markFont);
   NameEd.SetBounds({16, 18, 505, 21});
   Label2.SetText("Примечание");
   Label2.SetBounds({4, 43, 63, 13});
@@ -265,6 +232,9 @@ void TMainFrm::WireEvents() {
   Table.OnRowChanged = [this] { TableClick(); };
   Table.OnClick = [this] { TableClick(); };
   Table.OnDblClick = [this] { MWordClick(); };
+  NameEd.OnChange = [this] { UpdateEditMark(); };
+  PathEd.OnChange = [this] { UpdateEditMark(); };
+  CommEd.OnChange = [this] { UpdateEditMark(); };
   Timer1.OnTimer = [this] { Timer1Timer(); };
 }
 
@@ -293,7 +263,7 @@ void TMainFrm::FormCreate() {
     if (DdeClient) CreateProgramGroup(*DdeClient, App().UI(), ProgramPath(), true);
     // The collection list is a list like any other: once it shows, its
     // commands are there to save and search it.
-    if (Load("rk731.tvr")) EnableListCommands();
+    OpenList("rk731.tvr");
     return;
   }
   SetupStart = false;
@@ -319,14 +289,15 @@ void TMainFrm::AboutBoxCreate() {
 void TMainFrm::LoadStartList() {
   const std::string arg = Argument1();
   if (arg == "-rk731") return;
+  // As after Open list, the editor panel shows the current record.
   if (!arg.empty()) {
-    if (Load(arg)) EnableListCommands();
+    OpenList(arg);
     return;
   }
   if (!Settings.enabledeffile) return;
   const std::string& def = Settings.deffile;
   const bool hasDir = !DirectoryPart(def).empty();
-  if (Load(hasDir ? def : programDir_ + def)) EnableListCommands();
+  OpenList(hasDir ? def : programDir_ + def);
 }
 
 void TMainFrm::FormShow() {
@@ -342,7 +313,13 @@ void TMainFrm::FormClose() {
   if (Reg && FindFrm) WriteSettings(*Reg, CollectLayout(*this, Table, *FindFrm), Settings);
 }
 
+bool TMainFrm::QueryEndSession() {
+  if (forms::ModalUp()) return !List.Modified && !EditorDirty();
+  return QuerySaveOnClose();
+}
+
 bool TMainFrm::QuerySaveOnClose() {
+  if (!SettleTyping()) return false;
   if (!List.Modified) return true;
   const ModalResult a = App().UI().MessageDlg("В текущий список были внесены изменения.\n\rСохранить их?",
                                               MsgKind::Warning, Buttons::YesNoCancel);
@@ -374,8 +351,11 @@ void TMainFrm::SetModified(bool on) {
 }
 
 void TMainFrm::UpdateStatus() {
+  // A list without a file name that holds changes (after New list, or Add on
+  // it) says so as a named one does.
   if (List.ListFileName.empty())
-    StatusBar1.SetText("Tavrix 2.7 — каталог документов и их файлов");
+    StatusBar1.SetText(List.Modified ? "Новый список (изменён)"
+                                     : "Tavrix 2.7 — каталог документов и их файлов");
   else
     StatusBar1.SetText(List.Modified ? List.ListFileName + " (изменён)" : List.ListFileName);
 }
@@ -423,7 +403,7 @@ bool TMainFrm::QuerySaveChanges() {
 }
 
 void TMainFrm::MOpenListClick() {
-  if (!QuerySaveChanges()) return;
+  if (!SettleTyping() || !QuerySaveChanges()) return;
   const auto name = App().UI().OpenFile(OpenDlg);
   if (!name) return;
   OpenList(*name);
@@ -438,7 +418,7 @@ bool TMainFrm::OpenList(const std::string& path) {
 }
 
 void TMainFrm::MNewListClick() {
-  if (!QuerySaveChanges()) return;
+  if (!SettleTyping() || !QuerySaveChanges()) return;
   List.ClearList();
   DropPendingRecord();
   ShowCurrentRecord();
@@ -462,6 +442,8 @@ void TMainFrm::ShowCurrentRecord() {
 }
 
 void TMainFrm::MSaveListClick() {
+  // A save leaves the fields as they are: No saves without their typing.
+  if (!SettleTyping(true)) return;
   if (List.ListFileName.empty()) {
     const auto name = App().UI().SaveFile(SaveDlg);
     if (!name) return;
@@ -472,6 +454,7 @@ void TMainFrm::MSaveListClick() {
 }
 
 void TMainFrm::N4Click() {
+  if (!SettleTyping(true)) return;
   const auto name = App().UI().SaveFile(SaveAsDlg);
   if (!name) return;
   if (Save(*name)) SetModified(false);
@@ -490,7 +473,7 @@ void TMainFrm::TableClick() {
   if (row <= 0 || row >= List.RowCount()) {
     CmdWord.SetEnabled(false);
     CmdPrint.SetEnabled(false);
-    editorRow_ = -1;
+    NoteEditorFilled(0);
     return;
   }
   const bool hasPath = !List.Cell(row, 1).empty();
@@ -499,20 +482,94 @@ void TMainFrm::TableClick() {
   NameEd.SetText(std::string(List.Cell(row, 0)));
   PathEd.SetText(std::string(List.Cell(row, 1)));
   CommEd.SetText(std::string(List.Cell(row, 2)));
-  editorRow_ = row;
+  NoteEditorFilled(row);
+}
+
+void TMainFrm::NoteEditorFilled(int row) {
+  editorFilled_ = row > 0;
+  editorRecord_.Set(row > 0 ? row : 0);
+  filledName_ = row > 0 ? std::string(List.Cell(row, 0)) : std::string();
+  filledPath_ = row > 0 ? std::string(List.Cell(row, 1)) : std::string();
+  filledComment_ = row > 0 ? std::string(List.Cell(row, 2)) : std::string();
+  UpdateEditMark();
+}
+
+bool TMainFrm::EditorDirty() const {
+  if (!editorFilled_ || editorRecord_.Row() <= 0) return false;
+  return NameEd.Text() != filledName_ || PathEd.Text() != filledPath_ ||
+         StoredLineBreaks(CommEd.Text()) != StoredLineBreaks(filledComment_);
+}
+
+void TMainFrm::UpdateEditMark() {
+  if (!EditorDirty()) {
+    EditMark.SetText("");
+    DisBtnChange.SetHint(Commands.Hint("DisBtnChange"));
+    return;
+  }
+  const std::string n = std::to_string(editorRecord_.Row());
+  const bool isNew = List.PendingNewRecord && editorRecord_.Row() == pendingRow_;
+  EditMark.SetText(isNew ? "* Новая запись " + n + ": Enter внесёт её в список"
+                         : "* Изменено: Enter запишет в запись " + n);
+  DisBtnChange.SetHint(Commands.Hint("DisBtnChange", n));
+}
+
+std::string TMainFrm::TypingQuestion() const {
+  const int row = editorRecord_.Row();
+  const std::string n = std::to_string(row);
+  if (List.PendingNewRecord && row == pendingRow_)
+    return "Текст новой записи " + n + " не внесён в список.\n\rВнести его?";
+  return "Изменения записи " + n + " \"" + std::string(List.Cell(row, 0)) +
+         "\" не внесены в список.\n\rВнести их?";
+}
+
+bool TMainFrm::SettleTyping(bool keepOnNo) {
+  if (!EditorDirty()) return true;
+  const ModalResult a = App().UI().MessageDlg(TypingQuestion(), MsgKind::Warning, Buttons::YesNoCancel);
+  if (a == ModalResult::No) {
+    if (!keepOnNo) {
+      NameEd.SetText(filledName_);
+      PathEd.SetText(filledPath_);
+      CommEd.SetText(filledComment_);
+    }
+    return true;
+  }
+  if (a != ModalResult::Yes) return false;
+  const int row = editorRecord_.Row();
+  if (row <= 0) return false;  // its record went while the question was open: nothing is written
+  if (NameEd.Text().empty() || PathEd.Text().empty()) {
+    App().UI().ShowMessage(kInsufficientData);
+    return false;
+  }
+  StoreEditorFields();
+  SetModified(true);
+  if (List.PendingNewRecord && row == pendingRow_) DropPendingRecord();
+  UpdateEditMark();
+  return true;
+}
+
+bool TMainFrm::EditorHoldsScroll() const {
+  return EditorDirty() || panelDialogs_ > 0 || NameEd.Focused() || PathEd.Focused() || CommEd.Focused();
 }
 
 int TMainFrm::EditorTargetRow() const {
+  if (editorFilled_) {
+    const int row = editorRecord_.Row();
+    return row > 0 && row < List.RowCount() ? row : -1;
+  }
   const int row = Table.Row();
-  if (row <= 0 || row >= List.RowCount()) return -1;
-  if (editorRow_ > 0 && editorRow_ != row) return editorRow_ < List.RowCount() ? editorRow_ : -1;
-  return row;
+  return row <= 0 || row >= List.RowCount() ? -1 : row;
 }
 
 bool TMainFrm::StoreEditorFields() {
   const int row = EditorTargetRow();
   if (row <= 0) return false;
   List.StoreRecord(row, NameEd.Text(), PathEd.Text(), StoredLineBreaks(CommEd.Text()));
+  // The fields now hold what the record holds.
+  editorFilled_ = true;
+  editorRecord_.Set(row);
+  filledName_ = NameEd.Text();
+  filledPath_ = PathEd.Text();
+  filledComment_ = std::string(List.Cell(row, 2));
   return true;
 }
 
@@ -537,6 +594,9 @@ void TMainFrm::SelectLastRow() {
 }
 
 void TMainFrm::MAddClick() {
+  // A pending record takes the fields below, as Add's first step; other
+  // typing is offered to its record first.
+  if (!List.PendingNewRecord && !SettleTyping()) return;
   const std::optional<size_t> pending = PendingCommitBytes();
   if (!pending) return;
   const bool commit = *pending != 0;
@@ -556,6 +616,7 @@ void TMainFrm::MAddClick() {
   CmdRemove.SetEnabled(true);
   SetModified(true);
   CmdAdd.SetEnabled(true);
+  UpdateEditMark();
 }
 
 namespace {
@@ -572,7 +633,7 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (LowerExtension(path) != ".tvr" || !files.Exists(path)) continue;
     // The first list file among them opens, as Open does; the rest is left.
-    if (QuerySaveChanges()) OpenList(path);
+    if (SettleTyping() && QuerySaveChanges()) OpenList(path);
     return;
   }
   if (!CmdAdd.Enabled()) return;  // no list to add to
@@ -585,7 +646,9 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
     }
   }
   if (added.empty()) return;
-  // A pending new record first, as Add deals with it.
+  // The last dropped record becomes current: typing not in its record is
+  // offered to it first, and a pending new record is committed as Add does.
+  if (!List.PendingNewRecord && !SettleTyping()) return;
   const std::optional<size_t> pending = PendingCommitBytes();
   if (!pending) return;
   const bool commit = *pending != 0;
@@ -619,17 +682,21 @@ void TMainFrm::MChangeClick() {
   SetModified(true);
   List.PendingNewRecord = false;
   pendingRow_ = -1;
+  UpdateEditMark();
   Table.SetFocus();
 }
 
 void TMainFrm::MRemoveClick() {
   if (List.RecordCount() == 0) return;
-  const int row = Table.Row();
+  int row = Table.Row();
   if (row <= 0) return;
+  // The record asked about is removed, wherever the selection moved
+  // meanwhile; when it went from the list, nothing is removed.
+  const TrackedRecord asked(List, row);
   const std::string question = "Удалить \"" + std::string(List.Cell(row, 0)) + "\"\n\rиз списка?";
   if (App().UI().MessageDlg(question, MsgKind::Confirmation, Buttons::YesNo) != ModalResult::Yes) return;
-  if (row >= List.RowCount()) return;
-  // The row asked about is removed, wherever a timer tick moved the selection meanwhile.
+  row = asked.Row();
+  if (row <= 0) return;
   const std::string path(List.Cell(row, 1));
   List.RemoveRecord(row);
   if (List.PendingNewRecord && pendingRow_ >= 0) {
@@ -645,71 +712,34 @@ void TMainFrm::MRemoveClick() {
   ShowCurrentRecord();
   SetModified(true);
   // The file offered for deletion is the one Open document would open.
-  const std::string file = ResolveDocumentPath(path, List.Attr.MainDir, List.Attr.DefDir, programDir_);
-  if (!IsPossibleFileName(file)) {
-    App().UI().ShowMessage(OpenFailureMessage(shell_result::FileNotFound));
-    return;
-  }
-  const ModalResult keep = App().UI().MessageDlg("Оставить файл \"" + file + "\"\n\rна диске?",
-                                                 MsgKind::Confirmation, Buttons::YesNo);
-  if (keep != ModalResult::No) return;  // Yes, or the box closed without an answer: keep it
-  if (!services_.files->Recycle(file)) App().UI().ShowMessage("Невозможно удалить файл\n\r" + file);
+  OfferToRecycleDocument(List, path, Documents());
 }
 
 void TMainFrm::FileBtnClick() {
+  // The chosen path goes into the record the panel shows now: auto-scroll
+  // waits while the dialog is open.
+  struct Open {
+    int& n;
+    explicit Open(int& count) : n(count) { ++n; }
+    ~Open() { --n; }
+  } open(panelDialogs_);
   if (const auto name = App().UI().OpenFile(OpenDocDlg)) PathEd.SetText(*name);
 }
 
 // --- Documents ---------------------------------------------------------------------
 
+DocumentContext TMainFrm::Documents() {
+  return {App().UI(), *services_.files, *services_.shell, programDir_};
+}
+
 void TMainFrm::MWordClick() {
   const int row = Table.Row();
-  if (row <= 0 || row >= List.RowCount()) return;
-  const std::string name =
-      ResolveDocumentPath(List.Cell(row, 1), List.Attr.MainDir, List.Attr.DefDir, programDir_);
-  if (name.size() > kShellBufferChars) {
-    App().UI().ShowMessage(kTooLongName + name);
-    return;
-  }
-  // No file has such a name: a double quote inside the quoted name would hand
-  // the rest to Notepad as options, a control character would cut the name.
-  if (!IsPossibleFileName(name)) {
-    App().UI().ShowMessage(OpenFailureMessage(shell_result::FileNotFound));
-    return;
-  }
-  if (LowerExtension(name) == ".txt") {
-    const std::string cmd = "notepad.exe \"" + name + "\"";
-    if (cmd.size() > kShellBufferChars) {
-      App().UI().ShowMessage(kTooLongName + name);
-      return;
-    }
-    services_.shell->Exec(cmd, platform::ShowMode::Restore);
-    return;
-  }
-  const int r = services_.shell->Execute("open", name, "", "C:\\", kOpenDocumentShow);
-  if (!shell_result::Succeeded(r)) App().UI().ShowMessage(OpenFailureMessage(r));
+  if (row > 0 && row < List.RowCount()) OpenDocument(List, List.Cell(row, 1), Documents());
 }
 
 void TMainFrm::MPrintClick() {
   const int row = Table.Row();
-  if (row <= 0 || row >= List.RowCount()) return;
-  const std::string name =
-      ResolveDocumentPath(List.Cell(row, 1), List.Attr.MainDir, List.Attr.DefDir, programDir_);
-  if (name.size() > kShellBufferChars) {
-    App().UI().ShowMessage(kTooLongName + name);
-    return;
-  }
-  if (!IsPossibleFileName(name)) {
-    App().UI().ShowMessage(PrintFailureMessage(shell_result::FileNotFound));
-    return;
-  }
-  // Printing a program would start it: no program prints one.
-  if (IsProgramFile(name)) {
-    App().UI().ShowMessage(PrintFailureMessage(shell_result::NoAssociation));
-    return;
-  }
-  const int r = services_.shell->Execute("print", name, "", "C:\\", platform::ShowMode::Hide);
-  if (!shell_result::Succeeded(r)) App().UI().ShowMessage(PrintFailureMessage(r));
+  if (row > 0 && row < List.RowCount()) PrintDocument(List, List.Cell(row, 1), Documents());
 }
 
 // --- Auto-scroll ---------------------------------------------------------------------
@@ -717,12 +747,29 @@ void TMainFrm::MPrintClick() {
 void TMainFrm::ScrollBtnClick() {
   Timer1.SetInterval(Timer1.Interval() == 0 ? Settings.ScrollInterval : 0);
   ScrollRow = Table.Row();
+  scrollHeld_ = false;
+  // Started, it runs for a user who watches the table, not one at the fields.
+  if (Timer1.Interval() != 0 && !EditorDirty()) Table.SetFocus();
 }
 
 void TMainFrm::Timer1Timer() {
   if (List.ListFileName.empty() || ScrollRow < 0 || ScrollRow + 1 > Table.RowCount()) {
     Timer1.SetInterval(0);
     return;
+  }
+  // Only the user's own row change replaces what the user is typing: the
+  // ticks wait, and then go on from the row that is current.
+  if (EditorHoldsScroll()) {
+    scrollHeld_ = true;
+    return;
+  }
+  if (scrollHeld_) {
+    scrollHeld_ = false;
+    ScrollRow = Table.Row() + 1;
+    if (ScrollRow + 1 > Table.RowCount()) {
+      Timer1.SetInterval(0);
+      return;
+    }
   }
   Table.SelectRow(ScrollRow);
   ++ScrollRow;

@@ -389,7 +389,10 @@ double ToDayCount(const CivilDateTime& t) {
 CivilDateTime FromDayCount(double days) {
   CivilDateTime c;
   if (!std::isfinite(days)) return c;
-  if (days < static_cast<double>(kMinDay)) days = static_cast<double>(kMinDay);
+  // Before 1899 the time of day lies below the date: the first day ends
+  // below kMinDay as the last one above kMaxDay.
+  if (days < static_cast<double>(kMinDay) - 86399.0 / 86400.0)
+    days = static_cast<double>(kMinDay) - 86399.0 / 86400.0;
   if (days > static_cast<double>(kMaxDay) + 86399.0 / 86400.0)
     days = static_cast<double>(kMaxDay) + 86399.0 / 86400.0;
   int64_t date = static_cast<int64_t>(std::trunc(days));
@@ -406,7 +409,10 @@ CivilDateTime FromDayCount(double days) {
       date = kMaxDay;
       secs = 86399;
     }
-    if (date < kMinDay) date = kMinDay;
+    if (date < kMinDay) {
+      date = kMinDay;
+      secs = 86399;
+    }
   }
   CivilFromDays(date + kEpoch, c.year, c.month, c.day);
   c.hour = static_cast<int>(secs / 3600);

@@ -24,8 +24,26 @@ std::string LowerExtension(std::string_view name);
 // double quote.
 bool IsPossibleFileName(std::string_view name);
 // True when handing the file to the shell would run code: programs, scripts,
-// installer packages and shortcuts. The extension is judged as the system
-// judges it, after the trailing dots and blanks it drops from a name.
-bool IsProgramFile(std::string_view name);
+// installer packages and shortcuts, and the extensions `programExtensions`
+// lists as the system's PATHEXT does (".COM;.EXE;.PY", any case). The
+// extension is judged as the system judges it, after the trailing dots and
+// blanks it drops from a name.
+bool IsProgramFile(std::string_view name, std::string_view programExtensions = {});
+
+// The full path the system takes `name` for in a process whose current
+// folder is `currentFolder` (itself a full path): a relative name counts
+// from that folder, "\name" from the root of its drive (or share), "D:name"
+// from drive D's root (from the current folder when that is on D). Both
+// slashes separate; repeated separators, "." and ".." parts go as the system
+// takes them away (never above the root). A name in the "\\?\" or "\\.\"
+// form is left as it is. A trailing separator stays.
+std::string FullPathOf(std::string_view name, std::string_view currentFolder);
+
+// The name to hand the shell for the existing file or folder at `fullPath`,
+// so that it takes that entry and no other: a last part without a full stop
+// gets one (the shell tries the program extensions, ".exe" first, on a name
+// that has none; the system drops the full stop again when it opens the
+// entry), and a trailing backslash of a folder other than a root goes.
+std::string ShellExactName(std::string_view fullPath);
 
 }  // namespace tavrix

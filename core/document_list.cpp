@@ -247,6 +247,7 @@ void DocumentList::SetHeading(int col, std::string text) {
 
 void DocumentList::ClearList() noexcept {
   records_ = RecordStore();
+  ForgetTracked();
   Tell({});
 }
 
@@ -265,15 +266,40 @@ void DocumentList::StoreRecord(int row, std::string_view name, std::string_view 
 void DocumentList::RemoveRecord(int row) noexcept {
   assert(row >= 1 && row < RowCount());
   records_.Remove(static_cast<size_t>(row - 1));
+  TrackRemoval(row);
   Tell({ListChange::Kind::Removed, row, 1});
 }
 
 void DocumentList::ReplaceRecords(RecordStore records) noexcept {
   records_ = std::move(records);
+  ForgetTracked();
   Tell({});
 }
 
+void DocumentList::ForgetTracked() noexcept {
+  for (TrackedRecord* t : trackers_.list) t->row_ = 0;
+}
+
+void DocumentList::TrackRemoval(int row) noexcept {
+  for (TrackedRecord* t : trackers_.list) {
+    if (t->row_ == row)
+      t->row_ = 0;
+    else if (t->row_ > row)
+      --t->row_;
+  }
+}
+
+TrackedRecord::TrackedRecord(DocumentList& list, int row) : list_(list), row_(row) {
+  list_.trackers_.list.push_back(this);
+}
+
+TrackedRecord::~TrackedRecord() {
+  auto& l = list_.trackers_.list;
+  l.erase(std::find(l.begin(), l.end(), this));
+}
+
 void DocumentList::Tell(const ListChange& c) noexcept {
+  ++generation_;
   if (holds_ == 0) {
     if (observer_.f) observer_.f(c);
     return;

@@ -128,6 +128,30 @@ struct ListAttributes {
 // A change of a document list's rows, as its view is told of it.
 using ListChange = RowChange;
 
+class DocumentList;
+
+// One record followed through the changes of its list, by its identity
+// rather than its row number: its row moves up when an earlier record is
+// removed, and it is gone (row 0) when the record itself is removed or the
+// list is cleared or replaced. Appending and storing texts keep it. The list
+// keeps a short list of its trackers and adjusts them; nothing is kept per
+// record.
+class TrackedRecord {
+ public:
+  explicit TrackedRecord(DocumentList& list, int row = 0);
+  ~TrackedRecord();
+  TrackedRecord(const TrackedRecord&) = delete;
+  TrackedRecord& operator=(const TrackedRecord&) = delete;
+  // The record's row now; 0 when it is gone or none was set.
+  int Row() const { return row_; }
+  void Set(int row) { row_ = row; }
+
+ private:
+  friend class DocumentList;
+  DocumentList& list_;
+  int row_;
+};
+
 class DocumentList {
  public:
   DocumentList();  // start state: heading row and 999 empty rows
@@ -155,6 +179,8 @@ class DocumentList {
   // Throws std::bad_alloc (the list unchanged) when the room cannot be had.
   void ReserveRecords(int extra, size_t textBytes = 0);
   const RecordStore& Records() const { return records_; }
+  // Counts the changes of the rows: a change since a reading made it larger.
+  uint64_t Generation() const { return generation_; }
 
   // The one who is told of each change of the rows, after the operation has
   // completed (a failed one tells nothing); it must not throw. It stays with
@@ -179,7 +205,11 @@ class DocumentList {
   bool PendingNewRecord = false;
 
  private:
+  friend class TrackedRecord;
   void Tell(const ListChange& c) noexcept;
+  // Every tracked record loses its row (0), or those after a removed row move up.
+  void ForgetTracked() noexcept;
+  void TrackRemoval(int row) noexcept;
 
   // Not copied with the list.
   struct Observer {
@@ -189,9 +219,19 @@ class DocumentList {
     Observer& operator=(const Observer&) { return *this; }
   };
 
+  // Not copied with the list: a tracker follows this object only.
+  struct Trackers {
+    std::vector<TrackedRecord*> list;
+    Trackers() = default;
+    Trackers(const Trackers&) {}
+    Trackers& operator=(const Trackers&) { return *this; }
+  };
+
   std::string heading_[kColumns];
   RecordStore records_;
   Observer observer_;
+  Trackers trackers_;
+  uint64_t generation_ = 0;
   int holds_ = 0;
   bool held_ = false;  // a change was gathered during the hold
   ListChange gathered_;

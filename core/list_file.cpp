@@ -16,51 +16,34 @@ namespace {
 
 constexpr char kEof = 26;
 
-// What ends a file's lines. A CR always does; an LF right after it belongs to
-// the same line end. The program writes CR LF, so a file with no CR LF
-// anywhere but with LF had its line ends turned into LF alone (by an editor,
-// an archive tool or a version control system): there LF ends a line too.
+// What ends a file's lines. A CR does; an LF right after it belongs to the
+// same line end. The program writes CR LF, so a file with LF but no CR at all
+// had its line ends turned into LF alone (by an editor, an archive tool or a
+// version control system): there LF ends a line instead. In a file with any
+// CR an LF is an ordinary character.
 enum class LineEnds {
-  Cr,      // an LF is an ordinary character
-  Lf,      // LF, and the file has no CR at all
-  CrOrLf,  // LF, and lone CRs
+  Cr,  // an LF is an ordinary character
+  Lf,  // LF, and the file has no CR at all
 };
 
 // Decides from the bytes [p, p + n). With `seekEof`, the bytes end at the
-// first byte 26 (the caller has not cut them there). Stops at the first CR LF,
+// first byte 26 (the caller has not cut them there). Stops at the first CR,
 // which a file of the program's own has at the end of line 1.
 LineEnds DetectLineEnds(const char* p, size_t n, bool seekEof) {
-  bool anyCr = false;
-  size_t from = 0;
-  for (;;) {
-    const size_t stop = static_cast<size_t>(bytescan::Find(p + from, p + n, '\r') - p);
-    if (seekEof && stop > from) {
-      if (const void* eof = std::memchr(p + from, kEof, stop - from)) {
-        n = static_cast<size_t>(static_cast<const char*>(eof) - p);
-        break;
-      }
+  const char* cr = bytescan::Find(p, p + n, '\r');
+  if (seekEof && cr > p) {
+    if (const void* eof = std::memchr(p, kEof, static_cast<size_t>(cr - p))) {
+      n = static_cast<size_t>(static_cast<const char*>(eof) - p);
+      cr = p + n;
     }
-    if (stop == n) break;
-    if (stop + 1 < n && p[stop + 1] == '\n') return LineEnds::Cr;
-    anyCr = true;
-    from = stop + 1;
   }
-  if (n == 0 || !std::memchr(p, '\n', n)) return LineEnds::Cr;
-  return anyCr ? LineEnds::CrOrLf : LineEnds::Lf;
+  if (cr != p + n) return LineEnds::Cr;
+  return n != 0 && std::memchr(p, '\n', n) ? LineEnds::Lf : LineEnds::Cr;
 }
 
 // The first line end character in [p, end), or end.
 const char* FindLineEnd(const char* p, const char* end, LineEnds ends) {
-  switch (ends) {
-    case LineEnds::Cr:
-      return bytescan::Find(p, end, '\r');
-    case LineEnds::Lf:
-      return bytescan::Find(p, end, '\n');
-    case LineEnds::CrOrLf:
-      break;
-  }
-  while (p < end && *p != '\r' && *p != '\n') ++p;
-  return p;
+  return bytescan::Find(p, end, ends == LineEnds::Lf ? '\n' : '\r');
 }
 
 // Reads lines from [data, data + end). Lines beyond the end are empty.
@@ -225,11 +208,6 @@ size_t ListFileReader::CountRecords() const {
     case LineEnds::Lf:
       lineEnds = bytescan::Count(p + pos_, end - pos_, '\n');
       endsInLineEnd = p[end - 1] == '\n';
-      break;
-    case LineEnds::CrOrLf:
-      for (size_t i = pos_; i < end; ++i)
-        lineEnds += p[i] == '\r' || (p[i] == '\n' && (i == pos_ || p[i - 1] != '\r'));
-      endsInLineEnd = p[end - 1] == '\r' || p[end - 1] == '\n';
       break;
   }
   // The lines that start before the end, from the next record's first on
@@ -466,9 +444,6 @@ void ListFileSearch::Settle(bool atEnd) {
     case LineEnds::Lf:
       possible_ = !lf;
       break;
-    case LineEnds::CrOrLf:
-      possible_ = !cr && !lf;
-      break;
   }
   possible_ = possible_ && !text.empty();
   settled_ = true;
@@ -484,13 +459,6 @@ void ListFileSearch::CountTo(size_t at) {
       break;
     case LineEnds::Lf:
       lines_ += bytescan::Count(p, n, '\n');
-      break;
-    case LineEnds::CrOrLf:
-      for (size_t i = 0; i < n; ++i) {
-        // A CR ends a line, and an LF right after it belongs to that end.
-        if (p[i] == '\r' || (p[i] == '\n' && !crBefore_)) ++lines_;
-        crBefore_ = p[i] == '\r';
-      }
       break;
   }
   counted_ = at;
@@ -663,8 +631,7 @@ ParsedList ParseListFileSimple(std::vector<char> bytes, bool older, const Region
   RecordStore store(std::move(bytes));
   const LineEnds ends = DetectLineEnds(data, end, false);
   size_t lines = 1;
-  if (ends != LineEnds::Lf) lines += bytescan::Count(data, end, '\r');
-  if (ends != LineEnds::Cr) lines += bytescan::Count(data, end, '\n');
+  lines += bytescan::Count(data, end, ends == LineEnds::Lf ? '\n' : '\r');
   store.ReserveRecords(older ? lines / 3 + 1 : (lines > 10 ? (lines - 10) / 4 + 1 : 1));
 
   LineReader in(data, end, ends);

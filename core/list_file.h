@@ -92,7 +92,6 @@ class ListFileSearch {
   bool skipLine_ = false;  // the line at scanFrom_ has had its hit
   size_t counted_ = 0;     // line ends are counted up to here
   uint64_t lines_ = 0;     // line ends before counted_
-  bool crBefore_ = false;  // the byte before counted_ is a CR
   char dropped_ = 0;       // the last byte before base_
   // An older file has a first record only when bytes follow its line 1.
   size_t afterLine1_ = 0;

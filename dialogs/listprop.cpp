@@ -89,7 +89,10 @@ void TListPropFrm::StdChkClick() {
 }
 
 void TListPropFrm::PathBtnClick() {
-  if (auto file = App().UI().OpenFile(OpenDlg)) PathEd.SetText(DirectoryPart(*file));
+  if (auto file = App().UI().OpenFile(OpenDlg)) {
+    PathEd.SetText(DirectoryPart(*file));
+    OkBtn.SetFocus();  // Enter now accepts the folder chosen
+  }
 }
 
 void TListPropFrm::OkBtnClick() {

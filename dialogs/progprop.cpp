@@ -88,7 +88,10 @@ void TProgPropFrm::StdChkClick() {
 }
 
 void TProgPropFrm::PathBtnClick() {
-  if (auto file = App().UI().OpenFile(OpenDlg)) PathEd.SetText(*file);
+  if (auto file = App().UI().OpenFile(OpenDlg)) {
+    PathEd.SetText(*file);
+    OkBtn.SetFocus();  // Enter now accepts the file chosen
+  }
 }
 
 void TProgPropFrm::OkBtnClick() {

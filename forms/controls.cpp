@@ -468,6 +468,7 @@ void Form::Hide() {
 
 ModalResult Form::RunModal(const std::function<void()>& loop) {
   modalResult_ = ModalResult::None;
+  const ModalScope up(this);
   inModalLoop_ = true;
   Show();
   if (loop) {
@@ -482,12 +483,21 @@ ModalResult Form::RunModal(const std::function<void()>& loop) {
 }
 
 bool Form::Close() {
+  // Behind a modal box or dialog the request waits for it: no question is
+  // put over another, and the box goes on to act on what it asked about.
+  if (!MayCloseNow(*this)) return false;
   // A question that failed keeps the form open.
   if (OnCloseQuery && !RunQuery(OnCloseQuery, false)) return false;
   if (inModalLoop_ && modalResult_ == ModalResult::None) modalResult_ = ModalResult::Cancel;
   RunHandler(OnClose);
   Hide();
   if (app_.MainForm() == this) app_.Terminate();
+  return true;
+}
+
+bool Form::DropFiles(const std::vector<std::string>& paths) {
+  if (!OnDropFiles || paths.empty() || ModalUp()) return false;
+  OnDropFiles(paths);
   return true;
 }
 

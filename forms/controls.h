@@ -578,6 +578,9 @@ class Form : public Control {
   // Show or modal showing); later changes are not shown.
   struct CreateOptions {
     int clientWidth = 0, clientHeight = 0;  // design client size; 0 = use Bounds
+    // The smallest client size the user can size the window to, in design
+    // pixels (read whenever the window is sized); 0 = no limit.
+    int minClientWidth = 0, minClientHeight = 0;
     bool centerOnScreen = false;
     bool stayOnTop = false;
     BorderStyle border = BorderStyle::Sizeable;
@@ -614,6 +617,9 @@ class Form : public Control {
   // (CP1251), in the order given. A window accepts dropped files only when
   // this is set before it is made.
   std::function<void(const std::vector<std::string>& paths)> OnDropFiles;
+  // Files dropped from outside: OnDropFiles, unless a modal box or dialog is
+  // up (the drop is refused then). True when they were taken.
+  bool DropFiles(const std::vector<std::string>& paths);
 
   void Show();  // non-modal; brings it forward when already shown
   void Hide();

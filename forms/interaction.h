@@ -32,6 +32,24 @@ struct FileDialogSpec {
   bool overwritePrompt = false;
 };
 
+// While a scope lives, a modal box or dialog is up: every interaction service
+// opens one around each box and system dialog it shows, and a modal showing
+// of a form (Form::RunModal) opens one naming the form. While one is up,
+// nothing from outside reaches the windows behind it: files dropped onto a
+// form are refused, and a form closes only when it is the innermost modal one.
+class ModalScope {
+ public:
+  explicit ModalScope(const Form* form = nullptr);
+  ~ModalScope();
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+};
+// Whether a modal box or dialog is up.
+bool ModalUp();
+// Whether `form` may close now: nothing modal is up, or `form` is the
+// innermost modal showing.
+bool MayCloseNow(const Form& form);
+
 class Interaction {
  public:
   virtual ~Interaction() = default;

@@ -7,9 +7,13 @@
 ;   OUT_FILE     the setup program to write
 ;
 ; Setup installs the program folder for all users into the 32-bit Program Files
-; folder and registers the program in "Programs and Features". It writes no program
-; settings, no list-file association and no program group: the program does that
-; itself at its first start, after asking. The uninstaller takes away what setup
+; folder, registers the program in "Programs and Features" and creates the
+; program's settings key, empty: the program reads its settings and its start
+; list only when that key opens, and with no values in it the built-in settings
+; apply (the sample list loads). It writes no settings values, no list-file
+; association and no program group: the program does that itself at its first
+; start, after asking. The finish page offers to start the program (ticked); a
+; silent install does not start it. The uninstaller takes away what setup
 ; installed and what the program made of itself: the program group, the .tvr
 ; association while it still names this program, and the settings key. It never
 ; touches the user's own lists and documents, nor the sample list and sample
@@ -57,12 +61,15 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "© 2026 ${PUBLISHER}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_TEXT "Программа ${PRODUCT} ${VERSION} установлена в папку$\r$\n$INSTDIR.$\r$\n$\r$\nПри первом запуске она предложит создать для себя программную группу и зарегистрирует себя для списков документов (.tvr).$\r$\n$\r$\nНажмите кнопку $\"Готово$\" для выхода из программы установки."
+!define MUI_FINISHPAGE_TEXT "Программа ${PRODUCT} ${VERSION} установлена в папку$\r$\n$INSTDIR.$\r$\n$\r$\nПри первом запуске она предложит создать программную группу."
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${LICENCE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Запустить ${PRODUCT}"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -165,6 +172,12 @@ FunctionEnd
 !define ASK_SETUP "${ASK_RUNNING} установку.$\r$\nНажмите $\"Отмена$\", чтобы выйти из программы установки."
 !define ASK_UNINSTALL "${ASK_RUNNING} удаление.$\r$\nНажмите $\"Отмена$\", чтобы оставить её."
 
+; From the program folder, as its shortcut starts it.
+Function StartProgram
+  SetOutPath "$INSTDIR"
+  Exec '"$INSTDIR\tavrix.exe"'
+FunctionEnd
+
 Function .onInit
   !insertmacro WaitUntilClosed "" "${ASK_SETUP}" Quit
 FunctionEnd
@@ -215,6 +228,14 @@ Section "Install"
   SetOutPath "$INSTDIR"
   !include "${GEN_DIR}\files-install.nsh"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  ; The settings key, without values (a reinstall keeps the values it has). The
+  ; 32-bit view, as the program sees HKLM; a standard user reads it through
+  ; registry virtualisation and writes the settings to the per-user copy.
+  System::Call 'advapi32::RegCreateKeyExW(p 0x80000002, w "${SETTINGS_KEY}\Program", i 0, p 0, i 0, i 0x20006, p 0, *p .r1, p 0) i .r0'
+  ${If} $0 == 0
+    System::Call 'advapi32::RegCloseKey(p r1)'
+  ${EndIf}
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} ${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"

@@ -23,11 +23,21 @@ class PieceSink {
   virtual bool Filled(size_t n) = 0;
 };
 
+// What a path names, as the system finds it.
+struct Entry {
+  enum class Kind { None, File, Folder };
+  Kind kind = Kind::None;
+  // A file's own name as its folder lists it (the long name, also when the
+  // path gave the short one), without the folder; empty for a folder.
+  std::string name;
+};
+
 // Files named by CP1251 paths (converted to the system's form by the implementation).
 class Files {
  public:
   virtual ~Files() = default;
-  // Reads the whole file; false when it cannot be opened or read.
+  // Reads the whole file; false when it cannot be opened or read. Throws
+  // std::bad_alloc when its bytes do not fit in the memory left.
   virtual bool ReadAll(const std::string& path, std::vector<char>& out) = 0;
   // Reads the file from its start into `sink` until its end or until the sink
   // wants no more, holding no more of it than a piece; false when it cannot
@@ -89,6 +99,15 @@ class Files {
   // The files directly inside a folder (no folders), as full paths sorted by
   // name; empty when `folder` names no folder. `folder` may end with a backslash.
   virtual std::vector<std::string> FilesIn(const std::string& folder) = 0;
+  // The file or folder `path` names exactly (no pattern, no extension added).
+  virtual Entry Find(const std::string& path) = 0;
+  // The process's current folder as a full path.
+  virtual std::string CurrentFolder() = 0;
+  // Deletes the temporary file a safe write of `path` that was killed
+  // part-way left behind (see WriteSafely), unless a save is writing it now:
+  // a running save holds it open, and a file held open is never touched.
+  // True when a leftover was deleted.
+  virtual bool RemoveSaveLeftover(const std::string& path) = 0;
 };
 
 // The temporary file name of a safe write of a file named `fileName` (no

@@ -60,6 +60,24 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The temporary file of a safe write of `target` (a native path), beside it.
+std::string TemporaryPathOf(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  return (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+         SaveTemporaryName(Utf8ToCp1251(base));
+}
+
+// Takes the lock of a save on `fd`, opened from `name`: false when another
+// save holds it, or when `name` no longer gives that regular file.
+bool LockedAsNamed(int fd, const std::string& name) {
+  struct stat own {
+  }, named{};
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &own) == 0 &&
+         ::lstat(name.c_str(), &named) == 0 && own.st_dev == named.st_dev && own.st_ino == named.st_ino &&
+         S_ISREG(own.st_mode);
+}
+
 class PosixFiles : public Files {
  public:
   bool ReadAll(const std::string& path, std::vector<char>& out) override {
@@ -147,24 +165,16 @@ class PosixFiles : public Files {
     if (exists && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) return false;
 
     const std::string folder = FolderOf(target);
-    const size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     // One name in the same folder for every save of this file: a save that
     // was killed leaves at most this one file, which the next save takes over.
-    const std::string tmp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                            SaveTemporaryName(Utf8ToCp1251(base));
+    const std::string tmp = TemporaryPathOf(target);
     FileDescriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (fd.get() < 0) return false;
     // A second save of the same file fails while this one runs. The lock is
     // taken on the file the name gave; when that is no longer the file the
     // name gives (another save renamed or removed it in between), this save
     // fails too rather than write over what the other one put in place.
-    struct stat own {
-    }, named{};
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &own) != 0 ||
-        ::lstat(tmp.c_str(), &named) != 0 || own.st_dev != named.st_dev || own.st_ino != named.st_ino ||
-        !S_ISREG(own.st_mode))
-      return false;
+    if (!LockedAsNamed(fd.get(), tmp)) return false;
     if (::ftruncate(fd.get(), 0) != 0) {
       ::unlink(tmp.c_str());
       return false;
@@ -247,6 +257,36 @@ class PosixFiles : public Files {
   bool Exists(const std::string& path) override {
     struct stat st {};
     return ::stat(Cp1251ToUtf8(path).c_str(), &st) == 0;
+  }
+
+  Entry Find(const std::string& path) override {
+    Entry entry;
+    struct stat st {};
+    if (::stat(Cp1251ToUtf8(path).c_str(), &st) != 0) return entry;
+    if (S_ISDIR(st.st_mode)) {
+      entry.kind = Entry::Kind::Folder;
+      return entry;
+    }
+    entry.kind = Entry::Kind::File;
+    const size_t slash = path.rfind('/');
+    entry.name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return entry;
+  }
+
+  std::string CurrentFolder() override {
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) return {};
+    std::string out = Utf8ToCp1251(cwd);
+    std::free(cwd);
+    return out;
+  }
+
+  bool RemoveSaveLeftover(const std::string& path) override {
+    const std::string tmp = TemporaryPathOf(Cp1251ToUtf8(path));
+    FileDescriptor fd(::open(tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return false;
+    // A running save holds the lock; the file removed is the one locked.
+    return LockedAsNamed(fd.get(), tmp) && ::unlink(tmp.c_str()) == 0;
   }
 };
 

@@ -38,6 +38,10 @@ class Shell {
   // WinExec semantics; the result is returned but the program does not look at it.
   virtual int Exec(const std::string& commandLine, ShowMode show) = 0;
 
+  // The extensions the system runs as programs when a name is typed without
+  // one (PATHEXT: ".COM;.EXE;..."); empty when it names none.
+  virtual std::string ProgramExtensions() = 0;
+
   // The window on whose behalf documents, pages and help open (a native window
   // handle; null: none). The program entry sets it to the main window while
   // that exists.

@@ -31,6 +31,9 @@ class Help {
   virtual ~Help() = default;
   // Shows the topic with the context number from the help named `helpFile`.
   virtual void ShowContext(const std::string& helpFile, int context) = 0;
+  // Whether a native window is one of the help viewer's, which stays usable
+  // while a modal dialog or box of the program is open.
+  virtual bool IsViewerWindow(const void* /*window*/) const { return false; }
 };
 
 class WebLauncher {

@@ -6,6 +6,7 @@ CR LF line ends; tavrix.exe is linked large-address-aware (4 GB of address space
 64-bit Windows); the compiled help TAVRIX.chm, read with chmls, has every page, a
 contents tree and an index that lead to its pages, and maps every context number the
 program asks for to that context's page. Usage: check-program.py PROGRAM_DIR TVRTOOL"""
+import importlib.util
 import json
 import re
 import shutil
@@ -15,8 +16,16 @@ import sys
 import tempfile
 from pathlib import Path
 
-# The help contexts the program asks for; 0 is opened by its page's name.
-HELP_CONTEXTS = (0, 1, 2, 25, 27, 29, 50, 120, 130)
+def help_contexts() -> tuple[int, ...]:
+    """The help contexts the program asks for, as scripts/check-help.py reads them
+    from the sources; 0 is opened by its page's name."""
+    spec = importlib.util.spec_from_file_location("check_help", Path(__file__).with_name("check-help.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return tuple(sorted(module.contexts(module.window_sources(module.ROOT))))
+
+
+HELP_CONTEXTS = help_contexts()
 
 
 def chmls(*args, cwd=None) -> str:

@@ -4,7 +4,8 @@
 #   Windows   the same tests and the platform tests, built with MinGW, under Wine
 #   e2e       the real tavrix.exe under Wine on Xvfb, driven by tools/driver (tests/e2e/)
 #   fuzz      a short libFuzzer run of the list-file reader
-#   checks    the clang-format style of the sources and the layers of their includes
+#   checks    the clang-format style of the sources, the layers of their includes, and
+#             the help pages against the program (scripts/check-help.py)
 # gtest cases count one each; an executable that crashes or fails to build counts as
 # a failure; each e2e scenario and the fuzz run count one. Exits non-zero on any failure.
 # Environment: FUZZ_SECONDS (default 45).
@@ -95,6 +96,7 @@ source_check() {  # NAME LOG COMMAND...
 say "== checking the sources"
 source_check "format check" "$logs/check-format.log" scripts/check-format.sh
 source_check "layer check" "$logs/check-layers.log" python3 scripts/check-layers.py
+source_check "help check" "$logs/check-help.log" python3 scripts/check-help.py
 
 # ------------------------------------------------------------------ native tests
 build native

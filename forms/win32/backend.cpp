@@ -407,6 +407,22 @@ class FormPeer : public NativePeer {
       case WM_MOVE:
         if (!syncing_ && !IsIconic(hwnd_)) SyncBounds();
         return 0;
+      case WM_GETMINMAXINFO:
+        if (form_.Create.minClientWidth > 0 || form_.Create.minClientHeight > 0) {
+          // The least client size, scaled to this screen, with the frame, the
+          // caption and the menu bar around it.
+          const int dpi = form_.Dpi();
+          RECT least{0, 0, ToScreen(form_.Create.minClientWidth, dpi),
+                     ToScreen(form_.Create.minClientHeight, dpi)};
+          AdjustWindowRectForDpi(least, style_, form_.Create.menu != nullptr, exStyle_, dpi);
+          auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+          if (form_.Create.minClientWidth > 0)
+            info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, least.right - least.left);
+          if (form_.Create.minClientHeight > 0)
+            info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, least.bottom - least.top);
+          return 0;
+        }
+        break;
       case WM_DPICHANGED:
         // Moved to a screen of another scale: the fonts and places of the
         // controls follow, and the window takes the rectangle Windows
@@ -444,7 +460,7 @@ class FormPeer : public NativePeer {
           paths.push_back(Narrow(name));
         }
         DragFinish(drop);
-        if (form_.OnDropFiles && !paths.empty()) RunHandler([&] { form_.OnDropFiles(paths); });
+        RunHandler([&] { form_.DropFiles(paths); });
         return 0;
       }
       case WM_MENUCHAR:

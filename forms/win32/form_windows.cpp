@@ -51,12 +51,12 @@ static BOOL CALLBACK CollectWindow(HWND h, LPARAM p) noexcept {
   }
 }
 
-std::vector<HWND> DisableThreadWindows(HWND except) {
+std::vector<HWND> DisableThreadWindows(HWND except, const std::function<bool(HWND)>& keep) {
   std::vector<HWND> all;
   EnumThreadWindows(GetCurrentThreadId(), CollectWindow, reinterpret_cast<LPARAM>(&all));
   std::vector<HWND> disabled;
   for (HWND h : all) {
-    if (h == except || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
+    if (h == except || !IsWindowVisible(h) || !IsWindowEnabled(h) || (keep && keep(h))) continue;
     EnableWindow(h, FALSE);
     disabled.push_back(h);
   }

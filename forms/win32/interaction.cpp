@@ -20,11 +20,17 @@ struct BoxButton {
   ModalResult result;  // None for Help
 };
 
+// The help viewer's windows, which stay usable beside a modal box or dialog.
+std::function<bool(HWND)> ViewerWindows(const platform::Help& help) {
+  return [&help](HWND h) { return help.IsViewerWindow(h); };
+}
+
 struct MessageBoxState {
   std::vector<BoxButton> buttons;
   int defaultIndex = 0;
   ModalResult escape = ModalResult::None;
   std::function<void()> onHelp;
+  std::function<bool(HWND)> keepEnabled;  // windows that stay usable beside the box
   ModalResult result = ModalResult::None;
   bool done = false;
 };
@@ -133,7 +139,8 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& messa
     bx += bw + bgap;
   }
 
-  std::vector<HWND> disabled = DisableThreadWindows(box);
+  const ModalScope up;
+  std::vector<HWND> disabled = DisableThreadWindows(box, st.keepEnabled);
   ShowWindow(box, SW_SHOW);
   SetForegroundWindow(box);
   if (defButton) SetFocus(defButton);
@@ -225,6 +232,7 @@ ModalResult Win32Interaction::MessageDlg(const std::string& text, MsgKind kind, 
   }
   st.defaultIndex = 0;  // OK where present, else Yes: the first button in every set
   st.onHelp = onHelp;
+  st.keepEnabled = ViewerWindows(help_);
   const wchar_t* caption = L"Warning";
   LPCWSTR icon = IDI_WARNING;
   switch (kind) {
@@ -250,6 +258,7 @@ void Win32Interaction::ShowMessage(const std::string& text) {
   MessageBoxState st;
   st.buttons = {{L"OK", ModalResult::Ok}};
   st.escape = ModalResult::Ok;
+  st.keepEnabled = ViewerWindows(help_);
   RunMessageBox(Wide(app_ ? app_->Title : std::string()), MessageText(text), nullptr, st);
 }
 
@@ -279,6 +288,7 @@ static std::optional<std::string> FileDialog(const FileDialogSpec& options, bool
   ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
   ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_ENABLESIZING;
+  const ModalScope up;
   if (options.hideReadOnly) ofn.Flags |= OFN_HIDEREADONLY;
   if (options.pathMustExist) ofn.Flags |= OFN_PATHMUSTEXIST;
   if (options.fileMustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
@@ -302,6 +312,7 @@ bool Win32Interaction::PrintDialog(const std::function<void(void* printerDc)>& j
   pd.hwndOwner = ActiveOwner();
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
   pd.nCopies = 1;
+  const ModalScope up;
   const BOOL ok = PrintDlgW(&pd);
   // What the dialog hands over goes back however the job ends.
   struct Handed {
@@ -322,7 +333,8 @@ ModalResult Win32Interaction::ShowModal(Form& form) {
   if (!own) return ModalResult::None;  // no window could be made (no display)
   // The other windows are given back when the form hides (before it does,
   // so that its owner becomes active again).
-  SetModalDisabled(form, DisableThreadWindows(own));
+  // The help viewer stays usable beside the dialog, as beside a box.
+  SetModalDisabled(form, DisableThreadWindows(own, ViewerWindows(help_)));
   const ModalResult result = form.RunModal([&] { RunUntil([&] { return !form.Showing(); }); });
   SetModalDisabled(form, {});
   return result;

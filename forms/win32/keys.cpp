@@ -83,6 +83,11 @@ void RouteAndDispatch(MSG& m) {
     }
     TranslateMessage(&m);
     DispatchMessageW(&m);
+    if (m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_KEYDOWN) {
+      // A click or a key may have moved the focus: the form's active control
+      // follows it at once, not only at the next key.
+      if (Form* f = FormOfWindow(GetAncestor(m.hwnd, GA_ROOT))) SyncFocus(*f, GetFocus());
+    }
     return 0;
   });
 }

@@ -20,7 +20,9 @@ class RichEditPeer : public NativePeer {
  public:
   RichEditPeer(RichEdit& r, HWND parent) : NativePeer(r), rich_(r) {
     EnsureRichEditClass();
-    DWORD style = ChildStyle(r) | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
+    // The scroll bar stays, greyed, also when the whole text fits.
+    DWORD style =
+        ChildStyle(r) | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | ES_DISABLENOSCROLL;
     Attach(CreateChild(L"RichEdit20W", L"", style, WS_EX_CLIENTEDGE, r, parent));
     SendMessageW(hwnd_, EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_BTNFACE));
     ShowLines();
@@ -35,6 +37,7 @@ class RichEditPeer : public NativePeer {
     }
     if (what == Prop::Text) return;
     NativePeer::Changed(what);
+    if (what == Prop::Bounds) FitLines();
   }
   HBRUSH OnCtlColor(HDC, HBRUSH) override { return nullptr; }
 
@@ -46,6 +49,14 @@ class RichEditPeer : public NativePeer {
       all += rich_.Lines()[i];
     }
     SetWindowTextCp(hwnd_, all);
+    FitLines();
+  }
+  // The lines wrap at the client area's width, beside the scroll bar that
+  // stays: Wine's rich edit wraps a text that fits as if the bar were not there.
+  void FitLines() {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    SendMessageW(hwnd_, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&client));
   }
   RichEdit& rich_;
 };

@@ -102,7 +102,9 @@ LRESULT Guarded(F&& body, LRESULT onFailure = 0) noexcept {
 
 // Modal showing: disables every enabled top-level window of this thread
 // except `except` and gives them back.
-std::vector<HWND> DisableThreadWindows(HWND except);
+// Disables the thread's visible, enabled top-level windows but `except` and
+// those `keep` names (the help viewer's); gives the windows it disabled.
+std::vector<HWND> DisableThreadWindows(HWND except, const std::function<bool(HWND)>& keep = {});
 void EnableWindows(const std::vector<HWND>& windows);
 // The window a dialog should belong to: the active window of this thread.
 HWND ActiveOwner();

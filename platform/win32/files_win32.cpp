@@ -65,6 +65,12 @@ bool LongForm(std::wstring& target, std::wstring& temp) {
   return full(target) && full(temp);
 }
 
+// The temporary file of a safe write of `path`, beside it.
+std::wstring TemporaryPath(const std::string& path) {
+  const std::string folder = DirectoryPart(path, PathSeparators::AlsoSlash);
+  return Wide(folder + SaveTemporaryName(path.substr(folder.size())));
+}
+
 class Win32Files final : public Files {
  public:
   bool ReadAll(const std::string& path, std::vector<char>& out) override {
@@ -76,11 +82,7 @@ class Win32Files final : public Files {
         static_cast<unsigned long long>(size.QuadPart) > out.max_size() || size.QuadPart > 0x7FFFFFFFLL)
       return false;
     std::vector<char> bytes;
-    try {
-      bytes.resize(static_cast<size_t>(size.QuadPart));
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+    bytes.resize(static_cast<size_t>(size.QuadPart));  // std::bad_alloc when it does not fit
     size_t done = 0;
     while (done < bytes.size()) {
       DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
@@ -123,9 +125,7 @@ class Win32Files final : public Files {
     // One name in the same folder for every save of this file (the final
     // rename stays on one volume, and a save that was killed leaves at most
     // this one file, which the next save takes over).
-    const std::string folder = DirectoryPart(path, PathSeparators::AlsoSlash);
-    const std::string name = path.substr(folder.size());
-    std::wstring temp = Wide(folder + SaveTemporaryName(name));
+    std::wstring temp = TemporaryPath(path);
     if (temp.size() >= MAX_PATH && !LongForm(target, temp)) return false;
 
     // No sharing but delete: a second save of the same file cannot open the
@@ -204,6 +204,50 @@ class Win32Files final : public Files {
     FindClose(h);
     std::sort(out.begin(), out.end());
     return out;
+  }
+
+  Entry Find(const std::string& path) override {
+    Entry entry;
+    if (path.find_first_of("*?") != std::string::npos) return entry;  // a pattern names no one entry
+    const std::wstring wide = Wide(path);
+    const DWORD attrs = GetFileAttributesW(wide.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES) return entry;
+    if ((attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      entry.kind = Entry::Kind::Folder;
+      return entry;
+    }
+    entry.kind = Entry::Kind::File;
+    // The folder lists the file by its long name, whatever form the path gave.
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(wide.c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+      entry.name = Narrow(fd.cFileName);
+      FindClose(h);
+    }
+    return entry;
+  }
+
+  std::string CurrentFolder() override {
+    const DWORD n = GetCurrentDirectoryW(0, nullptr);
+    if (n == 0) return {};
+    std::wstring out(n, L'\0');
+    const DWORD got = GetCurrentDirectoryW(n, out.data());
+    if (got == 0 || got >= n) return {};
+    out.resize(got);
+    return Narrow(out);
+  }
+
+  bool RemoveSaveLeftover(const std::string& path) override {
+    std::wstring target = Wide(path), temp = TemporaryPath(path);
+    if (temp.size() >= MAX_PATH && !LongForm(target, temp)) return false;
+    // Opened to be deleted and shared with no one: a running save holds the
+    // file open for writing, so the open fails then and the file stays. A
+    // link of that name goes itself, never what it points to.
+    HANDLE h = CreateFileW(temp.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return GetFileAttributesW(temp.c_str()) == INVALID_FILE_ATTRIBUTES;
   }
 
   bool Exists(const std::string& path) override {

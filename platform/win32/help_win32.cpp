@@ -1,6 +1,8 @@
 // The help service: HtmlHelpW with the context number, or the page in the browser.
 #include "platform/win32/help_win32.h"
 
+#include <algorithm>
+
 #include "core/document_list.h"
 #include "platform/win32/instances.h"
 #include "platform/win32/wide.h"
@@ -68,6 +70,8 @@ void Win32Help::ShowContext(const std::string& helpFile, int context) {
                                  : viewer(Owner(shell_), Wide(chm + "::/ctx0.htm").c_str(), kDisplayTopic, 0);
       if (window) {
         opened_ = true;
+        std::erase_if(windows_, [](HWND h) { return !IsWindow(h); });
+        if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
         return;
       }
     }
@@ -78,6 +82,12 @@ void Win32Help::ShowContext(const std::string& helpFile, int context) {
 void Win32Help::CloseAll() {
   if (opened_ && viewer_) viewer_(nullptr, nullptr, kCloseAll, 0);
   opened_ = false;
+  windows_.clear();
+}
+
+bool Win32Help::IsViewerWindow(const void* window) const {
+  HWND h = static_cast<HWND>(const_cast<void*>(window));
+  return h && IsWindow(h) && std::find(windows_.begin(), windows_.end(), h) != windows_.end();
 }
 
 }  // namespace win32

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/shell.h"
 #include "platform/system.h"
@@ -27,6 +28,7 @@ class Win32Help final : public Help {
   void ShowContext(const std::string& helpFile, int context) override;
   // Closes every viewer window this program opened.
   void CloseAll();
+  bool IsViewerWindow(const void* window) const override;
 
   static std::string CompiledHelpFile(const std::string& helpFile);
   static std::string PageFile(const std::string& helpFile, int context);
@@ -38,6 +40,7 @@ class Win32Help final : public Help {
   Viewer viewer_ = nullptr;
   bool loaded_ = false;
   bool opened_ = false;
+  std::vector<HWND> windows_;  // the viewer windows opened, some maybe closed since
   HMODULE module_ = nullptr;
 };
 

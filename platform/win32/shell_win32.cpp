@@ -41,6 +41,30 @@ int ShellExecuteInt(HWND owner, const std::string& verb, const std::string& file
   return static_cast<int>(reinterpret_cast<INT_PTR>(result));
 }
 
+// The program of a command line whose first token names one without a
+// folder, found in the system folder or the Windows folder: true with
+// `program` its full path; true with `program` empty when the token has a
+// folder of its own; false when no system program has that name.
+bool SystemProgram(const std::wstring& commandLine, std::wstring& program) {
+  program.clear();
+  std::wstring token;
+  if (!commandLine.empty() && commandLine[0] == L'"') {
+    token = commandLine.substr(1, commandLine.find(L'"', 1) - 1);
+  } else {
+    token = commandLine.substr(0, commandLine.find_first_of(L" \t"));
+  }
+  if (token.find_first_of(L"\\/:") != std::wstring::npos) return true;
+  wchar_t system[MAX_PATH], windows[MAX_PATH];
+  const UINT ns = GetSystemDirectoryW(system, MAX_PATH), nw = GetWindowsDirectoryW(windows, MAX_PATH);
+  if (ns == 0 || ns >= MAX_PATH || nw == 0 || nw >= MAX_PATH) return false;
+  const std::wstring folders = std::wstring(system, ns) + L";" + std::wstring(windows, nw);
+  wchar_t found[MAX_PATH];
+  const DWORD n = SearchPathW(folders.c_str(), token.c_str(), L".exe", MAX_PATH, found, nullptr);
+  if (n == 0 || n >= MAX_PATH) return false;
+  program.assign(found, n);
+  return true;
+}
+
 class Win32Shell final : public Shell {
  public:
   int Execute(const std::string& verb, const std::string& file, const std::string& params,
@@ -48,11 +72,15 @@ class Win32Shell final : public Shell {
     return ShellExecuteInt(LiveWindow(owner_.load()), verb, file, params, directory, static_cast<int>(show));
   }
 
-  // As WinExec: the command line's first token names the program, found the
-  // way CreateProcess finds it; waits until the program is ready for input
-  // (at most 30 seconds) and returns 33, or the error code (< 32) on failure.
+  // As WinExec: the command line's first token names the program; waits
+  // until the program is ready for input (at most 30 seconds) and returns
+  // 33, or the error code (< 32) on failure. A program named without a
+  // folder is taken from the system's folders only, never from the
+  // program's or the current folder, where anyone may have put one.
   int Exec(const std::string& commandLine, ShowMode show) override {
     std::wstring wide = Wide(commandLine);
+    std::wstring program;
+    if (!SystemProgram(wide, program)) return shell_result::FileNotFound;
     std::vector<wchar_t> buffer(wide.begin(), wide.end());
     buffer.push_back(L'\0');  // CreateProcessW may write into the command line
     STARTUPINFOW si{};
@@ -60,7 +88,8 @@ class Win32Shell final : public Shell {
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = static_cast<WORD>(show);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (!CreateProcessW(program.empty() ? nullptr : program.c_str(), buffer.data(), nullptr, nullptr, FALSE,
+                        0, nullptr, nullptr, &si, &pi)) {
       DWORD err = GetLastError();
       return err != 0 && err < 32 ? static_cast<int>(err) : shell_result::BadFormat;  // as WinExec
     }
@@ -68,6 +97,12 @@ class Win32Shell final : public Shell {
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return shell_result::Started;
+  }
+
+  std::string ProgramExtensions() override {
+    wchar_t buffer[1024];
+    const DWORD n = GetEnvironmentVariableW(L"PATHEXT", buffer, 1024);
+    return n == 0 || n >= 1024 ? std::string() : win32::Narrow(std::wstring(buffer, n));
   }
 
   void SetOwnerWindow(void* window) override { owner_.store(window); }

@@ -165,10 +165,14 @@ TEST_F(ListPropFixture, PathButtonPutsTheChosenFilesDirectoryIntoMainDir) {
   ui.ExpectModal("ListPropFrm", [](forms::Form& f) {
     auto& d = static_cast<TListPropFrm&>(f);
     d.StdChk.SetChecked(false);
+    d.PathBtn.SetFocus();
     d.PathBtn.Click();
     EXPECT_EQ(Cp1251ToUtf8(d.PathEd.Text()), Cp1251ToUtf8("C:\\Документы\\Книги\\"));
+    EXPECT_TRUE(d.OkBtn.Focused());  // Enter accepts the choice
+    d.PathBtn.SetFocus();
     d.PathBtn.Click();  // cancelled
     EXPECT_EQ(Cp1251ToUtf8(d.PathEd.Text()), Cp1251ToUtf8("C:\\Документы\\Книги\\"));
+    EXPECT_TRUE(d.PathBtn.Focused());
     d.HelpBtn.Click();
     d.OkBtn.Click();
   });

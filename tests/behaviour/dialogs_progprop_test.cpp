@@ -193,10 +193,14 @@ TEST_F(ProgPropFixture, PathButtonPutsTheChosenFileIntoTheEdit) {
   settings.deffile = "default.tvr";
   TProgPropFrm dlg(app, settings, timer);
   ui.ExpectModal("ProgPropFrm", [&](forms::Form&) {
+    dlg.PathBtn.SetFocus();
     dlg.PathBtn.Click();
     EXPECT_EQ(dlg.PathEd.Text(), "C:\\Lists\\work.tvr");
-    dlg.PathBtn.Click();  // cancelled: the edit stays
+    EXPECT_TRUE(dlg.OkBtn.Focused());  // Enter accepts the choice
+    dlg.PathBtn.SetFocus();
+    dlg.PathBtn.Click();  // cancelled: the edit and the focus stay
     EXPECT_EQ(dlg.PathEd.Text(), "C:\\Lists\\work.tvr");
+    EXPECT_TRUE(dlg.PathBtn.Focused());
     dlg.HelpBtn.Click();
     dlg.OkBtn.Click();
   });

@@ -142,7 +142,7 @@ TEST_F(ListIo, ReadErrorsAreReportedAndKeepTheOpenList) {
 }
 
 // A file too large for the memory left is a read error, not a crash.
-TEST_F(ListIo, OutOfMemoryWhileReadingIsAReadError) {
+TEST_F(ListIo, OutOfMemoryWhileReadingSaysTheListDoesNotFit) {
   struct HugeFiles : platform::Files {
     bool ReadAll(const std::string&, std::vector<char>&) override { throw std::bad_alloc(); }
     bool WriteSafely(const std::string&, const std::vector<char>&) override { return false; }
@@ -150,10 +150,14 @@ TEST_F(ListIo, OutOfMemoryWhileReadingIsAReadError) {
     bool Recycle(const std::string&) override { return false; }
     bool Exists(const std::string&) override { return true; }
     std::vector<std::string> FilesIn(const std::string&) override { return {}; }
+    platform::Entry Find(const std::string&) override { return {}; }
+    std::string CurrentFolder() override { return "C:\\"; }
+    bool RemoveSaveLeftover(const std::string&) override { return false; }
   } huge;
   ListIoContext ctx{ui_, huge, RegionalFormats{}, false};
   DocumentList l = Filled();
-  ui_.ExpectMessage("Невозможно прочитать файл \n\rhuge.tvr", MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  ui_.ExpectMessage("Список из файла \n\rhuge.tvr\n\rне помещается в памяти.", MsgKind::Error, Buttons::Ok,
+                    ModalResult::Ok);
   EXPECT_FALSE(LoadList(l, "huge.tvr", ctx));
   EXPECT_EQ(Rows(l), kRecords);
 }
@@ -248,6 +252,45 @@ TEST_F(ListIo, ReadOnlyFileIsNotReplaced) {
   fs::permissions(Native(path), fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(Get(path), "previous");
   EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+// What a save that was killed part-way left goes when its list is next
+// opened, or saved (also by a save that fails before it writes); the
+// temporary file of a save that is running stays.
+TEST_F(ListIo, TheLeftoverOfAKilledSaveGoesButARunningSavesStays) {
+  const std::string path = Path("Список.tvr");
+  const std::string temp = Path(platform::SaveTemporaryName("Список.tvr"));
+  ASSERT_TRUE(SaveList(Filled(), path, ctx_));
+  const std::string saved = Get(path);
+
+  Put(temp, std::string(4096, 'x'));
+  DocumentList l;
+  ASSERT_TRUE(LoadList(l, path, ctx_));
+  EXPECT_FALSE(fs::exists(Native(temp)));
+
+  Put(temp, std::string(4096, 'x'));
+  fs::permissions(Native(path), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ui_.ExpectMessage("Ошибка записи файла \n\r" + path, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  EXPECT_FALSE(SaveList(Filled(), path, ctx_));
+  fs::permissions(Native(path), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_FALSE(fs::exists(Native(temp)));
+  EXPECT_EQ(Get(path), saved);
+
+  // While a save writes, an open and another save of the list leave its file alone.
+  bool stayed = false;
+  EXPECT_TRUE(ctx_.files.WriteSafelyStreamed(path, [&](const platform::Files::ByteWriter& write) {
+    if (!write(saved.data(), saved.size() / 2)) return false;
+    DocumentList other;
+    EXPECT_TRUE(LoadList(other, path, ctx_));
+    ui_.ExpectMessage("Ошибка записи файла \n\r" + path, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+    EXPECT_FALSE(SaveList(Filled(), path, ctx_));
+    stayed = fs::exists(Native(temp));
+    return write(saved.data() + saved.size() / 2, saved.size() - saved.size() / 2);
+  }));
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(Get(path), saved);
+  EXPECT_FALSE(fs::exists(Native(temp)));
+  EXPECT_TRUE(ui_.Done());
 }
 
 #ifndef _WIN32

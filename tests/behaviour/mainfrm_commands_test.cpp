@@ -314,6 +314,7 @@ TEST_F(MainFrmCommands, AcceptedListPropertiesWithANewDirectoryMarkTheListModifi
 TEST_F(MainFrmCommands, StatusBarNamesTheOpenListAndItsChanges) {
   const std::string notice = "Tavrix 2.7 — каталог документов и их файлов";
   const std::string work = LoadedProgram::kListPath;
+  const std::string unnamed = "Новый список (изменён)";
   struct Step {
     const char* what;
     std::function<void()> act;
@@ -344,8 +345,8 @@ TEST_F(MainFrmCommands, StatusBarNamesTheOpenListAndItsChanges) {
          ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No);
          m().MNewList->Click();
        },
-       notice},
-      {"a record added to the new list", [&] { m().MAdd->Click(); }, notice},
+       unnamed},  // the empty list counts as changed
+      {"a record added to the new list", [&] { m().MAdd->Click(); }, unnamed},
       {"saved under a chosen name",
        [&] {
          ui().ExpectSave("D:\\new.tvr");

@@ -104,7 +104,10 @@ TEST_F(DataSafety, ADraftStaysInTheListItWasStartedIn) {
   m().NameEd.SetText("Черновик");
   m().PathEd.SetText("draft.doc");
   p.PutList(kOther, kOtherRecords);
-  ui().ExpectMessage(kUnsaved, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No).ExpectOpen(kOther);
+  ui().ExpectMessage("Текст новой записи 5 не внесён в список.\n\rВнести его?", MsgKind::Warning,
+                     Buttons::YesNoCancel, ModalResult::No)
+      .ExpectMessage(kUnsaved, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No)
+      .ExpectOpen(kOther);
   m().KeyDown({'O', true, false, false});
   EXPECT_FALSE(m().List.PendingNewRecord);
   // Ins in the opened list appends an empty record and writes nothing over its own.
@@ -119,7 +122,10 @@ TEST_F(DataSafety, ADraftStaysInTheListItWasStartedIn) {
   // The same through New list, with the record just appended as the draft.
   m().NameEd.SetText("Ещё черновик");
   m().PathEd.SetText("draft2.doc");
-  m().KeyDown({'N', true, false, false});  // saved just now: nothing to ask
+  // Saved just now: only the draft is asked about.
+  ui().ExpectMessage("Текст новой записи 4 не внесён в список.\n\rВнести его?", MsgKind::Warning,
+                     Buttons::YesNoCancel, ModalResult::No);
+  m().KeyDown({'N', true, false, false});
   m().KeyDown({forms::keys::Insert});
   EXPECT_TRUE(ui().Done());
   EXPECT_EQ(m().List.RecordCount(), 1);
@@ -176,7 +182,17 @@ TEST_F(DataSafety, PrintHandsNoProgramToTheShellButOpenRunsIt) {
   const std::string noProgram =
       "Для файла указанного типа отсутствует ассоциированная программа.\n\r"
       "Проверьте наличие программы, печатающую файл указанного типа.";
-  for (const char* path : {"C:\\x\\run.bat", "C:\\x\\setup.EXE", "script.vbs", "link.lnk", "run.cmd. "}) {
+  const std::string tmpl = std::string(kProgramDir) + "template\\";
+  const struct {
+    const char* path;
+    std::string file;  // what is on the disk
+  } programs[] = {{"C:\\x\\run.bat", "C:\\x\\run.bat"},
+                  {"C:\\x\\setup.EXE", "C:\\x\\setup.EXE"},
+                  {"script.vbs", tmpl + "script.vbs"},
+                  {"link.lnk", tmpl + "link.lnk"},
+                  {"run.cmd. ", tmpl + "run.cmd"}};
+  for (const auto& [path, file] : programs) {
+    p.files.Put(file, "program");
     m().List.StoreRecord(1, "Программа", path, "");
     m().Table.UserClick(2);
     m().Table.UserClick(1);
@@ -189,6 +205,7 @@ TEST_F(DataSafety, PrintHandsNoProgramToTheShellButOpenRunsIt) {
   ASSERT_EQ(p.shell.calls.size(), 1u);
   EXPECT_EQ(p.shell.calls[0].verb, "open");
   // A document still prints.
+  p.files.Put("C:\\x\\report.doc", "document");
   m().List.StoreRecord(1, "Документ", "C:\\x\\report.doc", "");
   m().Table.UserClick(2);
   m().Table.UserClick(1);

@@ -141,7 +141,9 @@ TEST_F(MainFrmEditing, WithoutRecordsChangeAndAddNeverWriteTheHeadings) {
   m().MAdd->Click();  // pending record
   m().NameEd.SetText("Имя");
   m().PathEd.SetText("путь");
-  ui().ExpectMessage("В текущем списке имеются изменения.\n\rСохранить их?", MsgKind::Warning,
+  ui().ExpectMessage("Текст новой записи 5 не внесён в список.\n\rВнести его?", MsgKind::Warning,
+                     Buttons::YesNoCancel, ModalResult::No)
+      .ExpectMessage("В текущем списке имеются изменения.\n\rСохранить их?", MsgKind::Warning,
                      Buttons::YesNoCancel, ModalResult::No);
   m().MNewList->Click();
   ASSERT_EQ(m().Table.Row(), 0);
@@ -325,6 +327,8 @@ TEST_F(MainFrmEditing, RemovingThePendingRecordClearsTheFlag) {
   // The next Add appends without writing the editor into another record.
   m().Table.UserClick(2);
   m().NameEd.SetText("не записывать");
+  ui().ExpectMessage("Изменения записи 2 \"Документ 3\" не внесены в список.\n\rВнести их?", MsgKind::Warning,
+                     Buttons::YesNoCancel, ModalResult::No);
   m().MAdd->Click();
   EXPECT_EQ(m().List.Cell(2, 0), "Документ 3");
   EXPECT_EQ(m().List.RecordCount(), 4);

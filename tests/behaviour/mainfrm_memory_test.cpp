@@ -68,10 +68,12 @@ TEST(MainFrmMemoryAdd, AllOrNothingWhereverMemoryRunsOut) {
     LoadedProgram q{4};
     TMainFrm& m = q.Main();
     m.MAdd->Click();
+    // A packed store, as a list just read is: the next row needs new room.
+    // (Its records are new ones: the editor is filled from the pending one again.)
+    m.List.ReplaceRecords(RecordStore(m.List.Records()));
+    m.Table.UserClick(5);
     m.NameEd.SetText("Черновик");
     m.PathEd.SetText("chernovik.doc");
-    // A packed store, as a list just read is: the next row needs new room.
-    m.List.ReplaceRecords(RecordStore(m.List.Records()));
     const DocumentList before = m.List;
     test_seam::FailRecordStoreAllocation(skip);
     bool failed = false;

@@ -324,16 +324,17 @@ TEST(SettingsWrite, WhatIsWrittenComesBackAtTheNextStart) {
   ExpectOutcome(next, o);
 }
 
-// On a scaled screen the table works in design pixels, while the settings keep
-// the column widths in the screen's pixels, as they keep the window's place.
-TEST(SettingsLayout, ColumnWidthsAreKeptInThePixelsOfTheScreen) {
+// On a scaled screen the settings keep the column widths in 96-DPI pixels, as
+// the table does (its window scales them), while the window's place is kept in
+// the screen's pixels.
+TEST(SettingsLayout, ColumnWidthsAreKeptInDesignPixelsAtEveryScale) {
   World w;
   w.backend.dpi = 144;
   StoreAll(w.raw);  // columns 200, 150, 120
   ASSERT_TRUE(w.OpenProgramKey());
   w.Read();
-  EXPECT_EQ(w.Cols(), (std::array<int, 3>{133, 100, 80}));
-  w.table.SetColWidth(1, 120);  // widened by the user
+  EXPECT_EQ(w.Cols(), (std::array<int, 3>{200, 150, 120}));
+  w.table.SetColWidth(1, 180);  // widened by the user
   w.Write();
   EXPECT_EQ(w.raw.DWordAt(LM, kProgram, "Col0"), 200u);
   EXPECT_EQ(w.raw.DWordAt(LM, kProgram, "Col1"), 180u);

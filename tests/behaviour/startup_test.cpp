@@ -168,6 +168,8 @@ TEST_F(Startup, ListOnTheCommandLineIsLoadedInsteadOfTheDefault) {
   One("E:\\Мои списки\\архив.tvr");
   ASSERT_TRUE(h.Start({"E:\\Мои списки\\архив.tvr", "ignored"}));
   EXPECT_EQ(m().List.ListFileName, "E:\\Мои списки\\архив.tvr");
+  EXPECT_EQ(m().NameEd.Text(), "Запись");
+  EXPECT_TRUE(m().DisBtnWord.Enabled());
   EXPECT_TRUE(m().DisBtnFind.Enabled());
   EXPECT_FALSE(m().List.Modified);
   EXPECT_FALSE(m().SetupStart);
@@ -197,6 +199,9 @@ TEST_F(Startup, DefaultListRules) {
     ASSERT_TRUE(hh.Start());
     EXPECT_EQ(hh.Main().List.ListFileName, c.loaded);
     EXPECT_EQ(hh.Main().DisBtnFind.Enabled(), !c.loaded.empty());
+    // A list loaded at start shows its first record in the editor panel.
+    EXPECT_EQ(hh.Main().NameEd.Text(), c.loaded.empty() ? "" : "Запись");
+    EXPECT_EQ(hh.Main().PathEd.Text(), c.loaded.empty() ? "" : "a.doc");
     EXPECT_EQ(hh.Main().Settings.deffile, c.deffile);
   }
 }

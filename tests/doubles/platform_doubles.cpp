@@ -46,4 +46,27 @@ bool MemoryFiles::Recycle(const std::string& path) {
   return files.erase(path) != 0;
 }
 
+platform::Entry MemoryFiles::Find(const std::string& path) {
+  std::string name = path;
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+  platform::Entry entry;
+  if (Has(name)) {
+    entry.kind = platform::Entry::Kind::File;
+    entry.name = name.substr(name.rfind('\\') + 1);
+  } else {
+    while (name.size() > 3 && name.back() == '\\') name.pop_back();
+    if (folders.count(name)) entry.kind = platform::Entry::Kind::Folder;
+  }
+  return entry;
+}
+
+bool MemoryFiles::RemoveSaveLeftover(const std::string& path) {
+  leftoverChecks.push_back(path);
+  const size_t sep = path.rfind('\\');
+  const std::string temp =
+      path.substr(0, sep + 1) +
+      platform::SaveTemporaryName(sep == std::string::npos ? path : path.substr(sep + 1));
+  return !liveTemps.count(temp) && files.erase(temp) != 0;
+}
+
 }  // namespace tavrix::testing

@@ -36,6 +36,17 @@ class MemoryFiles : public platform::Files {
   bool Exists(const std::string& path) override { return Has(path); }
   // The files whose path is `folder`, a backslash and a name without one.
   std::vector<std::string> FilesIn(const std::string& folder) override;
+  // A file, or a folder of `folders` (named without a trailing backslash);
+  // trailing full stops and blanks are dropped as the system drops them.
+  platform::Entry Find(const std::string& path) override;
+  std::string CurrentFolder() override { return currentFolder; }
+  // Deletes the temporary file of a save of `path` unless it is in `liveTemps`.
+  bool RemoveSaveLeftover(const std::string& path) override;
+
+  std::set<std::string> folders;
+  std::set<std::string> liveTemps;  // temporary files a running save holds open
+  std::vector<std::string> leftoverChecks;
+  std::string currentFolder = "D:\\Current";
 };
 
 class FakeShell : public platform::Shell {
@@ -50,6 +61,7 @@ class FakeShell : public platform::Shell {
     platform::ShowMode show;
   };
   int result = 42;  // what Execute returns (> 32: success)
+  std::string programExtensions = ".COM;.EXE;.BAT;.CMD;.VBS;.VBE;.JS;.JSE;.WSF;.WSH;.MSC";
   std::vector<Call> calls;
   std::vector<ExecCall> execs;
   std::vector<void*> owners;  // every owner window set, in order
@@ -63,6 +75,7 @@ class FakeShell : public platform::Shell {
     execs.push_back({commandLine, show});
     return platform::shell_result::Started;
   }
+  std::string ProgramExtensions() override { return programExtensions; }
   void SetOwnerWindow(void* window) override {
     owner_ = window;
     owners.push_back(window);

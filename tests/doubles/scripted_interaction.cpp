@@ -141,6 +141,7 @@ ModalResult ScriptedInteraction::MessageDlg(const std::string& text, MsgKind kin
   EXPECT_STREQ(ToString(s->buttons), ToString(buttons)) << U8(text);
   // What happens while a box is open comes from its modal loop: commands of
   // their own, each behind the event barrier, as on the real window.
+  const forms::ModalScope up;
   forms::DispatchScope modalLoop;
   if (s->whileOpen) s->whileOpen();
   if (s->pressHelp) {
@@ -154,6 +155,7 @@ void ScriptedInteraction::ShowMessage(const std::string& text) {
   auto s = Next(Type::Plain, text);
   if (!s) return;
   EXPECT_EQ(U8(s->text), U8(text));
+  const forms::ModalScope up;
   forms::DispatchScope modalLoop;
   if (s->whileOpen) s->whileOpen();
 }

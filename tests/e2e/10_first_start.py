@@ -44,19 +44,6 @@ def collection_list(records) -> bytes:
     return ("\r\n".join(lines) + "\r\n").encode("cp1251")
 
 
-def drag(e, start, end):
-    """Presses the left button at start, moves to end in steps, releases it."""
-    s = e.screen
-    s.xdotool("mousemove", "--sync", *start)
-    s.xdotool("mousedown", 1)
-    for i in range(1, 6):
-        s.xdotool("mousemove", "--sync", start[0] + (end[0] - start[0]) * i // 5,
-                  start[1] + (end[1] - start[1]) * i // 5)
-        time.sleep(0.05)
-    s.xdotool("mouseup", 1)
-    time.sleep(0.3)
-
-
 def rect_of_main(insp):
     return tuple(x.MainWindow(insp).top["rect"])
 
@@ -128,10 +115,10 @@ def scenario(e):
 
     # The user moves the window by its caption and makes it larger by its corner.
     l, t, r, btm = first.top["rect"]
-    drag(e, (l + 150, t + 10), (l + 150 - 400, t + 10 - 60))
+    x.drag(e, (l + 150, t + 10), (l + 150 - 400, t + 10 - 60))
     l2, t2, r2, b2 = x.wait_for("the window to move", lambda: (lambda rc: rc if rc[0] != l else None)(
         rect_of_main(insp)), timeout=10)
-    drag(e, (r2 - 3, b2 - 3), (r2 + 97, b2 + 53))
+    x.drag(e, (r2 - 3, b2 - 3), (r2 + 97, b2 + 53))
     closed_rect = x.wait_for("the window to grow", lambda: (lambda rc: rc if rc[2] != r2 else None)(
         rect_of_main(insp)), timeout=10)
     e.check((closed_rect[0], closed_rect[1]) == (l - 400, t - 60),

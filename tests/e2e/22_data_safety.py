@@ -79,11 +79,17 @@ def save(e, insp, lst):
     x.wait_for("Save to be disabled", lambda: x.MainWindow(insp).button(x.BTN_SAVE)["enabled"] == 0)
 
 
-def open_list(e, proc, insp, lst, count, save_answer=None):
-    """Ctrl+O, the unsaved-changes question answered with save_answer (when it is
-    expected), the path typed into the open dialog; waits for count rows."""
+def open_list(e, proc, insp, lst, count, save_answer=None, typing=None):
+    """Ctrl+O, the question about the editor's typing (typing: its text and the
+    answer) and the unsaved-changes question answered with save_answer (when they
+    are expected), the path typed into the open dialog; waits for count rows."""
     focus_main(e, insp)
     e.screen.key("ctrl+o")
+    if typing is not None:
+        q = x.wait_box(e, insp, r"^Warning$", proc=proc)
+        x.box_says(insp, r"^Warning$", typing[0])
+        x.press(e, q, typing[1])
+        wait_gone(insp, q["window"]["hwnd"])
     if save_answer is not None:
         q = x.wait_box(e, insp, r"^Warning$", proc=proc)
         x.box_says(insp, r"^Warning$", SAVE_CHANGES)
@@ -320,7 +326,8 @@ def run(e):
     x.type_checked(e, insp, x.MAIN_TITLE, "Черновик из второго списка")
     e.screen.key("Tab")
     x.type_checked(e, insp, x.MAIN_TITLE, "chernovik-2.doc")
-    m = open_list(e, proc, insp, list3, len(third), save_answer="&No")
+    m = open_list(e, proc, insp, list3, len(third), save_answer="&No",
+                  typing=(f"Текст новой записи {len(kept2) + 1} не внесён в список.\n\rВнести его?", "&No"))
     e.screen.key("Insert")
     m = wait_rows(insp, len(third) + 1)
     f.check(m.row == len(third) + 1 and m.fields == ("", "", ""),

@@ -13,12 +13,11 @@ from __future__ import annotations
 
 import json
 import re
-import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from e2e_extra import MAIN_TITLE, seed_settings, wait_for  # noqa: E402
+from e2e_extra import MAIN_TITLE, seed_settings, wait_for, windows_helper  # noqa: E402
 from tavrix_driver import DriverError  # noqa: E402
 
 TIMEOUT = 200
@@ -97,15 +96,7 @@ class TaskBar:
 
     def __init__(self, e):
         self.e = e
-        folder = Path(e.work).parents[1] / "tools"
-        folder.mkdir(parents=True, exist_ok=True)
-        self.exe, src = folder / "winplace.exe", folder / "winplace.c"
-        if not (self.exe.exists() and src.exists() and src.read_text() == _WINPLACE_C):
-            src.write_text(_WINPLACE_C)
-            r = subprocess.run(["i686-w64-mingw32-gcc", "-O1", "-municode", "-o", str(self.exe), str(src),
-                                "-luser32"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            if r.returncode != 0:
-                raise DriverError("cannot build winplace.exe: " + r.stdout.decode(errors="replace"))
+        self.exe = windows_helper(e, "winplace", _WINPLACE_C)
 
     def windows(self) -> list[dict]:
         for _ in range(3):

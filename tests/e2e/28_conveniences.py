@@ -4,7 +4,9 @@ notice line again once a new list without a file is started; files dragged from
 a file manager onto the table (a real XDND drop on the X window) become records
 at the end of the list; a removed record's file, when the user does not keep it,
 goes to the recycle bin (under Wine the home's trash folder) rather than being
-destroyed."""
+destroyed; after New list answered No the empty list counts as changed and the
+status bar says so; the window cannot be made smaller than the toolbar, the
+heading and two rows of the table, the editor panel and the status bar."""
 
 import json
 import os
@@ -139,4 +141,36 @@ def run(e):
     e.check(m.count == len(x.read_list(lst)["records"]),
             f"the dropped list shows {m.count} table rows for {len(x.read_list(lst)['records'])} records")
 
-    x.close_program(e, proc, insp)
+    # Changes dropped by New list: the empty list counts as changed.
+    x.click_row(e, insp, 1)
+    x.set_field(e, insp, "comment", "Изменение, которое не сохранят")
+    e.screen.key("Return")
+    wait_status(e, insp, name + " (изменён)", "status-modified-before-new")
+    x.click_button(e, insp, x.BTN_NEW)
+    x.press(e, x.wait_box(e, insp, r"^Warning$", proc=proc), "&No")
+    wait_status(e, insp, "Новый список (изменён)", "status-new-list-changed")
+
+    # Sized down by its corner as far as the mouse goes, the window keeps its least
+    # size: the whole toolbar, the heading and two rows, the editor, the status bar.
+    m = x.MainWindow(insp)
+    left, top, right, bottom = m.top["rect"]
+    x.drag(e, (right - 3, bottom - 3), (left + 112, top + 100))
+    m = x.MainWindow(insp)
+    left, top, right, bottom = m.top["rect"]
+    e.check(right - left > 112 and bottom - top > 100, f"the window was sized down to {m.top['rect']}")
+    e.shot("least-size")
+    client = m.top["client"]
+    last = m.button(x.BTN_SCROLL)["rect"]
+    e.check(m.toolbar["rect"][0] + last[2] <= client[2], f"the toolbar's last button {last} is cut at {client}")
+    e.check(m.table["perpage"] >= 2, f"the table shows {m.table['perpage']} rows at the least size")
+    bars = [w for w in m.children if w["class"] == "msctls_statusbar32"]
+    for w in m.edits + bars + [m.table]:
+        r = w["rect"]
+        e.check(w["visible"] and r[3] > r[1] and r[0] >= client[0] and r[3] <= client[3] and r[1] < r[3],
+                f"{w['class']} lies at {r}, outside the client area {client}")
+    fields = sorted(m.edits, key=lambda w: w["rect"][1])
+    e.check(all(f["rect"][1] >= m.table["rect"][3] for f in fields), "an editor field lies over the table")
+
+    e.screen.key("alt+F4")
+    x.press(e, x.wait_box(e, insp, r"^Warning$", proc=proc), "&No")
+    e.check(e.wait_exit(proc, 30) == 0, "the program did not end well")

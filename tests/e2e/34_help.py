@@ -163,6 +163,32 @@ def ask_everywhere(e, helper, lst):
         e.screen.wait_no_window(title, timeout=10)
 
     if viewer:
+        # The viewer opened from the main window stays usable beside a modal
+        # dialog, also after that dialog's own "&Справка".
+        x.menu(e, insp, x.MENU_HELP, x.ITEM_HELP)
+        got(1, "the menu item \"&Справка\" before a dialog", keep=True)
+        x.activate(e, x.MainWindow(insp).top["rect"])
+        x.menu(e, insp, x.MENU_EDIT, x.ITEM_PROGRAM_PROPERTIES)
+        e.screen.wait_window(r"^Свойства программы$", timeout=10, proc=proc)
+        time.sleep(0.3)
+
+        def viewers_enabled(when):
+            shown = helper.windows(insp)
+            e.check(shown and all(w["enabled"] for w in shown),
+                    f"{when}: the viewer windows are {[(w['text'], w['enabled']) for w in shown]!r}, not enabled")
+        viewers_enabled("with the program properties open")
+        x.press(e, x.box(insp, r"^Свойства программы$"), "&Справка")
+        got(120, "the program properties' \"&Справка\" beside an open viewer", keep=True)
+        viewers_enabled("after the dialog's \"&Справка\"")
+        e.shot("viewer-beside-a-dialog")
+        # The user closes the viewers as any window, a click on the caption and
+        # Alt+F4, while the dialog stays open (to a disabled viewer the keys
+        # would go to the dialog and close it).
+        helper.close_all(insp)
+        e.check(e.screen.windows(r"^Свойства программы$"), "the keys meant for the viewer closed the dialog")
+        x.press(e, x.box(insp, r"^Свойства программы$"), "&Отмена")
+        e.screen.wait_no_window(r"^Свойства программы$", timeout=10)
+
         # A viewer left open goes with the program (the help's window stands at the
         # screen's left, clear of the main window's place here).
         x.menu(e, insp, x.MENU_HELP, x.ITEM_HELP)

@@ -7,7 +7,9 @@ area, no two controls side by side overlap (a group and what it holds are one
 inside the other, not side by side), every caption fits its control in the
 control's own font, that font grows with the scale and the toolbar shows the
 picture set drawn for it. At each scale the platform tests of the scaling run
-too, in the same prefix. The prefix goes back to 96 DPI at the end."""
+too, in the same prefix. The table's headings read whole from column widths kept
+in 96-DPI pixels, which the close writes back unchanged, and the information
+texts keep their vertical scroll bar. The prefix goes back to 96 DPI at the end."""
 
 import subprocess
 import sys
@@ -181,6 +183,12 @@ def check_main(e, insp, dpi: int, proc) -> None:
     grid = next(c for c in inside if c["class"] == "SysListView32")
     e.check(grid["widths"] == [scaled(337, dpi), scaled(97, dpi), scaled(90, dpi)],
             f"the columns at {dpi} DPI are {grid['widths']}")
+    # Each heading fits its column whole, with the header's margins on both sides.
+    headings = ("Название", "Расположение", "Примечание")
+    sizes = measure(e, dpi, [(8, 0, 10000, 1, h) for h in headings])
+    for heading, (width, _), column in zip(headings, sizes, grid["widths"]):
+        e.check(width + scaled(12, dpi) <= column,
+                f"the heading {heading!r} takes {width} px at {dpi} DPI in a column of {column}")
 
 
 def dialogs(e, insp, dpi: int, proc) -> None:
@@ -203,7 +211,12 @@ def dialogs(e, insp, dpi: int, proc) -> None:
     check_window(e, insp, ABOUT, dpi, "about", proc)
     for caption, title, label in (("&Copyright...", COPYRIGHT, "copyright"), ("&License...", LICENCE, "licence")):
         x.press(e, x.box(insp, ABOUT), caption)
-        check_window(e, insp, title, dpi, label, proc)
+        _, inside = check_window(e, insp, title, dpi, label, proc)
+        # The text box keeps its vertical scroll bar, greyed when the whole text fits.
+        text = next(w for w in inside if w["class"].lower().startswith("richedit"))
+        bar = (text["rect"][2] - text["rect"][0]) - (text["client"][2] - text["client"][0])
+        e.check(bar >= scaled(14, dpi), f"the {label} text at {dpi} DPI has no vertical scroll bar "
+                                        f"({bar} px between its window and its client area)")
         x.press(e, x.box(insp, title), "&Ok")
         e.screen.wait_no_window(title, timeout=10)
     x.press(e, x.box(insp, ABOUT), "Ok")
@@ -237,15 +250,19 @@ def run(e):
     try:
         for dpi in SCALES:
             e.wine.set_dpi(dpi)
-            # The window's place and size and the column widths are kept in the
-            # pixels of the screen: a window of the design size on this screen, at
-            # its top left, with the designed columns.
+            # The window's place and size are kept in the pixels of the screen, the
+            # column widths in 96-DPI pixels (as an earlier, unscaled version wrote
+            # them): a window of the design size on this screen, at its top left,
+            # with the designed columns.
             x.seed_settings(e, FLeft=8, FTop=8, FWidth=scaled(558, dpi), FHeight=scaled(397, dpi),
-                            Col0=scaled(337, dpi), Col1=scaled(97, dpi), Col2=scaled(90, dpi))
+                            Col0=337, Col1=97, Col2=90)
             platform_tests(e, dpi)
             proc, insp, _ = x.start_with(e, e.wine_path(e.copy_sample_list()))
             check_main(e, insp, dpi, proc)
             dialogs(e, insp, dpi, proc)
             x.close_program(e, proc, insp)
+            kept = {k: int(v[1], 0) for k, v in (e.program_values() or {}).items() if k in ("Col0", "Col1", "Col2")}
+            e.check(kept == {"Col0": 337, "Col1": 97, "Col2": 90},
+                    f"the column widths written at {dpi} DPI are {kept}, not the 96-DPI ones")
     finally:
         e.wine.set_dpi(96)

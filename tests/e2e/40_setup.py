@@ -1,12 +1,16 @@
 """The setup program, in a fresh Wine prefix, as a user meets it:
 
 1. a silent install (/S) puts the program folder into Program Files and the program
-   into "Programs and Features", and writes no program settings, no association;
+   into "Programs and Features", creates the program's settings key without values,
+   writes no association, and does not start the program;
 2. the first start from the installed folder is the described first start: the
-   group question (Yes), the box that reports the group, the About box; the group
-   lands in the Start Menu, its help item on TAVRIX.chm;
+   group question (Yes), the box that reports the group, the About box, and then
+   the sample list with its first record in the editor panel; the group lands in
+   the Start Menu, its help item on TAVRIX.chm; a list opened by its association
+   while that first run is still open (a first start again) shows;
 3. setup run again by hand, page by page in Russian (welcome, the program's licence,
-   the folder, the end), installs 2.7 over 2.7 and keeps the settings;
+   the folder, the end with "Запустить Orvane Tavrix" ticked), installs 2.7 over 2.7,
+   keeps the settings and starts the program from its last page;
 4. a list opens by its association ("start C:\\lists\\x.tvr"), with no first-start
    question;
 5. while the program runs, setup and the uninstaller change nothing: silently they
@@ -151,6 +155,9 @@ def scenario(e, setup):
     e.check(estimated[0] == "REG_DWORD" and abs(estimated[1] - size_kb) <= 16,
             f"EstimatedSize {estimated!r} for a folder of {size_kb:.0f} KB")
     e.check(x.reg_values(e, r"HKLM\SOFTWARE\Orvane\Tavrix\Version") is None, "setup wrote the program's settings")
+    key = x.reg_values(e, r"HKLM\SOFTWARE\Orvane\Tavrix\Program")
+    e.check(key == {}, f"setup left the settings key as {key!r}, not there and empty")
+    e.check(not e.screen.windows(x.MAIN_TITLE), "the silent install started the program")
     sample = folder / "default.tvr"
     installed_sample = stamps(folder)["default.tvr"]
     e.check(x.reg_values(e, r"HKCR\.tvr") is None and x.reg_values(e, r"HKCR\TVRFile") is None,
@@ -171,6 +178,12 @@ def scenario(e, setup):
     e.screen.wait_no_window(r"^About\.\.\.$", timeout=20)
     e.wait_main_window(proc)
     x.close_group_folders(e, insp, wait=8)
+    sample_names = [r[0] for r in x.read_list(sample)["records"]]
+    m = x.MainWindow(insp, rows=1)
+    e.check(m.count == len(sample_names) and m.cells(0) and m.cells(0)[0] == sample_names[0],
+            f"the first start shows {m.count} rows, the first {m.cells(0)!r}, not the sample list")
+    e.check(m.fields[0] == sample_names[0], f"the editor panel shows {m.fields!r} after the first start")
+    e.shot("first-start-sample-list")
     cmd = x.reg_values(e, r"HKCR\TVRFile\shell\Open\Command")
     e.check(cmd and cmd[""][1].lower().startswith(f'"{exe_win}"'.lower()),
             f"the association names {cmd!r}, not the installed program")
@@ -182,6 +195,35 @@ def scenario(e, setup):
     help_link = (group / "Справочная информация.lnk").read_bytes()
     e.check("TAVRIX.chm".encode("utf-16-le") in help_link or b"TAVRIX.chm" in help_link,
             "the help shortcut does not point at TAVRIX.chm")
+    # A list opened from the shell before the program was ever closed: no version
+    # is stored yet, so it is a first start again, and the list shows.
+    lists = drive / "lists"
+    lists.mkdir(exist_ok=True)
+    early = lists / "early.tvr"
+    early.write_bytes(x.list_bytes([("Открыт до первого закрытия", "plan.txt", "")]))
+    second = start(e, "start", "/wait", "C:\\lists\\early.tvr")
+    e.screen.answer(r"^Confirm$", "alt+n", timeout=60, shot="40_setup-early-list-question")
+    about = e.screen.wait_window(r"^About\.\.\.$", timeout=30)
+    time.sleep(0.5)
+    e.screen.key("Return", window=about)
+    e.screen.wait_no_window(r"^About\.\.\.$", timeout=20)
+
+    def window_showing(name):
+        """The main window whose table shows `name` in its first row, or None."""
+        top = None
+        for w in insp.windows(rows=1):
+            if w["depth"] == 0:
+                top = w if re.search(x.MAIN_TITLE, w["text"]) else None
+            elif top and w["class"] == "SysListView32" and (w.get("cells", {}).get("0") or [""])[0] == name:
+                return top
+        return None
+    x.wait_for("the list opened from the shell", lambda: window_showing("Открыт до первого закрытия"), timeout=30)
+    e.shot("early-list")
+    x.activate(e, window_showing("Открыт до первого закрытия")["rect"])
+    e.screen.key("alt+F4")
+    e.check(e.wait_exit(second, 30) == 0, "the second start did not end well")
+    early.unlink()
+    x.wait_for("one main window", lambda: len(e.screen.windows(x.MAIN_TITLE)) == 1, timeout=30)
     x.close_program(e, proc, insp)
     version = x.reg_values(e, r"HKLM\SOFTWARE\Orvane\Tavrix\Version")
     e.check(version and version[""][1] == "2.7", f"the first start left the version {version!r}")
@@ -200,6 +242,10 @@ def scenario(e, setup):
         if page == "licence":
             e.check(any("Правообладатель предоставляет Пользователю" in t for t in texts(insp, SETUP)),
                     "the licence page does not show the program's licence agreement")
+        if page == "finish":
+            run_box = [w for w in insp.top(SETUP)[1] if w["text"] == "Запустить Orvane Tavrix"]
+            e.check(run_box and run_box[0].get("checked") == 1,
+                    f"the finish page has no ticked \"Запустить Orvane Tavrix\": {run_box!r}")
         x.activate(e, insp.top(SETUP)[0]["rect"])
         e.screen.key("Return")  # Далее, Принимаю, Установить, Готово
         if page == "folder":
@@ -208,10 +254,18 @@ def scenario(e, setup):
     e.check(e.wait_exit(proc, 60) == 0, "setup by hand did not end well")
     e.check(x.reg_values(e, r"HKLM\SOFTWARE\Orvane\Tavrix\Program") == settings,
             "installing 2.7 over 2.7 changed the settings")
+    # The finish page started the program: no longer a first start, the sample list.
+    e.screen.wait_window(x.MAIN_TITLE, timeout=60)
+    m = x.MainWindow(insp, rows=1)
+    e.check(m.cells(0) and m.cells(0)[0] == sample_names[0],
+            f"the program started by setup shows {m.cells(0)!r}, not the sample list")
+    e.check(not e.screen.windows(r"^Confirm$"), "the program started by setup asked the first-start question")
+    e.shot("started-by-setup")
+    x.activate(e, m.top["rect"])
+    e.screen.key("alt+F4")
+    x.wait_for("the program started by setup to close", lambda: not e.screen.windows(x.MAIN_TITLE), timeout=30)
 
     # 4. A list opens by its association, and nothing is asked.
-    lists = drive / "lists"
-    lists.mkdir(exist_ok=True)
     user_list = lists / "x.tvr"
     user_list.write_bytes(x.list_bytes([("Документ пользователя", "plan.txt", "Открыт по ассоциации")]))
     kept = user_list.read_bytes()

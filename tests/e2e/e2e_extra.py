@@ -228,6 +228,21 @@ int wmain(int argc, wchar_t **argv) {
 """
 
 
+def windows_helper(e, name: str, source: str, libs=("-luser32",)) -> Path:
+    """A small Windows program of the driver's, built from its C source with MinGW
+    once per output folder (again when the source changed); gives the .exe."""
+    folder = Path(e.work).parents[1] / "tools"
+    folder.mkdir(parents=True, exist_ok=True)
+    exe, src = folder / f"{name}.exe", folder / f"{name}.c"
+    if not (exe.exists() and src.exists() and src.read_text() == source):
+        src.write_text(source)
+        r = subprocess.run(["i686-w64-mingw32-gcc", "-O1", "-municode", "-o", str(exe), str(src), *libs],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if r.returncode != 0:
+            raise DriverError(f"cannot build {name}.exe: " + r.stdout.decode(errors="replace"))
+    return exe
+
+
 class Inspector:
     """Reads the windows on the screen from a separate process (wininspect.exe)."""
 
@@ -345,6 +360,14 @@ def close_group_folders(e, inspector: Inspector, wait: float = 0) -> int:
         found = folders()
     if not found:
         return 0
+    kill_explorers(e, "Start Menu")
+    wait_for("the group's folder window to go", lambda: not folders(), timeout=15)
+    return len(found)
+
+
+def kill_explorers(e, shown: str) -> None:
+    """Ends Wine's explorer processes of this prefix whose command line names `shown`
+    (the folder a file window shows)."""
     import signal
     mark = b"WINEPREFIX=" + str(e.wine.prefix).encode() + b"\0"
     for d in Path("/proc").iterdir():
@@ -352,12 +375,10 @@ def close_group_folders(e, inspector: Inspector, wait: float = 0) -> int:
             continue
         try:
             cmd = (d / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
-            if mark in (d / "environ").read_bytes() and "explorer.exe" in cmd and "Start Menu" in cmd:
+            if mark in (d / "environ").read_bytes() and "explorer.exe" in cmd.lower() and shown in cmd:
                 os.kill(int(d.name), signal.SIGKILL)
         except OSError:
             continue
-    wait_for("the group's folder window to go", lambda: not folders(), timeout=15)
-    return len(found)
 
 
 class MainWindow:
@@ -426,8 +447,11 @@ class MainWindow:
         return [b for b in self.toolbar["buttons"] if not b["sep"]]
 
     def button(self, tip: str) -> dict:
-        """The toolbar button with this tooltip (BTN_...)."""
-        found = [b for b in self.buttons() if b["tip"] == tip]
+        """The toolbar button with this tooltip (BTN_...), also while the tooltip names
+        the record it acts on before its key ("... документу 3 (Enter)")."""
+        words, key = (tip[:tip.rindex(" (")], tip[tip.rindex(" ("):]) if tip.endswith(")") else (tip, "")
+        named = re.compile(re.escape(words) + r"(?: \d+)?" + re.escape(key))
+        found = [b for b in self.buttons() if named.fullmatch(b["tip"])]
         if len(found) != 1:
             raise DriverError(f"{len(found)} toolbar buttons have the tooltip {tip!r}; "
                               f"the tooltips are {[b['tip'] for b in self.buttons()]!r}")
@@ -592,6 +616,19 @@ def click(e, px: int, py: int, double: bool = False) -> None:
 
 
 # ------------------------------------------------------------------ typing
+
+def drag(e, start, end):
+    """Presses the left button at start, moves to end in steps, releases it."""
+    s = e.screen
+    s.xdotool("mousemove", "--sync", *start)
+    s.xdotool("mousedown", 1)
+    for i in range(1, 6):
+        s.xdotool("mousemove", "--sync", start[0] + (end[0] - start[0]) * i // 5,
+                  start[1] + (end[1] - start[1]) * i // 5)
+        time.sleep(0.05)
+    s.xdotool("mouseup", 1)
+    time.sleep(0.3)
+
 
 def type_text(e, text: str, window: int | None = None) -> None:
     """Types any text, Cyrillic included, into the focused control, as a user with

@@ -72,6 +72,21 @@ const bool kSaveChild = [] {
   ExitProcess(platform::SystemFiles().WriteSafely(Narrow(path), bytes) ? 0 : 1);
 }();
 
+// Starts this program as the save child of `spec` ("event|seed|size|path").
+bool StartSaveChild(const std::wstring& spec, PROCESS_INFORMATION& pi) {
+  wchar_t exe[MAX_PATH];
+  if (GetModuleFileNameW(nullptr, exe, MAX_PATH) == 0 ||
+      !SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", spec.c_str()))
+    return false;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  std::wstring cmd = L"\"" + std::wstring(exe) + L"\"";
+  const BOOL started =
+      CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", nullptr);
+  return started != FALSE;
+}
+
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir.ok()); }
@@ -247,8 +262,6 @@ TEST_F(FilesTest, KilledSavesLeaveTheListWholeAndOneTemporaryFileAtMost) {
   ASSERT_TRUE(files.WriteSafely(Narrow(target), current));
   const DWORD saveMs = static_cast<DWORD>(std::max<ULONGLONG>(GetTickCount64() - t0, 1));
 
-  wchar_t exe[MAX_PATH];
-  ASSERT_GT(GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
   const std::wstring eventName = L"tavrix_save_child_" + std::to_wstring(GetCurrentProcessId());
   HANDLE ready = CreateEventW(nullptr, FALSE, FALSE, eventName.c_str());
   ASSERT_NE(ready, nullptr);
@@ -258,15 +271,8 @@ TEST_F(FilesTest, KilledSavesLeaveTheListWholeAndOneTemporaryFileAtMost) {
   for (uint32_t seed = 1; killed < 60 && seed < 200; ++seed) {
     const std::wstring spec =
         eventName + L"|" + std::to_wstring(seed) + L"|" + std::to_wstring(size) + L"|" + target;
-    ASSERT_TRUE(SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", spec.c_str()));
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    std::wstring cmd = L"\"" + std::wstring(exe) + L"\"";
-    const BOOL started =
-        CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    SetEnvironmentVariableW(L"TAVRIX_SAVE_CHILD", nullptr);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(StartSaveChild(spec, pi));
     const HANDLE both[] = {ready, pi.hProcess};
     const DWORD woke = WaitForMultipleObjects(2, both, FALSE, 60000);
     if (woke == WAIT_OBJECT_0) Sleep(delay(random));
@@ -305,6 +311,78 @@ TEST_F(FilesTest, KilledSavesLeaveTheListWholeAndOneTemporaryFileAtMost) {
   ASSERT_TRUE(files.WriteSafely(Narrow(target), Bytes("small")));
   EXPECT_EQ(RawRead(target), "small");
   EXPECT_THAT(Listing(dir.wide()), ElementsAre(L"большой список.tvr"));
+}
+
+// A leftover of a killed save goes; the temporary file of a save another
+// process is running stays, and that save ends as it would have.
+TEST_F(FilesTest, ALeftoverGoesAndARunningSaveOfAnotherProcessIsLeftAlone) {
+  const std::string name = "список.tvr";
+  const std::wstring target = dir.wide() + Wide(name);
+  const std::wstring temp = dir.wide() + Wide(platform::SaveTemporaryName(name));
+  ASSERT_TRUE(RawWrite(temp, std::string(100000, 'x')));
+  EXPECT_TRUE(files.RemoveSaveLeftover(dir.path() + name));
+  EXPECT_TRUE(Listing(dir.wide()).empty());
+  EXPECT_FALSE(files.RemoveSaveLeftover(dir.path() + name));  // none left
+
+  const size_t size = 24u << 20;
+  const std::wstring eventName = L"tavrix_live_save_" + std::to_wstring(GetCurrentProcessId());
+  HANDLE ready = CreateEventW(nullptr, FALSE, FALSE, eventName.c_str());
+  ASSERT_NE(ready, nullptr);
+  const std::wstring spec = eventName + L"|7|" + std::to_wstring(size) + L"|" + target;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(StartSaveChild(spec, pi));
+  ASSERT_EQ(WaitForSingleObject(ready, 60000), WAIT_OBJECT_0);
+  int whileLive = 0, removed = 0;
+  while (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
+    const bool live = GetFileAttributesW(temp.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (files.RemoveSaveLeftover(dir.path() + name)) ++removed;
+    if (live) ++whileLive;
+  }
+  DWORD code = 1;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  CloseHandle(ready);
+  EXPECT_EQ(code, 0u) << "the other process's save failed";
+  EXPECT_EQ(removed, 0);
+  EXPECT_GT(whileLive, 0) << "the save was over before it could be disturbed";
+  EXPECT_TRUE(ReadBig(target) == Pattern(7, size));
+  EXPECT_THAT(Listing(dir.wide()), ElementsAre(Wide(name)));
+}
+
+TEST_F(FilesTest, FindTellsFilesFromFoldersByTheNameTheSystemTakes) {
+  ASSERT_TRUE(RawWrite(dir.wide() + L"Длинное имя документа.document", "x"));
+  ASSERT_TRUE(CreateDirectoryW((dir.wide() + L"папка").c_str(), nullptr));
+  const struct {
+    std::string path;
+    platform::Entry::Kind kind;
+    const wchar_t* name;
+  } cases[] = {
+      {dir.path() + "Длинное имя документа.document", platform::Entry::Kind::File,
+       L"Длинное имя документа.document"},
+      {dir.path() + "длинное имя документа.DOCUMENT. ", platform::Entry::Kind::File,
+       L"Длинное имя документа.document"},
+      {dir.path() + "папка", platform::Entry::Kind::Folder, L""},
+      {dir.path() + "папка\\", platform::Entry::Kind::Folder, L""},
+      {dir.path() + "нет", platform::Entry::Kind::None, L""},
+      {dir.path() + "*.document", platform::Entry::Kind::None, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(U8(Wide(c.path)));
+    const platform::Entry e = files.Find(c.path);
+    EXPECT_EQ(e.kind, c.kind);
+    EXPECT_EQ(Wide(e.name), c.name);
+  }
+  // By its short name, the file is still found under its own.
+  wchar_t shortName[MAX_PATH] = {};
+  const std::wstring full = dir.wide() + L"Длинное имя документа.document";
+  if (GetShortPathNameW(full.c_str(), shortName, MAX_PATH) > 0 && full != shortName) {
+    EXPECT_EQ(Wide(files.Find(Narrow(shortName)).name), L"Длинное имя документа.document");
+  }
+
+  wchar_t current[MAX_PATH] = {};
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, current), 0u);
+  EXPECT_EQ(Wide(files.CurrentFolder()), current);
 }
 
 TEST_F(FilesTest, SafeWriteIntoAMissingFolderFailsAndCreatesNothing) {

@@ -3,6 +3,9 @@
 // real hhctrl.ocx under the same service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "forms/win32/ui.h"
 #include "platform/win32/help_win32.h"
 #include "tests/doubles/platform_doubles.h"
 #include "tests/platform/platform_util.h"
@@ -120,6 +123,38 @@ std::vector<HWND> ViewerWindows() {
   return found;
 }
 
+// A modal dialog or box disables the thread's other windows, but for the
+// viewer's: the help stays usable beside it. A viewer window that has closed
+// is no longer the viewer's.
+TEST_F(HelpTest, TheViewersWindowsStayEnabledWhileTheOthersAreDisabledForAModalWindow) {
+  auto popup = [] {
+    return CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                           nullptr);
+  };
+  HWND main = popup(), viewerWindow = popup(), dialog = popup();
+  ASSERT_TRUE(main && viewerWindow && dialog);
+  Win32Help help(shell, RecordingViewer);
+  EXPECT_FALSE(help.IsViewerWindow(viewerWindow));
+  g_answer = viewerWindow;
+  help.ShowContext(HelpFile(), 1);
+  EXPECT_TRUE(help.IsViewerWindow(viewerWindow));
+  EXPECT_FALSE(help.IsViewerWindow(main));
+
+  const std::vector<HWND> disabled =
+      forms::win32::DisableThreadWindows(dialog, [&](HWND h) { return help.IsViewerWindow(h); });
+  EXPECT_FALSE(IsWindowEnabled(main));
+  EXPECT_TRUE(IsWindowEnabled(viewerWindow));
+  EXPECT_TRUE(IsWindowEnabled(dialog));
+  EXPECT_NE(std::find(disabled.begin(), disabled.end(), main), disabled.end());
+  forms::win32::EnableWindows(disabled);
+  EXPECT_TRUE(IsWindowEnabled(main));
+
+  DestroyWindow(viewerWindow);
+  EXPECT_FALSE(help.IsViewerWindow(viewerWindow));
+  DestroyWindow(dialog);
+  DestroyWindow(main);
+}
+
 // The real viewer: hhctrl.ocx loaded at run time. A file that is no compiled help
 // leaves it without a window, so the page opens in the browser; the program's own
 // TAVRIX.chm (laid out beside the test build in ..\program) opens in a viewer
@@ -154,6 +189,7 @@ TEST_F(HelpTest, TheRealViewerShowsTheProgramsHelpAndRefusesAnythingElse) {
     char bytes[256] = {};
     WideCharToMultiByte(CP_ACP, 0, title, -1, bytes, sizeof bytes, nullptr, nullptr);
     EXPECT_EQ(U8(bytes), U8("Справка Tavrix"));
+    EXPECT_TRUE(help.IsViewerWindow(windows[0]));
   }
   EXPECT_TRUE(PumpUntil([] { return ViewerWindows().empty(); }, 5000)) << "the viewer window stayed open";
 }

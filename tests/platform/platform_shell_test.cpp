@@ -143,6 +143,44 @@ TEST_F(ShellTest, MissingFilesAndFoldersGiveTheShellsCodes) {
   }
 }
 
+BOOL CALLBACK CloseWindowsNaming(HWND hwnd, LPARAM lp) {
+  wchar_t title[512] = {};
+  GetWindowTextW(hwnd, title, 512);
+  if (IsWindowVisible(hwnd) &&
+      std::wstring(title).find(reinterpret_cast<const wchar_t*>(lp)) != std::wstring::npos)
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+// The shell tries ".exe" on a name without an extension that names no file;
+// with a full stop at its end the name is taken as it stands, for a file and
+// for a folder. (The "programs" are copies of Notepad: run, they show a window.)
+TEST_F(ShellTest, ANameEndingInAFullStopIsTakenAsItStands) {
+  wchar_t system[MAX_PATH] = {};
+  ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  const std::wstring notepad = std::wstring(system) + L"\\notepad.exe";
+  ASSERT_TRUE(CopyFileW(notepad.c_str(), (dir.wide() + L"evil.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(notepad.c_str(), (dir.wide() + L"папка.exe").c_str(), FALSE));
+  ASSERT_TRUE(CreateDirectoryW((dir.wide() + L"папка").c_str(), nullptr));
+  ASSERT_TRUE(NotepadWindowsFor(L"").empty());
+
+  EXPECT_GT(shell.Execute("open", dir.path() + "evil", "", "C:\\", platform::ShowMode::Normal), 32);
+  std::vector<HWND> ran;
+  EXPECT_TRUE(PumpUntil([&] { return !(ran = NotepadWindowsFor(L"")).empty(); }, 20000))
+      << "evil.exe did not run";
+  for (HWND w : ran) PostMessageW(w, WM_CLOSE, 0, 0);
+  PumpUntil([] { return NotepadWindowsFor(L"").empty(); }, 10000);
+
+  ASSERT_TRUE(RawWrite(dir.wide() + L"evil", "no program"));
+  for (const char* verb : {"open", "print"})
+    EXPECT_EQ(shell.Execute(verb, dir.path() + "evil.", "", "C:\\", platform::ShowMode::Normal), 31) << verb;
+  EXPECT_GT(shell.Execute("open", dir.path() + Narrow(L"папка."), "", "C:\\", platform::ShowMode::Normal),
+            32);
+  PumpUntil([] { return false; }, 3000);
+  EXPECT_TRUE(NotepadWindowsFor(L"").empty()) << "a program ran";
+  EnumWindows(CloseWindowsNaming, reinterpret_cast<LPARAM>(L"папка"));
+}
+
 TEST_F(ShellTest, NotepadStartsWithAQuotedCyrillicDocument) {
   const std::wstring name = L"тест документ.txt";
   ASSERT_TRUE(RawWrite(dir.wide() + name, "Привет"));
@@ -154,6 +192,27 @@ TEST_F(ShellTest, NotepadStartsWithAQuotedCyrillicDocument) {
 TEST_F(ShellTest, ExecOfAMissingProgramFails) {
   int rc = shell.Exec("\"" + dir.path() + "нет программы.exe\" x", platform::ShowMode::Restore);
   EXPECT_EQ(rc, 2);  // ERROR_FILE_NOT_FOUND, as WinExec gives it
+}
+
+// A program named without a folder comes from the system's folders: a copy
+// of that name in the current folder is never started.
+TEST_F(ShellTest, ABareProgramNameIsNotTakenFromTheCurrentFolder) {
+  wchar_t system[MAX_PATH] = {}, before[MAX_PATH] = {};
+  ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  ASSERT_TRUE(CopyFileW((std::wstring(system) + L"\\notepad.exe").c_str(),
+                        (dir.wide() + L"tavrixprobe.exe").c_str(), FALSE));
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, before), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(dir.wide().c_str()));
+  const int bare = shell.Exec("tavrixprobe.exe", platform::ShowMode::Restore);
+  const int named = shell.Exec("\"" + dir.path() + "tavrixprobe.exe\"", platform::ShowMode::Restore);
+  SetCurrentDirectoryW(before);
+  EXPECT_EQ(bare, 2);    // ERROR_FILE_NOT_FOUND
+  EXPECT_EQ(named, 33);  // with its folder it runs
+  std::vector<HWND> ran;
+  EXPECT_TRUE(PumpUntil([&] { return !(ran = NotepadWindowsFor(L"")).empty(); }, 20000));
+  EXPECT_EQ(ran.size(), 1u);
+  for (HWND w : ran) PostMessageW(w, WM_CLOSE, 0, 0);
+  PumpUntil([] { return NotepadWindowsFor(L"").empty(); }, 10000);
 }
 
 TEST_F(ShellTest, OpenVerbStartsTheAssociatedProgramWithACyrillicName) {

@@ -337,6 +337,13 @@ TEST(DateTimeText, LeapDaysAndDateRange) {
   EXPECT_FALSE(ParseDateTime("29.02.2100", kRussian).has_value());
   EXPECT_EQ(ParseDateTime("01.01.0001", kRussian), At(1, 1, 1));
   EXPECT_EQ(FormatDateTime(At(1, 1, 1), kRussian), "01.01.0001");
+  // The first and the last day keep their times of day, to the last second.
+  for (const char* text : {"01.01.0001 14:07:09", "01.01.0001 23:59:59", "31.12.9999 23:59:59"}) {
+    const std::optional<double> v = ParseDateTime(text, kRussian);
+    ASSERT_TRUE(v.has_value()) << text;
+    EXPECT_EQ(FormatDateTime(*v, kRussian), text);
+  }
+  EXPECT_EQ(FromDayCount(-1e12), (CivilDateTime{1, 1, 1, 23, 59, 59}));
   EXPECT_FALSE(ParseDateTime("01.01.0000", kRussian).has_value());
 }
 

@@ -58,13 +58,93 @@ TEST(DocumentPath, NamesNoFileCanHave) {
 }
 
 TEST(DocumentPath, FilesThatWouldRunAProgram) {
-  for (const char* runs : {"C:\\x\\setup.EXE", "run.bat", "run.cmd", "a.com", "b.pif", "c.scr", "d.vbs",
-                           "e.js", "f.wsf", "g.msi", "h.lnk", "run.bat.", "run.bat. . ", "run.bat:x",
-                           "run.bat::$DATA", "C:\\d\\doc.txt:s.exe", "C:run.bat"})
+  for (const char* runs : {"C:\\x\\setup.EXE",
+                           "run.bat",
+                           "run.cmd",
+                           "a.com",
+                           "b.pif",
+                           "c.scr",
+                           "d.vbs",
+                           "e.js",
+                           "f.wsf",
+                           "g.msi",
+                           "h.lnk",
+                           "run.bat.",
+                           "run.bat. . ",
+                           "run.bat:x",
+                           "run.bat::$DATA",
+                           "C:\\d\\doc.txt:s.exe",
+                           "C:run.bat",
+                           "C:\\x/go.ps1",
+                           "i.hta",
+                           "j.URL",
+                           "k.settingcontent-ms",
+                           "l.reg",
+                           "m.jar",
+                           "n.cpl",
+                           "o.wsh"})
     EXPECT_TRUE(IsProgramFile(runs)) << runs;
-  for (const char* doc : {"C:\\x\\report.doc", "a.txt", "C:a.txt", "b.rtf", "notes", "C:\\bat\\file",
-                          "x.exe.doc", "\\\\srv\\share\\a.xls", "run.batch"})
+  for (const char* doc :
+       {"C:\\x\\report.doc", "a.txt", "C:a.txt", "b.rtf", "notes", "C:\\bat\\file", "x.exe.doc",
+        "\\\\srv\\share\\a.xls", "run.batch", "C:\\x.exe\\notes", "trail.", "C:\\x\\"})
     EXPECT_FALSE(IsProgramFile(doc)) << doc;
+}
+
+TEST(DocumentPath, TheSystemsProgramExtensionsCountToo) {
+  const char* pathext = ".COM;.EXE;.BAT;.CMD;.VBS;.JS;.WSF;.MSC;.PY; .Pyw ;;.";
+  for (const char* runs : {"tool.py", "tool.PY", "w.pyw", "a.exe"})
+    EXPECT_TRUE(IsProgramFile(runs, pathext)) << runs;
+  for (const char* doc : {"tool.pyc", "a.doc", "noext", "dot."})
+    EXPECT_FALSE(IsProgramFile(doc, pathext)) << doc;
+  EXPECT_FALSE(IsProgramFile("tool.py"));
+}
+
+TEST(DocumentPath, FullPathAgainstTheCurrentFolder) {
+  const struct {
+    const char *name, *current, *expected;
+  } cases[] = {
+      {"sub\\note.rtf", "D:\\work", "D:\\work\\sub\\note.rtf"},
+      {"sub\\note.rtf", "D:\\work\\", "D:\\work\\sub\\note.rtf"},
+      {"note.rtf", "D:\\", "D:\\note.rtf"},
+      {".\\sub\\..\\note.rtf", "D:\\work", "D:\\work\\note.rtf"},
+      {"..\\..\\..\\note.rtf", "D:\\work\\a", "D:\\note.rtf"},  // never above the root
+      {"sub/x//note.rtf", "D:\\work", "D:\\work\\sub\\x\\note.rtf"},
+      {"\\top\\note.rtf", "D:\\work", "D:\\top\\note.rtf"},
+      {"/top/note.rtf", "D:\\work", "D:\\top\\note.rtf"},
+      {"\\top\\note.rtf", "\\\\srv\\share\\work", "\\\\srv\\share\\top\\note.rtf"},
+      {"note.rtf", "\\\\srv\\share\\work", "\\\\srv\\share\\work\\note.rtf"},
+      {"d:note.rtf", "D:\\work", "D:\\work\\note.rtf"},
+      {"E:note.rtf", "D:\\work", "E:\\note.rtf"},
+      // Already full: only the dot parts and doubled separators go.
+      {"C:\\a\\..\\b\\note.rtf", "D:\\work", "C:\\b\\note.rtf"},
+      {"C:/a/note.rtf", "D:\\work", "C:\\a\\note.rtf"},
+      {"\\\\srv\\share\\a\\.\\n.doc", "D:\\work", "\\\\srv\\share\\a\\n.doc"},
+      {"C:\\Tavrix\\template\\", "D:\\work", "C:\\Tavrix\\template\\"},
+      {"C:\\", "D:\\work", "C:\\"},
+      {"\\\\?\\C:\\a\\..\\b", "D:\\work", "\\\\?\\C:\\a\\..\\b"},
+      {"", "D:\\work", "D:\\work"},
+      {"evil.", "D:\\work", "D:\\work\\evil."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FullPathOf(c.name, c.current), c.expected) << c.name << " in " << c.current;
+}
+
+TEST(DocumentPath, TheShellGetsTheExactName) {
+  const struct {
+    const char *full, *expected;
+  } cases[] = {
+      {"D:\\pr\\evil", "D:\\pr\\evil."},  // no program extension tried on it
+      {"D:\\pr\\evil.", "D:\\pr\\evil."},
+      {"D:\\pr\\evil ", "D:\\pr\\evil ."},
+      {"D:\\pr\\a.doc", "D:\\pr\\a.doc"},
+      {"D:\\my.dir\\file", "D:\\my.dir\\file."},
+      {"D:\\docs\\", "D:\\docs."},  // a folder
+      {"D:\\my.docs\\", "D:\\my.docs"},
+      {"D:\\", "D:\\"},
+      {"\\\\srv\\share\\", "\\\\srv\\share\\"},
+      {"\\\\srv\\share\\x", "\\\\srv\\share\\x."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShellExactName(c.full), c.expected) << c.full;
 }
 
 }  // namespace

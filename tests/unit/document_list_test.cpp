@@ -140,5 +140,49 @@ TEST(DocumentList, TellsItsObserverTheRowsEachOperationChanged) {
   EXPECT_TRUE(told.empty());
 }
 
+// A tracked record keeps its identity: its row follows the removals before
+// it, and it is gone once it is removed itself or the list is replaced.
+TEST(TrackedRecord, FollowsItsRecordThroughTheOperations) {
+  struct Case {
+    const char* what;
+    std::function<void(DocumentList&)> op;
+    int row;  // the row of the record first at row 3; 0: gone
+  };
+  const Case cases[] = {
+      {"an earlier record removed", [](DocumentList& l) { l.RemoveRecord(1); }, 2},
+      {"a later record removed", [](DocumentList& l) { l.RemoveRecord(4); }, 3},
+      {"the record removed", [](DocumentList& l) { l.RemoveRecord(3); }, 0},
+      {"a record appended", [](DocumentList& l) { l.AppendRecord(); }, 3},
+      {"its texts stored", [](DocumentList& l) { l.StoreRecord(3, "x", "y", "z"); }, 3},
+      {"the list cleared", [](DocumentList& l) { l.ClearList(); }, 0},
+      {"the list replaced", [](DocumentList& l) { l.ReplaceRecords(RecordStore(l.Records())); }, 0},
+  };
+  for (const Case& c : cases) {
+    DocumentList l;
+    l.ClearList();
+    for (int i = 1; i <= 4; ++i) {
+      l.AppendRecord();
+      l.StoreRecord(i, "r" + std::to_string(i), "", "");
+    }
+    TrackedRecord t(l, 3);
+    const uint64_t before = l.Generation();
+    c.op(l);
+    EXPECT_EQ(t.Row(), c.row) << c.what;
+    if (t.Row() > 0) {
+      EXPECT_EQ(l.Cell(t.Row(), 0), c.row == 3 && std::string(c.what) == "its texts stored" ? "x" : "r3")
+          << c.what;
+    }
+    EXPECT_GT(l.Generation(), before) << c.what;
+  }
+  // A copy of the list has trackers of its own.
+  DocumentList l;
+  l.ClearList();
+  l.AppendRecord();
+  TrackedRecord t(l, 1);
+  DocumentList copy = l;
+  copy.RemoveRecord(1);
+  EXPECT_EQ(t.Row(), 1);
+}
+
 }  // namespace
 }  // namespace tavrix

@@ -127,9 +127,10 @@ TEST(ListFileReader, FirstLineKinds) {
   EXPECT_EQ(FirstLine(Bytes("ab\x1a"
                             "TVR2\r")),
             "ab");
-  // With no CR LF in the file, an LF ends line 1 too.
-  EXPECT_EQ(FirstLine(Bytes("ab\ncd\ref")), "ab");
+  // With no CR in the file, an LF ends line 1; with any CR, only a CR does.
+  EXPECT_EQ(FirstLine(Bytes("ab\ncd\ref")), "ab\ncd");
   EXPECT_EQ(FirstLine(Bytes("ab\rcd\nef")), "ab");
+  EXPECT_EQ(FirstLine(Bytes("ab\ncd")), "ab");
   EXPECT_EQ(FirstLine(Bytes("ab\ncd\x1a\r\n")), "ab");  // the CR LF lies beyond the end
   EXPECT_EQ(FirstLine(Bytes("ab\ncd\r\n")), "ab\ncd");
 }
@@ -277,6 +278,13 @@ std::string LfOnly(std::string s) {
   return out;
 }
 
+// Turns every CR LF into LF CR.
+std::string LfCr(std::string s) {
+  for (size_t i = 0; i + 1 < s.size(); ++i)
+    if (s[i] == '\r' && s[i + 1] == '\n') std::swap(s[i], s[i + 1]), ++i;
+  return s;
+}
+
 TEST(ListFileReader, LineEnds) {
   const double march5 = ToDayCount({2000, 3, 5, 14, 7, 9});
   const std::string current =
@@ -303,11 +311,16 @@ TEST(ListFileReader, LineEnds) {
       {"lone CRs, no LF: the CRs end the lines",
        "N1\rP1\rC1\rN2\rP2\rC2\r",
        {{"N1", "P1", "C1"}, {"N2", "P2", "C2"}}},
-      {"LF only with a lone CR: both end lines",
+      {"a single lone CR: only CRs end lines",
        "N1\nP1\rC1\nN2\nP2\nC2\n",
-       {{"N1", "P1", "C1"}, {"N2", "P2", "C2"}}},
-      {"a lone CR before an LF later is no pair", "N1\rX\nP1\nC1\n", {{"N1", "X", "P1"}, {"C1", "", ""}}},
-      {"LF CR is no pair either", "N1\n\rP1\nC1\n", {{"N1", "", "P1"}, {"C1", "", ""}}},
+       {{"N1\nP1", "C1\nN2\nP2\nC2\n", ""}}},
+      {"a lone CR before an LF later is no pair", "N1\rX\nP1\nC1\n", {{"N1", "X\nP1\nC1\n", ""}}},
+      {"LF CR line ends: the LF stays in the text", "N1\n\rP1\n\rC1\n\r", {{"N1\n", "P1\n", "C1\n"}}},
+      {"LF CR in a current-format file",
+       LfCr(CurrentFile("t\\", "", "", "n\r\np\r\nc\r\n\r\n")),
+       {{"n\n", "p\n", "c\n"}},
+       "t\\\n",
+       "\n"},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
