@@ -59,6 +59,17 @@ size_t TextMatcher::FindLinear(const unsigned char* h, size_t n, size_t from) co
 }
 
 size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
+  for (;;) {
+    const size_t at = FindBytes(haystack, from);
+    // A match that begins or ends inside a marked character is none.
+    if (at == std::string_view::npos ||
+        (!InsideMarkedChar(haystack, at) && !InsideMarkedChar(haystack, at + needle_.size())))
+      return at;
+    from = at + 1;
+  }
+}
+
+size_t TextMatcher::FindBytes(std::string_view haystack, size_t from) const {
   const size_t m = needle_.size();
   const size_t n = haystack.size();
   if (m == 0 || from > n || n - from < m) return std::string_view::npos;

@@ -344,9 +344,9 @@ TEST_F(Tvrtool, ErrorsExitWithTwoAndOneLine) {
     EXPECT_EQ(Run(args), 2) << (args.empty() ? "" : args[0]);
   }
   EXPECT_EQ(files_.Text("out.tvr"), "previous");
-  // A file name with a character the code page lacks (U+4E2D).
-  EXPECT_EQ(Run({"show", "\xE4\xB8\xAD.tvr"}, true), 2);
-  EXPECT_NE(err_.find("code page"), std::string::npos);
+  // A file name that is no UTF-8.
+  EXPECT_EQ(Run({"show", "\xFF.tvr"}, true), 2);
+  EXPECT_NE(err_.find("not UTF-8"), std::string::npos);
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_NE(out_.find("usage: tvrtool"), std::string::npos);
 }
