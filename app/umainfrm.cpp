@@ -2,6 +2,7 @@
 
 #include "app/list_io.h"
 #include "app/resource_ids.h"
+#include "core/cp1251.h"
 #include "core/doc_path.h"
 #include "core/line_breaks.h"
 #include "dialogs/gotoweb.h"
@@ -797,7 +798,7 @@ void TMainFrm::MWordClick() {
   if (row <= 0 || row >= List.RowCount()) return;
   const std::string name =
       ResolveDocumentPath(List.Cell(row, 1), List.Attr.MainDir, List.Attr.DefDir, programDir_);
-  if (name.size() > kShellBufferChars) {
+  if (CharCount(name) > kShellBufferChars) {
     App().UI().ShowMessage(kTooLongName + name);
     return;
   }
@@ -809,7 +810,7 @@ void TMainFrm::MWordClick() {
   }
   if (LowerExtension(name) == ".txt") {
     const std::string cmd = "notepad.exe \"" + name + "\"";
-    if (cmd.size() > kShellBufferChars) {
+    if (CharCount(cmd) > kShellBufferChars) {
       App().UI().ShowMessage(kTooLongName + name);
       return;
     }
@@ -825,7 +826,7 @@ void TMainFrm::MPrintClick() {
   if (row <= 0 || row >= List.RowCount()) return;
   const std::string name =
       ResolveDocumentPath(List.Cell(row, 1), List.Attr.MainDir, List.Attr.DefDir, programDir_);
-  if (name.size() > kShellBufferChars) {
+  if (CharCount(name) > kShellBufferChars) {
     App().UI().ShowMessage(kTooLongName + name);
     return;
   }

@@ -381,12 +381,11 @@ void WriteListHeader(BufferedWriter& out, const ListAttributes& attr, size_t rec
   out.Put(std::string_view(header.data(), header.size()));
 }
 
-void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_view path,
-                     std::string_view comment, bool escaped) {
-  if (escaped && (NeedsDecoding(name, true) || NeedsDecoding(path, true) || NeedsDecoding(comment, true))) {
-    WriteListRecord(out, EscapeListText(name), EscapeListText(path), EscapeListText(comment));
-    return;
-  }
+namespace {
+
+// A record's fields as they are (see WriteListRecord).
+inline void PutRecord(BufferedWriter& out, std::string_view name, std::string_view path,
+                      std::string_view comment) {
   // A field never grows when written: the record goes straight into the buffer when it fits.
   if (char* p = out.Room(name.size() + path.size() + comment.size() + 8)) {
     for (const std::string_view field : {name, path, comment}) {
@@ -409,6 +408,17 @@ void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_vie
     out.Put(std::string_view("\r\n"));
   }
   out.Put(std::string_view("\r\n"));
+}
+
+}  // namespace
+
+void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_view path,
+                     std::string_view comment, bool escaped) {
+  if (escaped && (NeedsDecoding(name, true) || NeedsDecoding(path, true) || NeedsDecoding(comment, true))) {
+    PutRecord(out, EscapeListText(name), EscapeListText(path), EscapeListText(comment));
+    return;
+  }
+  PutRecord(out, name, path, comment);
 }
 
 namespace {
@@ -757,15 +767,22 @@ class CrRecordScan {
     for (; block < size_; block += 64) {
       uint64_t cr, eof;
       if (block + 64 <= size_) {
-        bytescan::Masks64(d_ + block, '\r', kEof, cr, eof);
+        // A byte 0x98 comes with the bytes 26: both are rare.
+        bytescan::Masks64Or(d_ + block, '\r', kEof, kCharMark, cr, eof);
       } else {
         cr = bytescan::Mask64(d_, size_, block, '\r');
-        eof = bytescan::Mask64(d_, size_, block, kEof);
+        eof = bytescan::Mask64(d_, size_, block, kEof) | bytescan::Mask64(d_, size_, block, kCharMark);
       }
       if (block < pos) {
         const uint64_t from = ~uint64_t{0} << (pos - block);
         cr &= from;
         eof &= from;
+      }
+      if (eof) {
+        const uint64_t marks = eof & bytescan::Mask64(d_, size_, block, kCharMark);
+        eof &= ~marks;
+        // The marks before the end count.
+        if (marks && (!eof || std::countr_zero(marks) < std::countr_zero(eof))) marks_ = true;
       }
       if (eof) {
         const int at = std::countr_zero(eof);
@@ -787,6 +804,8 @@ class CrRecordScan {
       for (; field_ < kColumns; ++field_) spans_.push_back({static_cast<uint32_t>(end), 0});
     return end;
   }
+  // Whether the bytes scanned hold a byte 0x98.
+  bool Marks() const { return marks_; }
 
  private:
   void Line(size_t start, size_t stop) {
@@ -802,6 +821,7 @@ class CrRecordScan {
   size_t size_;
   int group_;
   int field_ = 0;
+  bool marks_ = false;
   std::vector<Span>& spans_;
 };
 
@@ -905,8 +925,11 @@ ParsedList ParseListFile(std::vector<char> bytes, bool older, const RegionalForm
     spans.push_back(line1);
     field = 1;
   }
-  const size_t end = CrRecordScan(data, size, older, spans).Run(pos, field);
-  const bool rawMarks = HasMarkedChars(std::string_view(data, end));
+  CrRecordScan scan(data, size, older, spans);
+  scan.Run(pos, field);
+  // (An older file's line 1 lies before the bytes scanned.)
+  const bool rawMarks =
+      scan.Marks() || (older && HasMarkedChars(std::string_view(data + line1.off, line1.len)));
   if (out.escaped && !rawMarks) {
     char* const text = bytes.data();
     for (Span& s : spans) s.len = static_cast<uint32_t>(UnescapeInPlace(text + s.off, s.len));
@@ -949,8 +972,13 @@ void WriteListFile(BufferedWriter& out, const DocumentList& list, const Regional
   const size_t n = records.Count();
   const bool escaped = ListNeedsEscapes(list, f);
   WriteListHeader(out, list.Attr, n, f, escaped);
+  if (escaped) {
+    for (size_t r = 0; r < n; ++r)
+      WriteListRecord(out, records.Field(r, 0), records.Field(r, 1), records.Field(r, 2), true);
+    return;
+  }
   for (size_t r = 0; r < n; ++r)
-    WriteListRecord(out, records.Field(r, 0), records.Field(r, 1), records.Field(r, 2), escaped);
+    PutRecord(out, records.Field(r, 0), records.Field(r, 1), records.Field(r, 2));
 }
 
 std::vector<char> WriteListFile(const DocumentList& list, const RegionalFormats& f) {

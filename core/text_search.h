@@ -27,6 +27,11 @@ class TextMatcher {
   size_t FindBytes(std::string_view haystack, size_t from = 0) const;
 
  private:
+  template <bool kWhole>
+  size_t Search(std::string_view haystack, size_t from) const;
+  // Whether the match at `at` begins and ends between characters.
+  bool Whole(std::string_view haystack, size_t at) const;
+  size_t FindLinearWhole(std::string_view haystack, size_t from) const;
   // Knuth-Morris-Pratt from `from` on: the fallback that keeps Find linear
   // when the filters below let too many candidates through.
   size_t FindLinear(const unsigned char* h, size_t n, size_t from) const;
