@@ -1,7 +1,8 @@
 // libFuzzer target for the list file reader: whatever the bytes, reading
 // never fails, and writing what was read and reading it back gives the same
 // records and directories; the search in a file's bytes agrees with the
-// search in the list read from them. The date-time text is fuzzed on the way.
+// search in the list read from them. The escapes of a list's texts read back
+// what was written, whatever the text. The date-time text is fuzzed on the way.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -44,10 +45,12 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-// Every position tried in full: what the matcher must agree with.
-size_t PlainFind(std::string_view hay, std::string_view needle) {
+// Every position tried in full: what the matcher must agree with (with
+// `whole`, only matches that begin and end between characters).
+size_t PlainFind(std::string_view hay, std::string_view needle, bool whole = false) {
   if (needle.empty()) return std::string_view::npos;
   for (size_t at = 0; at + needle.size() <= hay.size(); ++at) {
+    if (whole && (InsideMarkedChar(hay, at) || InsideMarkedChar(hay, at + needle.size()))) continue;
     size_t j = 0;
     while (j < needle.size() && LowerCp1251(static_cast<unsigned char>(hay[at + j])) ==
                                     LowerCp1251(static_cast<unsigned char>(needle[j])))
@@ -80,9 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       BufferedWriter a([&](const char* p, size_t n) { return straight.append(p, n), true; }, 1 + size % 97);
       BufferedWriter b([&](const char* p, size_t n) { return each.append(p, n), true; });
       std::string_view name, path, comment;
+      const bool escaped = in.Header().escaped;
       for (int r = 1; in.Next(name, path, comment); ++r) {
-        Check(r < first.RowCount() && name == first.Cell(r, 0) && path == first.Cell(r, 1) &&
-              comment == first.Cell(r, 2));
+        Check(r < first.RowCount() && DecodeListText(name, escaped) == first.Cell(r, 0) &&
+              DecodeListText(path, escaped) == first.Cell(r, 1) &&
+              DecodeListText(comment, escaped) == first.Cell(r, 2));
         WriteListRecord(b, name, path, comment);
       }
       WriteListRecords(a, again);
@@ -120,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t m = std::min<size_t>(data[0] % 128, size - 1);
     const std::string_view needle(text.data() + 1, m);
     const std::string_view hay(text.data() + 1 + m, size - 1 - m);
-    Check(TextMatcher(needle).Find(hay) == PlainFind(hay, needle));
+    Check(TextMatcher(needle).FindBytes(hay) == PlainFind(hay, needle));
+    Check(TextMatcher(needle).Find(hay) == PlainFind(hay, needle, true));
 
     // The search in the file's bytes, given in pieces of a size the input
     // tells, against the search in the list they load as.
@@ -143,6 +149,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!search.Filled(n)) break;
     }
     Check(search.Finish() == expected);
+  }
+  // The raw bytes as a text of the program (every character as the wide text
+  // bridge gives it): its escapes read back the text; and as a text of an
+  // escaped file: what it reads as escapes to bytes that read the same.
+  {
+    const std::string own = Utf16ToCp1251(Cp1251ToUtf16(text));
+    Check(DecodeListText(EscapeListText(own), true) == own);
+    const std::string read = DecodeListText(text, true);
+    Check(DecodeListText(EscapeListText(read), true) == read);
+    Check(CharCount(read) <= read.size());
   }
   // The raw bytes as a date-time text: a text that converts writes back as
   // a text that converts to the same value.
