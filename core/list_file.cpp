@@ -62,6 +62,27 @@ size_t UnescapeInPlace(char* p, size_t n) {
   return out;
 }
 
+// The regional texts as earlier versions had them, with '?' for each letter
+// the code page lacks: the date-time texts of their files read as before.
+RegionalFormats AsEarlierVersionsHadThem(RegionalFormats f) {
+  const auto narrow = [](std::string& s) {
+    if (!HasMarkedChars(s)) return;
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+      const size_t at = i;
+      NextChar(s, i);
+      out += i - at == 1 ? s[at] : '?';
+    }
+    s = std::move(out);
+  };
+  for (std::string* t : {&f.ShortDate, &f.LongTime, &f.Am, &f.Pm}) narrow(*t);
+  for (std::string& n : f.MonthNames) narrow(n);
+  for (std::string& n : f.AbbrevMonthNames) narrow(n);
+  for (std::string& n : f.DayNames) narrow(n);
+  for (std::string& n : f.AbbrevDayNames) narrow(n);
+  return f;
+}
+
 // The line 4 of an escaped file.
 std::string EscapedNoticeLine() {
   std::string line = " * ";
@@ -234,7 +255,9 @@ void ReadHeader(LineReader& in, ListHeader& out, const RegionalFormats& f) {
   std::string changed;
   if (HeaderValue(in.NextText(), changed) && value(changed)) {
     out.changedPresent = true;
-    out.changed = ParseDateTime(changed, f).value_or(0.0);
+    std::optional<double> v = ParseDateTime(changed, f);
+    if (!v && !out.escaped) v = ParseDateTime(changed, AsEarlierVersionsHadThem(f));
+    out.changed = v.value_or(0.0);
   }
   in.Next();  // line 10
 }

@@ -39,8 +39,8 @@ std::vector<BYTE> CommandBytes(const std::wstring& text) {
     int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, nullptr, 0, nullptr, &lossy);
     if (n <= 0 || lossy) return {};
     std::vector<BYTE> ansi(n, 0);
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, reinterpret_cast<char*>(ansi.data()), n,
-                        nullptr, &lossy);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, reinterpret_cast<char*>(ansi.data()),
+                        n, nullptr, &lossy);
     if (lossy) return {};
     return ansi;
   }

@@ -151,12 +151,41 @@ TEST(ListFileEscapes, FilesWithoutTheNoticeReadAsBefore) {
   EXPECT_EQ(Cp1251ToUtf16(o.Cell(1, 1)), u"\x98");
 }
 
+TEST(ListFileEscapes, ChangedUnderDesignatorsBeyondTheCodePage) {
+  RegionalFormats korean;
+  korean.ShortDate = "dd.MM.yy";
+  korean.LongTime = "tt h:mm:ss";
+  korean.Am = Cp(u"오전");
+  korean.Pm = Cp(u"오후");
+  const double afternoon = ToDayCount({2026, 12, 31, 14, 7, 9}),
+               morning = ToDayCount({2026, 12, 31, 2, 7, 9});
+  for (const double changed : {afternoon, morning}) {
+    // Saved now: the designator escaped, read back.
+    DocumentList l;
+    l.ClearList();
+    l.Attr.Changed = changed;
+    const std::vector<char> file = WriteListFile(l, korean);
+    EXPECT_NE(Text(file).find("[CHANGED]=31.12.26 &#"), std::string::npos) << Text(file);
+    const ParsedList back = ParseListFile(file, false, korean);
+    EXPECT_TRUE(back.escaped);
+    EXPECT_EQ(back.changed, changed);
+  }
+  // Saved by an earlier version, which had both designators as "??" and so wrote a 24-hour time.
+  for (const auto& [text, changed] :
+       {std::pair{"31.12.26 14:07:09", afternoon}, {"31.12.26 2:07:09", morning}}) {
+    const std::string file =
+        "@TVR2\r\n\r\n\r\n\r\n\r\n[RECORDSNUM]=0\r\n[DEFDIR]=\r\n[MAINDIR]=\r\n[CHANGED]=" +
+        std::string(text) + "\r\n[]=\r\n";
+    EXPECT_EQ(ParseListFile({file.begin(), file.end()}, false, korean).changed, changed) << text;
+  }
+}
+
 TEST(ListFileEscapes, AnyTextRoundTripsAndPlainListsKeepTheirBytes) {
   std::mt19937 rng(11);
   const std::u16string pieces[] = {
-      u"a",    u"Я",  u"ё",    u"&",          u"#",  u"&#", u"&#252;", u"&#38;",  u";",      u"9",
-      u"ü",    u"Ü",  u"ß",    u"Ә",          u"і",  u"Ω",  u"合同",   u"\U0001F4C4",      u"\xD800", u"\xDC00",
-      u"\x98", u"\n", u"&#0;", u"&#1114112;", u"\\", u"=",  u"\t",     u"&#x41;", u"&&#9;",  u"&#128;"};
+      u"a",    u"Я",  u"ё",    u"&",          u"#",  u"&#", u"&#252;", u"&#38;",      u";",      u"9",
+      u"ü",    u"Ü",  u"ß",    u"Ә",          u"і",  u"Ω",  u"合同",   u"\U0001F4C4", u"\xD800", u"\xDC00",
+      u"\x98", u"\n", u"&#0;", u"&#1114112;", u"\\", u"=",  u"\t",     u"&#x41;",     u"&&#9;",  u"&#128;"};
   for (int round = 0; round < 1500; ++round) {
     DocumentList l;
     l.ClearList();

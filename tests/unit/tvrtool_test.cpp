@@ -165,7 +165,8 @@ TEST_F(Tvrtool, ShowAndFindGiveTheRealCharactersOfAnEscapedList) {
   // Written by the program: a list file named and holding letters the code page lacks.
   DocumentList list;
   list.ClearList();
-  for (const auto& [name, path] : {std::pair{u"Müller Vertrag", u"合同 \U0001F4C4.txt"}, {u"Muller Vertrag", u"x\xD800.txt"},
+  for (const auto& [name, path] : {std::pair{u"Müller Vertrag", u"合同 \U0001F4C4.txt"},
+                                   {u"Muller Vertrag", u"x\xD800.txt"},
                                    {u"&#252; typed", u"Straße.doc"}}) {
     list.AppendRecord();
     list.StoreRecord(list.RowCount() - 1, Utf16ToCp1251(name), Utf16ToCp1251(path), "");
