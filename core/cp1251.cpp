@@ -49,24 +49,19 @@ constexpr CaseRun kCaseRuns[] = {
 #include "core/case_pairs.inc"
 };
 
-// The small letter of a capital outside the code page (0 for none), and back.
-char32_t SmallOf(char32_t cp) {
+// The letter paired with `cp` in the runs, from the side `from` to the side
+// `to` (0 for none): the small letter of a capital outside the code page, and back.
+char32_t Paired(char32_t cp, char32_t CaseRun::*from, char32_t CaseRun::*to) {
   for (const CaseRun& r : kCaseRuns) {
-    if (cp < r.capital) break;
-    const char32_t k = (cp - r.capital) / r.step;
-    if ((cp - r.capital) % r.step == 0 && k < r.count) return r.small + k * r.step;
+    if (cp < r.*from) continue;
+    const char32_t k = (cp - r.*from) / r.step;
+    if ((cp - r.*from) % r.step == 0 && k < r.count) return r.*to + k * r.step;
   }
   return 0;
 }
 
-char32_t CapitalOf(char32_t cp) {
-  for (const CaseRun& r : kCaseRuns) {
-    if (cp < r.small) continue;
-    const char32_t k = (cp - r.small) / r.step;
-    if ((cp - r.small) % r.step == 0 && k < r.count) return r.capital + k * r.step;
-  }
-  return 0;
-}
+char32_t SmallOf(char32_t cp) { return Paired(cp, &CaseRun::capital, &CaseRun::small); }
+char32_t CapitalOf(char32_t cp) { return Paired(cp, &CaseRun::small, &CaseRun::capital); }
 
 // The 64 bytes that carry six bits each in a marked character: digits, small
 // Latin letters, small Cyrillic letters (none of them folds, none is 0x98).
