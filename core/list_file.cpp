@@ -446,7 +446,17 @@ void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_vie
 
 namespace {
 
-uint64_t CrMask(const char* d, size_t end, size_t block) { return bytescan::Mask64(d, end, block, '\r'); }
+// The CRs of the 64 bytes at `block`; `marks` is set when a byte 0x98 is among them.
+uint64_t CrMask(const char* d, size_t end, size_t block, bool& marks) {
+  if (block + 64 > end) {
+    marks = marks || bytescan::Mask64(d, end, block, kCharMark) != 0;
+    return bytescan::Mask64(d, end, block, '\r');
+  }
+  uint64_t cr, mark;
+  bytescan::Masks64(d + block, '\r', kCharMark, cr, mark);
+  marks = marks || mark != 0;
+  return cr;
+}
 
 // The records of a current-format file with CR line ends from `pos` on:
 // how many there are, and the ranges of those that do not come out as they
@@ -454,6 +464,7 @@ uint64_t CrMask(const char* d, size_t end, size_t block) { return bytescan::Mask
 // empty (its fields hold no CR and no byte 26).
 struct RecordPlan {
   size_t records = 0;
+  bool marks = false;  // a byte 0x98 is among the bytes (at least those of whole blocks)
   std::vector<std::pair<size_t, size_t>> odd;
   size_t stop = 0;  // the end of the last record
 };
@@ -463,7 +474,7 @@ RecordPlan PlanRecords(const char* d, size_t pos, size_t end) {
   size_t lineStart = pos, record = pos;
   int line = 0;
   size_t block = pos & ~size_t{63};
-  uint64_t cr = pos < end ? CrMask(d, end, block) & (~uint64_t{0} << (pos - block)) : 0;
+  uint64_t cr = pos < end ? CrMask(d, end, block, plan.marks) & (~uint64_t{0} << (pos - block)) : 0;
   const auto oddRecord = [&](size_t start) {
     LineReader r(d, end, LineEnds::Cr, start);
     for (int i = 0; i < 4; ++i) r.Next();
@@ -480,7 +491,7 @@ RecordPlan PlanRecords(const char* d, size_t pos, size_t end) {
         plan.stop = record;
         return plan;
       }
-      cr = CrMask(d, end, block);
+      cr = CrMask(d, end, block, plan.marks);
     }
     const size_t at = block + static_cast<size_t>(std::countr_zero(cr));
     cr &= cr - 1;
@@ -500,7 +511,7 @@ RecordPlan PlanRecords(const char* d, size_t pos, size_t end) {
       return plan;
     }
     block = record & ~size_t{63};
-    cr = CrMask(d, end, block) & (~uint64_t{0} << (record - block));
+    cr = CrMask(d, end, block, plan.marks) & (~uint64_t{0} << (record - block));
   }
 }
 
@@ -537,9 +548,18 @@ void WriteListFileFrom(BufferedWriter& out, ListFileReader& in, const ListAttrib
   const bool escaped = in.header_.escaped;
   const bool attrMarks = HasMarkedChars(attr.DefDir) || HasMarkedChars(attr.MainDir) ||
                          HasMarkedChars(FormatDateTime(attr.Changed, f));
-  const bool rawMarks =
-      HasMarkedChars(std::string_view(in.data_ + in.pos_, in.end_ - std::min(in.end_, in.pos_))) ||
-      (in.header_.older && in.first_ && HasMarkedChars(in.line1_));
+  // A file of the program's own: one pass over the bytes gives the count for
+  // the header, the records to write otherwise, and whether a byte 0x98 is there.
+  const bool planned = !in.header_.older && static_cast<LineEnds>(in.ends_) == LineEnds::Cr;
+  RecordPlan plan;
+  bool rawMarks;
+  if (planned && !escaped && !attrMarks) {
+    plan = PlanRecords(in.data_, in.pos_, in.end_);
+    rawMarks = plan.marks;
+  } else {
+    rawMarks = HasMarkedChars(std::string_view(in.data_ + in.pos_, in.end_ - std::min(in.end_, in.pos_))) ||
+               (in.header_.older && in.first_ && HasMarkedChars(in.line1_));
+  }
   if (escaped || attrMarks || rawMarks) {
     std::string_view name, path, comment;
     bool escape = attrMarks;
@@ -553,13 +573,11 @@ void WriteListFileFrom(BufferedWriter& out, ListFileReader& in, const ListAttrib
                       DecodeListText(comment, escaped), escape);
     return;
   }
-  if (in.header_.older || static_cast<LineEnds>(in.ends_) != LineEnds::Cr) {
+  if (!planned) {
     WriteListHeader(out, attr, in.CountRecords(), f);
     WriteListRecords(out, in);
     return;
   }
-  // One pass over the bytes gives the count for the header and the records to write otherwise.
-  const RecordPlan plan = PlanRecords(in.data_, in.pos_, in.end_);
   WriteListHeader(out, attr, plan.records, f);
   WritePlanned(out, in.data_, in.pos_, in.end_, plan);
   in.pos_ = std::max(in.pos_, in.end_);
