@@ -464,7 +464,7 @@ uint64_t CrMask(const char* d, size_t end, size_t block, bool& marks) {
 // empty (its fields hold no CR and no byte 26).
 struct RecordPlan {
   size_t records = 0;
-  bool marks = false;  // a byte 0x98 is among the bytes (at least those of whole blocks)
+  bool marks = false;  // a byte 0x98 is among the bytes (or just before them)
   std::vector<std::pair<size_t, size_t>> odd;
   size_t stop = 0;  // the end of the last record
 };
@@ -480,6 +480,8 @@ RecordPlan PlanRecords(const char* d, size_t pos, size_t end) {
     for (int i = 0; i < 4; ++i) r.Next();
     plan.odd.emplace_back(start, r.Position());
     ++plan.records;
+    // Its bytes may reach past blocks the masks are not taken of.
+    plan.marks = plan.marks || HasMarkedChars(std::string_view(d + start, r.Position() - start));
     return r.Position();
   };
   for (;;) {

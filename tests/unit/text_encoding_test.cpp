@@ -144,6 +144,21 @@ TEST(ListFileEscapes, FilesWithoutTheNoticeReadAsBefore) {
   EXPECT_EQ(l.Cell(1, 2), "&#38;");
   // A byte 0x98, no character of the code page, is U+0098.
   EXPECT_EQ(Cp1251ToUtf16(l.Cell(1, 1)), u"\x98z");
+  // Converted, such a file is what a save of its list writes, also where the
+  // byte lies in a record whose lines are out of step (a lone CR before it).
+  for (const std::string& odd :
+       {records, "a\rb" + std::string(100, 'x') + "\x98" + std::string(200, 'y') + "\r\np\r\nc\r\n\r\n"}) {
+    const std::string bytes = header + odd;
+    ListFileReader in(bytes, false, kFormats);
+    ListAttributes attr;
+    ResetAttributesForLoad(attr);
+    ApplyListHeader(attr, in.Header());
+    std::string converted;
+    BufferedWriter w([&](const char* d, size_t n) { return converted.append(d, n), true; });
+    WriteListFileFrom(w, in, attr, kFormats);
+    ASSERT_TRUE(w.Flush());
+    EXPECT_EQ(converted, Text(WriteListFile(Load({bytes.begin(), bytes.end()}), kFormats)));
+  }
   // An older file too.
   const std::string older = "&#252;\r\n\x98\r\nc\r\n";
   const DocumentList o = Load({older.begin(), older.end()});
