@@ -1,5 +1,6 @@
 #include "app/documents.h"
 
+#include "core/cp1251.h"
 #include "core/doc_path.h"
 
 namespace tavrix {
@@ -39,7 +40,7 @@ Found FindEntry(const std::string& full, const DocumentContext& ctx) {
 // False after the message that says why not.
 bool Checked(const std::string& full, const std::string& shellName, std::string (*message)(int),
              const DocumentContext& ctx, Found& found) {
-  if (shellName.size() > kShellBufferChars) {
+  if (CharCount(shellName) > kShellBufferChars) {
     ctx.ui.ShowMessage(kTooLongName + full);
     return false;
   }
@@ -111,7 +112,7 @@ void OpenDocument(const DocumentList& list, std::string_view location, const Doc
   if (!Checked(full, shellName, OpenFailureMessage, ctx, found)) return;
   if (found.entry.kind == Entry::Kind::File && LowerExtension(full) == ".txt") {
     const std::string cmd = "notepad.exe \"" + full + "\"";
-    if (cmd.size() > kShellBufferChars) {
+    if (CharCount(cmd) > kShellBufferChars) {
       ctx.ui.ShowMessage(kTooLongName + full);
       return;
     }

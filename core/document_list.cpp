@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/cp1251.h"
+
 namespace tavrix {
 
 namespace {
@@ -30,7 +32,7 @@ void CancelRecordStoreFailure() { g_failAfter = -1; }
 bool RecordStoreFailurePending() { return g_failAfter >= 0; }
 }  // namespace test_seam
 
-RecordStore::RecordStore(const RecordStore& other) : spans_(other.spans_) {
+RecordStore::RecordStore(const RecordStore& other) : spans_(other.spans_), marked_(other.marked_) {
   // The copy keeps the texts in use, packed into one base.
   size_t live = 0;
   for (const Span& s : spans_) live += Length(s);
@@ -101,6 +103,7 @@ void RecordStore::Restore(const Mark& m) noexcept {
 
 RecordStore::Span RecordStore::Put(std::string_view text) {
   if (text.empty()) return {};
+  if (!marked_ && HasMarkedChars(text)) marked_ = true;
   if (text.size() >= kEdited || blockBytes_ + base_.size() + text.size() > UINT32_MAX)
     throw std::length_error("list too large");
   const bool fits = cur_ != SIZE_MAX && curUsed_ + text.size() <= curSize_ && curUsed_ <= kPosMask;

@@ -75,6 +75,11 @@ class RecordStore {
   void SetRecord(size_t record, std::string_view name, std::string_view path, std::string_view comment);
   void Remove(size_t record) noexcept;
   void Resize(size_t records);  // new records are empty
+  // Whether a text may hold a marked character (core/cp1251.h): false only
+  // when none does. Storing a text that holds one sets it, and so does
+  // NoteMarkedChars (for a base that holds them).
+  bool MayHoldMarkedChars() const { return marked_; }
+  void NoteMarkedChars() noexcept { marked_ = true; }
   // Bytes held for texts: the base and the edit blocks.
   size_t ArenaBytes() const { return base_.size() + blockBytes_; }
 
@@ -103,6 +108,7 @@ class RecordStore {
   size_t blockBytes_ = 0;    // bytes of all edit blocks
   size_t reservedText_ = 0;  // free bytes of the current block promised by ReserveText
   std::vector<Span> spans_;
+  bool marked_ = false;
   size_t garbage_ = 0;           // text bytes no field refers to any more
   size_t compactAt_ = 1u << 20;  // garbage that makes compaction worth trying
 };

@@ -58,7 +58,40 @@ size_t TextMatcher::FindLinear(const unsigned char* h, size_t n, size_t from) co
   return std::string_view::npos;
 }
 
+bool TextMatcher::Whole(std::string_view haystack, size_t at) const {
+  return !InsideMarkedChar(haystack, at) && !InsideMarkedChar(haystack, at + needle_.size());
+}
+
+size_t TextMatcher::FindLinearWhole(std::string_view haystack, size_t from) const {
+  const unsigned char* h = reinterpret_cast<const unsigned char*>(haystack.data());
+  size_t at = FindLinear(h, haystack.size(), from);
+  while (at != std::string_view::npos && !Whole(haystack, at)) at = FindLinear(h, haystack.size(), at + 1);
+  return at;
+}
+
 size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
+  return Search<true>(haystack, from);
+}
+
+size_t TextMatcher::FindBytes(std::string_view haystack, size_t from) const {
+  return Search<false>(haystack, from);
+}
+
+bool TextMatcher::Matches(std::string_view haystack) const {
+  return Search<true>(haystack, 0) != std::string_view::npos;
+}
+
+namespace {
+const unsigned char* h0(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+}  // namespace
+
+// With `kWhole`, a match that begins or ends inside a marked character is none.
+template <bool kWhole>
+size_t TextMatcher::Search(std::string_view haystack, size_t from) const {
+  const auto accept = [&](size_t at) { return !kWhole || Whole(haystack, at); };
+  const auto linear = [&](size_t at) {
+    return kWhole ? FindLinearWhole(haystack, at) : FindLinear(h0(haystack), haystack.size(), at);
+  };
   const size_t m = needle_.size();
   const size_t n = haystack.size();
   if (m == 0 || from > n || n - from < m) return std::string_view::npos;
@@ -68,7 +101,7 @@ size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
   if (m == 1) {
     const unsigned char c = p[0];
     for (size_t i = from; i < n; ++i)
-      if (fold[h[i]] == c) return i;
+      if (fold[h[i]] == c && accept(i)) return i;
     return std::string_view::npos;
   }
   size_t start = from;
@@ -94,10 +127,10 @@ size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
         for (uint64_t mask = half[k] & 0x8080808080808080ull; mask; mask &= mask - 1) {
           const int bit = std::countr_zero(mask);
           const size_t at = start + static_cast<size_t>(k * 8 + bit / 8);
-          if (overBudget(at)) return FindLinear(h, n, at);
+          if (overBudget(at)) return linear(at);
           size_t j = 1;
           while (j + 1 < m && fold[h[at + j]] == p[j]) ++j;
-          if (j + 1 >= m) return at;
+          if (j + 1 >= m && accept(at)) return at;
           work += j;
         }
       }
@@ -116,10 +149,10 @@ size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
                         (bytescan::EqualMask(v2, last_[0]) | bytescan::EqualMask(v2, last_[1]));
         while (mask) {
           const size_t at = start + static_cast<size_t>(std::countr_zero(mask)) / 8;
-          if (overBudget(at)) return FindLinear(h, n, at);
+          if (overBudget(at)) return linear(at);
           size_t j = 1;
           while (j + 1 < m && fold[h[at + j]] == p[j]) ++j;
-          if (j + 1 >= m) return at;
+          if (j + 1 >= m && accept(at)) return at;
           work += j;
           mask &= mask - 1;
         }
@@ -130,17 +163,13 @@ size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
   for (size_t i = start + m - 1; i < n; i += skip_[h[i]]) {
     if (fold[h[i]] != last) continue;
     const size_t at = i - (m - 1);
-    if (overBudget(at)) return FindLinear(h, n, at);
+    if (overBudget(at)) return linear(at);
     size_t j = 0;
     while (j + 1 < m && fold[h[at + j]] == p[j]) ++j;
-    if (j + 1 == m) return at;
+    if (j + 1 == m && accept(at)) return at;
     work += j + 1;
   }
   return std::string_view::npos;
-}
-
-bool TextMatcher::Matches(std::string_view haystack) const {
-  return Find(haystack) != std::string_view::npos;
 }
 
 bool RowMatches(const DocumentList& list, int row, const TextMatcher& m, SearchScope scope) {

@@ -55,9 +55,11 @@ std::wstring BreakLongWords(HDC dc, const std::wstring& text, int width) {
       if (size.cx <= width || word.size() < 2) break;
       fit = std::clamp(fit, 1, static_cast<int>(word.size()) - 1);
       const size_t slash = word.rfind(L'\\', static_cast<size_t>(fit - 1));
-      const size_t cut = slash != std::wstring::npos && slash + 1 >= static_cast<size_t>(fit) / 2
-                             ? slash + 1
-                             : static_cast<size_t>(fit);
+      size_t cut = slash != std::wstring::npos && slash + 1 >= static_cast<size_t>(fit) / 2
+                       ? slash + 1
+                       : static_cast<size_t>(fit);
+      // Never between the two halves of a surrogate pair.
+      if (cut > 1 && IS_HIGH_SURROGATE(word[cut - 1]) && IS_LOW_SURROGATE(word[cut])) --cut;
       out += word.substr(0, cut);
       out += L"\r\n";
       word.erase(0, cut);

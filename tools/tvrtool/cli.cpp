@@ -31,8 +31,8 @@ struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// UTF-8 to CP1251; nullopt when the text has a character the code page lacks
-// (or is not UTF-8).
+// UTF-8 to the program's CP1251 texts (every character kept); nullopt when the
+// text is not UTF-8.
 std::optional<std::string> ToCp1251(const std::string& utf8) {
   std::string cp = Utf8ToCp1251(utf8);
   if (Cp1251ToUtf8(cp) != utf8) return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<std::string> ToCp1251(const std::string& utf8) {
 
 std::string CpPath(const std::string& utf8) {
   std::optional<std::string> cp = ToCp1251(utf8);
-  if (!cp) throw Failure("file name not representable in code page 1251: " + utf8);
+  if (!cp) throw Failure("file name is not UTF-8: " + utf8);
   return *cp;
 }
 
@@ -87,7 +87,9 @@ class SearchSink final : public platform::PieceSink {
 
 void JsonString(std::string& out, std::string_view cp1251) {
   out += '"';
-  for (char ch : Cp1251ToUtf8(cp1251)) {
+  const std::string utf8 = Cp1251ToUtf8(cp1251);
+  for (size_t k = 0; k < utf8.size(); ++k) {
+    const char ch = utf8[k];
     const unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
       case '"':
@@ -116,6 +118,15 @@ void JsonString(std::string& out, std::string_view cp1251) {
           char buf[8];
           std::snprintf(buf, sizeof buf, "\\u%04x", c);
           out += buf;
+        } else if (c == 0xED && k + 2 < utf8.size() &&
+                   (static_cast<unsigned char>(utf8[k + 1]) & 0xE0) == 0xA0) {
+          // A lone surrogate (its three bytes): no UTF-8 has one, JSON gives it as an escape.
+          const unsigned cp = 0xD000 | (static_cast<unsigned>(utf8[k + 1] & 0x3F) << 6) |
+                              static_cast<unsigned>(utf8[k + 2] & 0x3F);
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", cp);
+          out += buf;
+          k += 2;
         } else {
           out += ch;
         }
@@ -150,13 +161,15 @@ void ShowJson(const Loaded& l, ListFileReader& in, BufferedWriter& w) {
   out += ", \"records\": [";
   w.Put(out);
   std::string_view fields[kColumns];
+  std::string decoded;
+  const bool escaped = in.Header().escaped;
   bool any = false;
   for (; in.Next(fields[0], fields[1], fields[2]); any = true) {
     const bool first = !any;
     out = first ? "\n  [" : ",\n  [";
     for (int c = 0; c < kColumns; ++c) {
       if (c) out += ", ";
-      JsonString(out, fields[c]);
+      JsonString(out, ListText(fields[c], escaped, decoded));
     }
     out += ']';
     w.Put(out);
@@ -187,10 +200,12 @@ void ShowText(const Loaded& l, ListFileReader& in, const RegionalFormats& f, Buf
   out += "Records: " + std::to_string(in.CountRecords()) + "\n";
   w.Put(out);
   std::string_view name, path, comment;
+  std::string decoded;
+  const bool escaped = in.Header().escaped;
   for (size_t r = 1; in.Next(name, path, comment); ++r) {
-    out = std::to_string(r) + ". " + Indented(name, "   ") + "\n";
-    out += "   Path:    " + Indented(path, "            ") + "\n";
-    out += "   Comment: " + Indented(comment, "            ") + "\n";
+    out = std::to_string(r) + ". " + Indented(ListText(name, escaped, decoded), "   ") + "\n";
+    out += "   Path:    " + Indented(ListText(path, escaped, decoded), "            ") + "\n";
+    out += "   Comment: " + Indented(ListText(comment, escaped, decoded), "            ") + "\n";
     w.Put(out);
   }
 }
@@ -239,7 +254,7 @@ Options ParseArgs(const std::vector<std::string>& args, const RegionalFormats& d
     };
     auto picture = [&]() -> std::string {
       std::optional<std::string> cp = ToCp1251(takeValue());
-      if (!cp) throw UsageError(name + ": not representable in code page 1251");
+      if (!cp) throw UsageError(name + ": not UTF-8");
       return *cp;
     };
     if (name == "--date-format") {
@@ -301,7 +316,7 @@ int Execute(const Options& o, platform::Files& files, BufferedWriter& out) {
   if (cmd == "find") {
     Expect(o, 2, "find");
     const SearchScope scope = o.in ? ParseScope(*o.in) : SearchScope::Name;
-    // A text with a character the code page lacks occurs in no CP1251 field.
+    // A text that is no UTF-8 occurs nowhere.
     const std::optional<std::string> text = ToCp1251(o.positional[2]);
     const TextMatcher matcher(text ? *text : std::string());
     ListFileSearch search(matcher, scope);
