@@ -151,6 +151,13 @@ void RecordStore::AddRecord(std::string_view name, std::string_view path, std::s
   for (const Span& x : s) spans_.push_back(x);  // within the capacity: cannot throw
 }
 
+void RecordStore::InsertRecord(size_t record, std::string_view name, std::string_view path,
+                               std::string_view comment) {
+  AddRecord(name, path, comment);  // at the end first: all that can fail
+  const auto first = spans_.begin() + static_cast<std::ptrdiff_t>(record * kColumns);
+  std::rotate(first, spans_.end() - kColumns, spans_.end());
+}
+
 void RecordStore::SetRecord(size_t record, std::string_view name, std::string_view path,
                             std::string_view comment) {
   Span* fields = spans_.data() + record * kColumns;
@@ -246,31 +253,52 @@ void DocumentList::SetHeading(int col, std::string text) {
 }
 
 void DocumentList::ClearList() noexcept {
+  if (journal_.j) journal_.j->Replacing(*this);
   records_ = RecordStore();
   Tell({});
 }
 
 void DocumentList::AppendRecord() {
   records_.AddEmptyRecord();
+  if (journal_.j) journal_.j->Inserted(*this, RowCount() - 1);
   Tell({ListChange::Kind::Inserted, RowCount() - 1, 1});
 }
 
 void DocumentList::StoreRecord(int row, std::string_view name, std::string_view path,
                                std::string_view comment) {
   assert(row >= 1 && row < RowCount());
+  DocumentRecord before;
+  if (journal_.j) before = Record(row);  // may throw: nothing has changed yet
   records_.SetRecord(static_cast<size_t>(row - 1), name, path, comment);
+  if (journal_.j) journal_.j->Stored(*this, row, std::move(before));
   Tell({ListChange::Kind::Cells, row, 1});
 }
 
 void DocumentList::RemoveRecord(int row) noexcept {
   assert(row >= 1 && row < RowCount());
+  if (journal_.j) journal_.j->Removing(*this, row);
   records_.Remove(static_cast<size_t>(row - 1));
   Tell({ListChange::Kind::Removed, row, 1});
 }
 
 void DocumentList::ReplaceRecords(RecordStore records) noexcept {
+  if (journal_.j) journal_.j->Replacing(*this);
   records_ = std::move(records);
   Tell({});
+}
+
+void DocumentList::InsertRecord(int row, std::string_view name, std::string_view path,
+                                std::string_view comment) {
+  assert(row >= 1 && row <= RowCount());
+  records_.InsertRecord(static_cast<size_t>(row - 1), name, path, comment);
+  if (journal_.j) journal_.j->Inserted(*this, row);
+  Tell({ListChange::Kind::Inserted, row, 1});
+}
+
+RecordStore DocumentList::ExchangeRecords(RecordStore records) noexcept {
+  std::swap(records_, records);
+  Tell({});
+  return records;
 }
 
 void DocumentList::Tell(const ListChange& c) noexcept {

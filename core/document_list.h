@@ -71,6 +71,8 @@ class RecordStore {
   void AddFieldSpan(uint32_t off, uint32_t len);
   void AddEmptyRecord();
   void AddRecord(std::string_view name, std::string_view path, std::string_view comment);
+  // One record put in before `record` (Count() for the end).
+  void InsertRecord(size_t record, std::string_view name, std::string_view path, std::string_view comment);
   // The three fields of one record at once.
   void SetRecord(size_t record, std::string_view name, std::string_view path, std::string_view comment);
   void Remove(size_t record) noexcept;
@@ -128,6 +130,23 @@ struct ListAttributes {
 // A change of a document list's rows, as its view is told of it.
 using ListChange = RowChange;
 
+class DocumentList;
+
+// Told of every change of a list's records as it is made, with what the
+// change took away (an undo history keeps it). Its calls must not throw.
+class ListJournal {
+ public:
+  virtual ~ListJournal() = default;
+  // Row `row` had `before` and now holds its new texts.
+  virtual void Stored(const DocumentList& list, int row, DocumentRecord before) noexcept = 0;
+  // A row was put in at `row` (its texts are in the list).
+  virtual void Inserted(const DocumentList& list, int row) noexcept = 0;
+  // Row `row` is about to go (its texts are still in the list).
+  virtual void Removing(const DocumentList& list, int row) noexcept = 0;
+  // Every record is about to be replaced (a new or loaded list).
+  virtual void Replacing(const DocumentList& list) noexcept = 0;
+};
+
 class DocumentList {
  public:
   DocumentList();  // start state: heading row and 999 empty rows
@@ -149,6 +168,14 @@ class DocumentList {
                    std::string_view comment);         // row >= 1
   void RemoveRecord(int row) noexcept;                // row >= 1; later rows move up
   void ReplaceRecords(RecordStore records) noexcept;  // a list just read
+  // A record put in at `row` (1 .. RowCount()); later rows move down.
+  void InsertRecord(int row, std::string_view name, std::string_view path, std::string_view comment);
+  // Puts `records` in place of the list's records and returns the records it
+  // had; the journal is not told (its owner does the exchange itself).
+  RecordStore ExchangeRecords(RecordStore records) noexcept;
+  // The journal told of each change; null for none. It stays with this object.
+  void SetJournal(ListJournal* journal) { journal_.j = journal; }
+  ListJournal* Journal() const { return journal_.j; }
   // Makes room ahead, so that the steps of a command that follow cannot fail:
   // after it returns, the next `extra` AppendRecord calls, and StoreRecord
   // calls whose new texts come to `textBytes` bytes in all, cannot throw.
@@ -189,9 +216,18 @@ class DocumentList {
     Observer& operator=(const Observer&) { return *this; }
   };
 
+  // Not copied with the list.
+  struct JournalRef {
+    ListJournal* j = nullptr;
+    JournalRef() = default;
+    JournalRef(const JournalRef&) {}
+    JournalRef& operator=(const JournalRef&) { return *this; }
+  };
+
   std::string heading_[kColumns];
   RecordStore records_;
   Observer observer_;
+  JournalRef journal_;
   int holds_ = 0;
   bool held_ = false;  // a change was gathered during the hold
   ListChange gathered_;
