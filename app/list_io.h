@@ -1,6 +1,7 @@
 // Loading and saving the open list with the program's messages and questions.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/datetime.h"
@@ -15,6 +16,8 @@ struct ListIoContext {
   platform::Files& files;
   RegionalFormats formats;
   bool setupStart = false;  // read errors are not shown
+  // Where given: the hash of the bytes a load read or a save wrote.
+  uint64_t* contentHash = nullptr;
 };
 
 // Reads the list file at `path` into `list`. On success the records, DefDir,

@@ -1,5 +1,6 @@
 #include "app/umainfrm.h"
 
+#include "app/edit_history.h"
 #include "app/list_io.h"
 #include "app/resource_ids.h"
 #include "core/doc_path.h"
@@ -196,6 +197,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
 
   GoToWeb1 = std::make_unique<TGoToWeb>(*services_.web);
   if (services_.makeDdeClient) DdeClient = services_.makeDdeClient();
+  History = std::make_unique<EditHistory>(*this);
   WireEvents();
 }
 
@@ -290,6 +292,10 @@ void TMainFrm::BuildMenu() {
   MExit = &N1->Add("MExit", "В&ыход", ShortCut{forms::keys::F4, false, false, true});
 
   N2 = &MainMenu.Add("N2", "&Правка");
+  MUndo = &N2->Add("MUndo", UndoCaption(false, {}), Ctrl('Z'));
+  MRedo = &N2->Add("MRedo", RedoCaption(false, {}), Ctrl('Y'));
+  MUndo->editKeysFirst = MRedo->editKeysFirst = true;  // the fields keep their own Ctrl+Z
+  N13 = &N2->Add("N13", "-");
   MChange = &N2->Add("MChange", "&Изменить подпись", ShortCut{forms::keys::Return});
   MRemove = &N2->Add("MRemove", "&Удалить из списка");
   MAdd = &N2->Add("MAdd", "&Добавить в список", ShortCut{forms::keys::Insert});
@@ -306,7 +312,7 @@ void TMainFrm::BuildMenu() {
   MPartnerServer = &WWW1->Add("MPartnerServer", "&Pelmark server");
   MNewsPage = &WWW1->Add("MNewsPage", "&Orvane Netcenter");
 
-  for (forms::MenuItem* m : {NListProp, MSaveList, N4, MWord, MPrint, MChange, MRemove, MAdd, MFind})
+  for (forms::MenuItem* m : {NListProp, MSaveList, N4, MWord, MPrint, MUndo, MRedo, MChange, MRemove, MAdd, MFind})
     m->SetEnabled(false);
 
   CmdOpenList = {&BtnOpenList, MOpenList};
@@ -378,6 +384,9 @@ void TMainFrm::WireEvents() {
   both(CmdWord, [this] { MWordClick(); });
   both(CmdPrint, [this] { MPrintClick(); });
   N4->OnClick = [this] { N4Click(); };
+  MUndo->OnClick = [this] { History->Undo(); };
+  MRedo->OnClick = [this] { History->Redo(); };
+  OnActivate = [this] { History->Activated(); };
   NListProp->OnClick = [this] { NListPropClick(); };
   MProgProp->OnClick = [this] { MProgPropClick(); };
   MAbout->OnClick = [this] { MAboutClick(); };
@@ -514,22 +523,28 @@ void TMainFrm::EnableListCommands() {
   MSaveList->SetEnabled(false);
   List.Modified = false;
   UpdateStatus();
+  History->UpdateCommands();
 }
 
 bool TMainFrm::Load(const std::string& path) {
-  ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart};
+  uint64_t hash = 0;
+  ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart, &hash};
   const int rowsBefore = List.RowCount();
   bool ok = false;
   App().UI().Busy([&] { ok = LoadList(List, path, ctx); });
+  if (ok) History->Loaded(path, hash);
   if (ok || List.RowCount() != rowsBefore) pendingRow_ = -1;  // the pending record is gone
   UpdateStatus();
   return ok;
 }
 
 bool TMainFrm::Save(const std::string& path) {
-  ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart};
+  if (!History->BeforeSave(path)) return false;  // another program's changes: not overwritten unasked
+  uint64_t hash = 0;
+  ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart, &hash};
   bool ok = false;
   App().UI().Busy([&] { ok = SaveList(List, path, ctx); });
+  if (ok) History->Saved(path, hash);
   UpdateStatus();  // the name may have been chosen just before
   return ok;
 }
@@ -570,6 +585,7 @@ bool TMainFrm::OpenList(const std::string& path) {
 void TMainFrm::MNewListClick() {
   if (!QuerySaveChanges()) return;
   List.ClearList();
+  History->Started();
   DropPendingRecord();
   ShowCurrentRecord();
   List.ListFileName.clear();
@@ -604,7 +620,8 @@ void TMainFrm::MSaveListClick() {
 void TMainFrm::N4Click() {
   const auto name = App().UI().SaveFile(SaveAsDlg);
   if (!name) return;
-  if (Save(*name)) SetModified(false);
+  // A copy elsewhere leaves the list's own file without the changes.
+  if (Save(*name) && SameFileName(*name, List.ListFileName)) SetModified(false);
 }
 
 void TMainFrm::MExitClick() { Close(); }
@@ -667,6 +684,7 @@ void TMainFrm::SelectLastRow() {
 }
 
 void TMainFrm::MAddClick() {
+  auto step = History->Record(UndoKind::Add);
   const std::optional<size_t> pending = PendingCommitBytes();
   if (!pending) return;
   const bool commit = *pending != 0;
@@ -715,6 +733,7 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
     }
   }
   if (added.empty()) return;
+  auto step = History->Record(UndoKind::Drop);
   // A pending new record first, as Add deals with it.
   const std::optional<size_t> pending = PendingCommitBytes();
   if (!pending) return;
@@ -740,6 +759,7 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
 }
 
 void TMainFrm::MChangeClick() {
+  auto step = History->Record(UndoKind::Change);
   if (EditorTargetRow() <= 0) return;  // the heading row keeps its headings
   if (NameEd.Text().empty() || PathEd.Text().empty()) {
     App().UI().ShowMessage(kInsufficientData);
@@ -753,6 +773,7 @@ void TMainFrm::MChangeClick() {
 }
 
 void TMainFrm::MRemoveClick() {
+  auto step = History->Record(UndoKind::Remove);
   if (List.RecordCount() == 0) return;
   const int row = Table.Row();
   if (row <= 0) return;
@@ -783,7 +804,10 @@ void TMainFrm::MRemoveClick() {
   const ModalResult keep = App().UI().MessageDlg("Оставить файл \"" + file + "\"\n\rна диске?",
                                                  MsgKind::Confirmation, Buttons::YesNo);
   if (keep != ModalResult::No) return;  // Yes, or the box closed without an answer: keep it
-  if (!services_.files->Recycle(file)) App().UI().ShowMessage("Невозможно удалить файл\n\r" + file);
+  if (!services_.files->Recycle(file))
+    App().UI().ShowMessage("Невозможно удалить файл\n\r" + file);
+  else
+    step.NoteRecycled(file);
 }
 
 void TMainFrm::FileBtnClick() {
@@ -868,6 +892,7 @@ void TMainFrm::MProgPropClick() {
 }
 
 void TMainFrm::NListPropClick() {
+  auto step = History->Record(UndoKind::ListProperties);
   ::tavrix::NListPropClick(App(), List, services_.regional->Formats(), [this] { SetModified(true); });
 }
 

@@ -73,6 +73,12 @@ void UndoHistory::Begin(UndoKind kind) {
 
 void UndoHistory::End() {
   if (!open_) return;
+  struct Tell {
+    UndoHistory& h;
+    ~Tell() {
+      if (h.onChange) h.onChange();
+    }
+  } tell{*this};
   std::unique_ptr<StepData> s = std::move(open_);
   try {
     const ListAttributes& a = list_.Attr;
@@ -150,6 +156,12 @@ void UndoHistory::Clear(bool saved) {
   pos_ = 0;
   bytes_ = 0;
   savedAt_ = saved ? 0 : kNone;
+  if (onChange && !open_) {
+    try {
+      onChange();
+    } catch (...) {  // called from the journal, which must not throw
+    }
+  }
 }
 
 size_t UndoHistory::Bytes() const { return bytes_ + steps_.capacity() * sizeof(StepData); }
@@ -224,6 +236,7 @@ UndoHistory::Done UndoHistory::Undo() {
   Apply(s, true);
   --pos_;
   Done d{s.kind, 0, s.recycledFile};
+  if (onChange) onChange();
   for (const Action& a : s.actions) {
     if (const auto* x = std::get_if<SetAction>(&a)) d.row = x->row;
     if (const auto* x = std::get_if<InsertAction>(&a)) d.row = std::min(x->row, list_.RowCount() - 1);
@@ -238,6 +251,7 @@ UndoHistory::Done UndoHistory::Redo() {
   Apply(s, false);
   ++pos_;
   Done d{s.kind, 0, {}};
+  if (onChange) onChange();
   for (const Action& a : s.actions) {
     if (const auto* x = std::get_if<SetAction>(&a)) d.row = x->row;
     if (const auto* x = std::get_if<InsertAction>(&a)) d.row = x->row;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -78,6 +79,8 @@ class UndoHistory : public ListJournal {
   // The most steps and bytes kept; older steps are dropped beyond them
   // (the newest step is always kept).
   size_t maxSteps = 10000;
+  // Told after every change of the history (a step kept, undone, redone, forgotten).
+  std::function<void()> onChange;
   size_t maxBytes = size_t{64} << 20;
 
   // ListJournal.
