@@ -54,8 +54,9 @@ std::string FileChangedQuestion(const std::string& path) {
 }
 
 std::string MergeReport(int taken, int dropped, int conflicts) {
-  std::string s = "Изменения из файла объединены с вашими.\n\rДобавлено или изменено записей: " +
-                  std::to_string(taken) + "\n\rУдалено записей: " + std::to_string(dropped);
+  std::string s =
+      "Изменения из файла объединены с вашими.\n\rДобавлено или изменено записей: " + std::to_string(taken) +
+      "\n\rУдалено записей: " + std::to_string(dropped);
   if (conflicts > 0)
     s += "\n\rКонфликтов: " + std::to_string(conflicts) +
          " (где запись изменили оба, ваша версия оставлена, а версия из файла добавлена после неё)";
@@ -184,9 +185,9 @@ bool EditHistory::BeforeSave(const std::string& path) {
   if (file_.path.empty() || !SameFileName(path, file_.path)) return true;
   uint64_t now = 0;
   if (!HashOnDisk(path, now) || now == file_.hash) return true;  // gone, or as it was
-  const ModalResult a = w_.App().UI().MessageDlg(FileChangedQuestion(path), MsgKind::Warning,
-                                                 Buttons::YesNoCancelHelp,
-                                                 [this] { w_.App().Help(kUndoHelpContext); });
+  const ModalResult a =
+      w_.App().UI().MessageDlg(FileChangedQuestion(path), MsgKind::Warning, Buttons::YesNoCancelHelp,
+                               [this] { w_.App().Help(kUndoHelpContext); });
   if (a == ModalResult::No) return true;
   if (a != ModalResult::Yes) return false;
   return Merge(path);

@@ -312,7 +312,8 @@ void TMainFrm::BuildMenu() {
   MPartnerServer = &WWW1->Add("MPartnerServer", "&Pelmark server");
   MNewsPage = &WWW1->Add("MNewsPage", "&Orvane Netcenter");
 
-  for (forms::MenuItem* m : {NListProp, MSaveList, N4, MWord, MPrint, MUndo, MRedo, MChange, MRemove, MAdd, MFind})
+  for (forms::MenuItem* m :
+       {NListProp, MSaveList, N4, MWord, MPrint, MUndo, MRedo, MChange, MRemove, MAdd, MFind})
     m->SetEnabled(false);
 
   CmdOpenList = {&BtnOpenList, MOpenList};
@@ -893,7 +894,10 @@ void TMainFrm::MProgPropClick() {
 
 void TMainFrm::NListPropClick() {
   auto step = History->Record(UndoKind::ListProperties);
+  const ListAttributes before = List.Attr;
   ::tavrix::NListPropClick(App(), List, services_.regional->Formats(), [this] { SetModified(true); });
+  // A folder cleared by "Не определять" is a change the file lacks too.
+  if (List.Attr.MainDir != before.MainDir || List.Attr.DefDir != before.DefDir) SetModified(true);
 }
 
 void TMainFrm::MAboutClick() {

@@ -9,7 +9,8 @@ namespace tavrix {
 
 std::vector<uint64_t> RecordHashes(const RecordStore& records) {
   std::vector<uint64_t> h(records.Count());
-  for (size_t i = 0; i < h.size(); ++i) h[i] = RecordHash(records.Field(i, 0), records.Field(i, 1), records.Field(i, 2));
+  for (size_t i = 0; i < h.size(); ++i)
+    h[i] = RecordHash(records.Field(i, 0), records.Field(i, 1), records.Field(i, 2));
   return h;
 }
 
@@ -85,64 +86,100 @@ bool SameRecord(const RecordStore& a, size_t i, const RecordStore& b, size_t j) 
 
 }  // namespace
 
-MergeResult MergeLists(const std::vector<uint64_t>& base, const RecordStore& ours, const RecordStore& theirs) {
+namespace {
+
+// One side's change of the base: base[from, to) became side[newFrom, newTo)
+// (an empty base part: records put in before base[from]).
+struct Edit {
+  size_t from, to, newFrom, newTo;
+  bool ours;
+};
+
+void AddEdits(const std::vector<int>& match, size_t sideCount, bool ours, std::vector<Edit>& out) {
+  size_t b0 = 0, s0 = 0;
+  for (size_t b = 0; b < match.size(); ++b) {
+    if (match[b] < 0) continue;
+    const size_t s = static_cast<size_t>(match[b]);
+    if (b > b0 || s > s0) out.push_back({b0, b, s0, s, ours});
+    b0 = b + 1;
+    s0 = s + 1;
+  }
+  if (match.size() > b0 || sideCount > s0) out.push_back({b0, match.size(), s0, sideCount, ours});
+}
+
+}  // namespace
+
+MergeResult MergeLists(const std::vector<uint64_t>& base, const RecordStore& ours,
+                       const RecordStore& theirs) {
   const std::vector<int> mo = MatchSequence(base, RecordHashes(ours));
   const std::vector<int> mt = MatchSequence(base, RecordHashes(theirs));
-  std::vector<char> oursKept(ours.Count(), 0), theirsKept(theirs.Count(), 0);
-  for (size_t i = 0; i < base.size(); ++i) {
-    if (mo[i] >= 0) oursKept[static_cast<size_t>(mo[i])] = 1;
-    if (mt[i] >= 0) theirsKept[static_cast<size_t>(mt[i])] = 1;
-  }
+  std::vector<Edit> edits;
+  AddEdits(mo, ours.Count(), true, edits);
+  AddEdits(mt, theirs.Count(), false, edits);
+  // In the order of the base; records put in come before a changed part
+  // that starts at the same place, the user's before the other side's.
+  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+    if (a.from != b.from) return a.from < b.from;
+    const bool ai = a.from == a.to, bi = b.from == b.to;
+    if (ai != bi) return ai;
+    return a.ours && !b.ours;
+  });
 
   MergeResult r;
   r.records.ReserveRecords(std::max(ours.Count(), theirs.Count()));
-  auto put = [&r](const RecordStore& s, size_t i) { r.records.AddRecord(s.Field(i, 0), s.Field(i, 1), s.Field(i, 2)); };
-  const size_t nb = base.size(), no = ours.Count(), nt = theirs.Count();
-  size_t ib = 0, io = 0, it = 0;
+  auto put = [&r](const RecordStore& s, size_t i) {
+    r.records.AddRecord(s.Field(i, 0), s.Field(i, 1), s.Field(i, 2));
+  };
+  size_t next = 0;                  // the next base record not yet dealt with
+  auto keptUpTo = [&](size_t to) {  // base records both sides kept as they were
+    for (; next < to; ++next) put(ours, static_cast<size_t>(mo[next]));
+  };
   std::vector<size_t> oursNew;
-  while (ib < nb || io < no || it < nt) {
-    // Both sides kept these as they were.
-    while (ib < nb && mo[ib] == static_cast<int>(io) && mt[ib] == static_cast<int>(it)) {
-      put(ours, io);
-      ++ib, ++io, ++it;
+  for (size_t i = 0; i < edits.size();) {
+    // A group: edits whose parts of the base overlap, or that put records in
+    // at one place.
+    size_t g0 = edits[i].from, g1 = edits[i].to, k = i + 1;
+    while (k < edits.size()) {
+      const Edit& e = edits[k];
+      if (!(e.from < g1 || (e.from == g1 && e.from == e.to && g0 == g1))) break;
+      g1 = std::max(g1, e.to);
+      ++k;
     }
-    if (ib >= nb && io >= no && it >= nt) break;
-    // The part up to the next record both sides kept.
-    size_t j = ib;
-    while (j < nb && !(mo[j] >= 0 && mt[j] >= 0)) ++j;
-    const size_t eo = j < nb ? static_cast<size_t>(mo[j]) : no;
-    const size_t et = j < nb ? static_cast<size_t>(mt[j]) : nt;
-    bool oursChanged = false, theirsChanged = false;
-    int theirsRemoved = 0;
-    for (size_t b = ib; b < j; ++b) {
-      if (mo[b] < 0) oursChanged = true;
-      if (mt[b] < 0) {
-        theirsChanged = true;
-        if (mo[b] >= 0) ++theirsRemoved;  // the user kept it; the other side took it away
-      }
-    }
+    keptUpTo(g0);
+    bool hasOurs = false, hasTheirs = false;
     oursNew.clear();
-    for (size_t o = io; o < eo; ++o)
-      if (!oursKept[o]) {
+    for (size_t x = i; x < k; ++x) {
+      if (!edits[x].ours) {
+        hasTheirs = true;
+        continue;
+      }
+      hasOurs = true;
+      for (size_t o = edits[x].newFrom; o < edits[x].newTo; ++o) {
         oursNew.push_back(o);
-        oursChanged = true;
         put(ours, o);
       }
-    int taken = 0;
-    for (size_t t = it; t < et; ++t) {
-      if (theirsKept[t]) continue;
-      theirsChanged = true;
-      const bool same = std::any_of(oursNew.begin(), oursNew.end(),
-                                    [&](size_t o) { return SameRecord(ours, o, theirs, t); });
-      if (same) continue;
-      put(theirs, t);
-      ++taken;
     }
+    int taken = 0;
+    for (size_t x = i; x < k; ++x) {
+      if (edits[x].ours) continue;
+      for (size_t t = edits[x].newFrom; t < edits[x].newTo; ++t) {
+        const bool same = std::any_of(oursNew.begin(), oursNew.end(),
+                                      [&](size_t o) { return SameRecord(ours, o, theirs, t); });
+        if (same) continue;  // both made it so
+        put(theirs, t);
+        ++taken;
+      }
+    }
+    int removed = 0;  // kept by the user, taken away by the other side
+    for (size_t b = g0; b < g1; ++b)
+      if (mo[b] >= 0 && mt[b] < 0) ++removed;
     r.taken += taken;
-    r.dropped += theirsRemoved - std::min(theirsRemoved, taken);  // a changed record is no removal
-    if (oursChanged && theirsChanged) r.conflicts += taken;
-    ib = j, io = eo, it = et;
+    r.dropped += removed - std::min(removed, taken);  // a changed record is no removal
+    if (hasOurs && hasTheirs && g1 > g0) r.conflicts += taken;
+    next = std::max(next, g1);
+    i = k;
   }
+  keptUpTo(base.size());
   return r;
 }
 

@@ -82,7 +82,8 @@ void UndoHistory::End() {
   std::unique_ptr<StepData> s = std::move(open_);
   try {
     const ListAttributes& a = list_.Attr;
-    if (a.DefDir != attrBefore_.DefDir || a.MainDir != attrBefore_.MainDir || a.Changed != attrBefore_.Changed)
+    if (a.DefDir != attrBefore_.DefDir || a.MainDir != attrBefore_.MainDir ||
+        a.Changed != attrBefore_.Changed)
       s->actions.push_back(AttrAction{attrBefore_, a});
     s->after = CurrentPending();
     const bool pendingChanged = s->after.on != s->before.on || s->after.row != s->before.row;

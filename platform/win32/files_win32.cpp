@@ -211,7 +211,8 @@ class Win32Files final : public Files {
     if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &d)) return false;
     if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
     out = {(uint64_t{d.nFileSizeHigh} << 32) | d.nFileSizeLow,
-           static_cast<int64_t>((uint64_t{d.ftLastWriteTime.dwHighDateTime} << 32) | d.ftLastWriteTime.dwLowDateTime)};
+           static_cast<int64_t>((uint64_t{d.ftLastWriteTime.dwHighDateTime} << 32) |
+                                d.ftLastWriteTime.dwLowDateTime)};
     return true;
   }
 

@@ -48,19 +48,46 @@ TEST(ListMerge, Cases) {
   };
   const Case cases[] = {
       {"nobody changed", {"a", "b"}, {"a", "b"}, {"a", "b"}, {"a", "b"}, 0, 0, 0},
-      {"each added at the end", {"a"}, {"a", "o"}, {"a", "t"}, {"a", "o", "t"}, 1, 0, 1},
-      {"apart", {"a", "b", "c", "d"}, {"a2", "b", "c", "d", "o"}, {"a", "b", "t", "d"},
-       {"a2", "b", "t", "d", "o"}, 1, 0, 0},
+      {"each added at the end", {"a"}, {"a", "o"}, {"a", "t"}, {"a", "o", "t"}, 1, 0, 0},
+      {"next to each other", {"a", "b", "c"}, {"a", "b2", "c"}, {"a2", "b", "c"}, {"a2", "b2", "c"}, 1, 0, 0},
+      {"apart",
+       {"a", "b", "c", "d"},
+       {"a2", "b", "c", "d", "o"},
+       {"a", "b", "t", "d"},
+       {"a2", "b", "t", "d", "o"},
+       1,
+       0,
+       0},
       {"theirs removed one", {"a", "b", "c"}, {"a", "b", "c", "o"}, {"a", "c"}, {"a", "c", "o"}, 0, 1, 0},
       {"ours removed one", {"a", "b", "c"}, {"a", "c"}, {"a", "b", "c", "t"}, {"a", "c", "t"}, 1, 0, 0},
-      {"both changed one record", {"a", "b", "c"}, {"a", "b-ours", "c"}, {"a", "b-theirs", "c"},
-       {"a", "b-ours", "b-theirs", "c"}, 1, 0, 1},
+      {"both changed one record",
+       {"a", "b", "c"},
+       {"a", "b-ours", "c"},
+       {"a", "b-theirs", "c"},
+       {"a", "b-ours", "b-theirs", "c"},
+       1,
+       0,
+       1},
       {"both made the same change", {"a", "b"}, {"a", "b2"}, {"a", "b2"}, {"a", "b2"}, 0, 0, 0},
-      {"ours removed what theirs changed", {"a", "b", "c"}, {"a", "c"}, {"a", "b2", "c"}, {"a", "b2", "c"}, 1, 0, 1},
-      {"theirs removed what ours changed", {"a", "b", "c"}, {"a", "b2", "c"}, {"a", "c"}, {"a", "b2", "c"}, 0, 0, 0},
+      {"ours removed what theirs changed",
+       {"a", "b", "c"},
+       {"a", "c"},
+       {"a", "b2", "c"},
+       {"a", "b2", "c"},
+       1,
+       0,
+       1},
+      {"theirs removed what ours changed",
+       {"a", "b", "c"},
+       {"a", "b2", "c"},
+       {"a", "c"},
+       {"a", "b2", "c"},
+       0,
+       0,
+       0},
       {"both removed the same", {"a", "b", "c"}, {"a", "c"}, {"a", "c"}, {"a", "c"}, 0, 0, 0},
       {"theirs emptied the list", {"a", "b"}, {"a", "b"}, {}, {}, 0, 2, 0},
-      {"from an empty base", {}, {"o"}, {"t"}, {"o", "t"}, 1, 0, 1},
+      {"from an empty base", {}, {"o"}, {"t"}, {"o", "t"}, 1, 0, 0},
       {"duplicates", {"x", "x", "x"}, {"x", "x", "x", "x"}, {"x", "x"}, {"x", "x", "x"}, 0, 1, 0},
   };
   for (const Case& c : cases) {
@@ -78,7 +105,8 @@ TEST(ListMerge, MatchBeyondTheEditLimitKeepsEverything) {
   // side; nothing of the user's is lost.
   std::vector<std::string> base, theirs;
   for (int i = 0; i < 50; ++i) base.push_back("b" + std::to_string(i));
-  for (int i = 0; i < 50; ++i) theirs.push_back(i % 2 ? base[static_cast<size_t>(i)] : "t" + std::to_string(i));
+  for (int i = 0; i < 50; ++i)
+    theirs.push_back(i % 2 ? base[static_cast<size_t>(i)] : "t" + std::to_string(i));
   const std::vector<int> m = MatchSequence(RecordHashes(StoreOf(base)), RecordHashes(StoreOf(theirs)), 10);
   EXPECT_EQ(std::count(m.begin(), m.end(), -1), 49);  // all but the common last one
   const MergeResult r = MergeLists(RecordHashes(StoreOf(base)), StoreOf(base), StoreOf(theirs));
@@ -125,7 +153,8 @@ TEST(ListMerge, PropertyOverRandomEditScripts) {
     }
     for (const std::string& b : base)
       ASSERT_EQ(count[b], oursSet.count(b) && theirsSet.count(b) ? 1 : 0) << "round " << round << ": " << b;
-    for (const auto& [s, k] : count) ASSERT_TRUE(made.count(s) || std::count(base.begin(), base.end(), s)) << s;
+    for (const auto& [s, k] : count)
+      ASSERT_TRUE(made.count(s) || std::count(base.begin(), base.end(), s)) << s;
   }
 }
 
