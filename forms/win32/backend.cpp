@@ -487,8 +487,22 @@ class FormPeer : public NativePeer {
         }
         break;
       case kActivated:
+        // Not inside the move loop of a click on the caption: a box shown
+        // there would leave the window following the mouse.
+        if (inSizeMove_) {
+          activatePending_ = true;
+          return 0;
+        }
         if (form_.OnActivate && GetActiveWindow() == hwnd_) RunHandler(form_.OnActivate);
         return 0;
+      case WM_ENTERSIZEMOVE:
+        inSizeMove_ = true;
+        break;
+      case WM_EXITSIZEMOVE:
+        inSizeMove_ = false;
+        if (activatePending_) PostMessageW(hwnd_, kActivated, 0, 0);
+        activatePending_ = false;
+        break;
       case WM_QUERYENDSESSION:
         // Windows is ending: the same question as closing the main window;
         // nothing is written here.
@@ -675,6 +689,8 @@ class FormPeer : public NativePeer {
   bool announcedMain_ = false;
   HWND lastFocus_ = nullptr;
   bool syncing_ = false;
+  bool inSizeMove_ = false;       // a move or size loop runs
+  bool activatePending_ = false;  // OnActivate waits for its end
 };
 
 namespace {
