@@ -1,8 +1,12 @@
 #include "app/edit_history.h"
 
+#include <future>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 
+#include "app/list_io.h"
 #include "app/umainfrm.h"
 #include "core/content_hash.h"
 #include "core/cp1251.h"
@@ -145,11 +149,6 @@ void EditHistory::Remember(const std::string& path, uint64_t hash) {
   file_ = FileState{};
   platform::Files& files = *w_.services_.files;
   if (!files.Stamp(path, file_.stamp)) return;
-  try {
-    file_.records = RecordHashes(w_.List.Records());
-  } catch (const std::bad_alloc&) {
-    return;  // without a base no merge is offered; the save still asks
-  }
   file_.path = path;
   file_.hash = hash;
   file_.defDir = w_.List.Attr.DefDir;
@@ -181,22 +180,67 @@ bool EditHistory::HashOnDisk(const std::string& path, uint64_t& hash) {
   return ok;
 }
 
-bool EditHistory::BeforeSave(const std::string& path) {
-  if (file_.path.empty() || !SameFileName(path, file_.path)) return true;
-  uint64_t now = 0;
-  if (!HashOnDisk(path, now) || now == file_.hash) return true;  // gone, or as it was
-  const ModalResult a =
-      w_.App().UI().MessageDlg(FileChangedQuestion(path), MsgKind::Warning, Buttons::YesNoCancelHelp,
-                               [this] { w_.App().Help(kUndoHelpContext); });
-  if (a == ModalResult::No) return true;
-  if (a != ModalResult::Yes) return false;
-  return Merge(path);
+bool EditHistory::Write(const std::string& path, bool check, bool& changed) {
+  uint64_t hash = 0;
+  bool givenUp = false;
+  ListIoContext ctx{w_.App().UI(), *w_.services_.files, w_.services_.regional->Formats(), w_.SetupStart,
+                    &hash};
+  ctx.givenUp = &givenUp;
+  // The file on disk is read and hashed beside the writing of the new one.
+  std::future<std::optional<uint64_t>> onDisk;
+  if (check) {
+    auto read = [files = w_.services_.files, path]() -> std::optional<uint64_t> {
+      uint64_t h = 0;
+      try {
+        if (files->ReadView(path, [&h](std::string_view bytes) {
+              h = HashBytes(bytes);
+              return true;
+            }))
+          return h;
+      } catch (const std::bad_alloc&) {
+      }
+      return std::nullopt;  // gone or unreadable: nothing of it to keep
+    };
+    try {
+      onDisk = std::async(std::launch::async, read);
+    } catch (const std::system_error&) {
+      onDisk = std::async(std::launch::deferred, read);  // no thread to be had: after the writing
+    }
+    ctx.beforeReplace = [&] {
+      const std::optional<uint64_t> h = onDisk.get();
+      return !h || *h == file_.hash;
+    };
+  }
+  bool ok = false;
+  w_.App().UI().Busy([&] { ok = SaveList(w_.List, path, ctx); });
+  if (onDisk.valid()) onDisk.wait();
+  changed = givenUp;
+  if (ok) Saved(path, hash);
+  return ok;
+}
+
+bool EditHistory::Save(const std::string& path) {
+  bool check = !file_.path.empty() && SameFileName(path, file_.path);
+  for (;;) {
+    bool changed = false;
+    if (Write(path, check, changed)) return true;
+    if (!changed) return false;  // the write failed and said so
+    const ModalResult a =
+        w_.App().UI().MessageDlg(FileChangedQuestion(path), MsgKind::Warning, Buttons::YesNoCancelHelp,
+                                 [this] { w_.App().Help(kUndoHelpContext); });
+    if (a == ModalResult::No) {
+      check = false;  // written over, as the user chose
+    } else if (a != ModalResult::Yes || !Merge(path)) {
+      return false;
+    }
+  }
 }
 
 bool EditHistory::Merge(const std::string& path) {
   platform::Files& files = *w_.services_.files;
   MergeResult merged;
   ListAttributes theirsAttr = w_.List.Attr;
+  uint64_t theirsHash = 0;
   try {
     std::vector<char> bytes;
     if (!files.ReadAll(path, bytes)) {
@@ -204,10 +248,15 @@ bool EditHistory::Merge(const std::string& path) {
       return false;
     }
     const bool older = ClassifyFirstLine(FirstLine(bytes)) == FirstLineKind::Older;
+    theirsHash = HashBytes(std::string_view(bytes.data(), bytes.size()));
     ParsedList theirs = ParseListFile(std::move(bytes), older, w_.services_.regional->Formats());
     ResetAttributesForLoad(theirsAttr);
     ApplyListHeader(theirsAttr, theirs);
-    merged = MergeLists(file_.records, w_.List.Records(), theirs.records);
+    // The list as it was loaded or saved, from the list as it is and the
+    // steps since; without them every record of both sides is kept.
+    std::vector<uint64_t> base;
+    if (!undo_.SavedRecordHashes(base)) base.clear();
+    merged = MergeLists(base, w_.List.Records(), theirs.records);
   } catch (const std::bad_alloc&) {
     w_.App().UI().ShowMessage("Недостаточно памяти для объединения списков.");
     return false;
@@ -233,16 +282,16 @@ bool EditHistory::Merge(const std::string& path) {
   w_.ShowCurrentRecord();
   w_.App().UI().MessageDlg(MergeReport(merged.taken, merged.dropped, merged.conflicts), MsgKind::Information,
                            Buttons::Ok);
+  file_.hash = theirsHash;  // what the merge took in: the save goes on unless the file changes again
   return true;
 }
 
-bool EditHistory::Saved(const std::string& path, uint64_t hash) {
-  if (!SameFileName(path, w_.List.ListFileName)) return false;
+void EditHistory::Saved(const std::string& path, uint64_t hash) {
+  if (!SameFileName(path, w_.List.ListFileName)) return;  // a copy elsewhere
   undo_.MarkSaved();
   const platform::FileStamp declined = file_.declined;
   Remember(path, hash);
   file_.declined = declined;
-  return true;
 }
 
 void EditHistory::Activated() {

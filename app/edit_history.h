@@ -42,13 +42,11 @@ class EditHistory {
   void Loaded(const std::string& path, uint64_t hash);
   // A new list was started: nothing is known of a file.
   void Started();
-  // Before every save to `path`: when it is the list's own file and another
-  // program changed it since, asks whether to merge, overwrite or not save.
-  // False: the save must not be made.
-  bool BeforeSave(const std::string& path);
-  // After a successful save to `path` of bytes hashing to `hash`; true when
-  // it was the list's own file (the list is then saved).
-  bool Saved(const std::string& path, uint64_t hash);
+  // Every save of the list goes here. When `path` is the list's own file,
+  // what it holds is checked (in a thread of its own while the new file is
+  // written, before it replaces the old one); when another program changed
+  // it, asks whether to merge, overwrite or not save. True when written.
+  bool Save(const std::string& path);
   // The user came back to the window: an unchanged list whose file another
   // program changed is offered for loading again.
   void Activated();
@@ -61,13 +59,16 @@ class EditHistory {
     std::string path;  // empty: nothing is known
     platform::FileStamp stamp;
     uint64_t hash = 0;
-    std::vector<uint64_t> records;  // its records' hashes: the base of a merge
     std::string defDir, mainDir;
     platform::FileStamp declined;  // a reload of this was declined
   };
   void Remember(const std::string& path, uint64_t hash);
   // The hash of what the file holds now; false when it cannot be read.
   bool HashOnDisk(const std::string& path, uint64_t& hash);
+  // One write of the list; `check`: give it up when the file on disk is no
+  // longer what was remembered (`changed` is then set).
+  bool Write(const std::string& path, bool check, bool& changed);
+  void Saved(const std::string& path, uint64_t hash);
   bool Merge(const std::string& path);
   void Show(const UndoHistory::Done& d);
 

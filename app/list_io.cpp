@@ -106,7 +106,12 @@ bool SaveList(const DocumentList& list, const std::string& path, ListIoContext& 
         };
         BufferedWriter out(ctx.contentHash ? hashed : write, 256u << 10);
         WriteListFile(out, list, ctx.formats);
-        return out.Flush();
+        if (!out.Flush()) return false;
+        if (ctx.beforeReplace && !ctx.beforeReplace()) {
+          if (ctx.givenUp) *ctx.givenUp = true;
+          return false;
+        }
+        return true;
       } catch (const std::bad_alloc&) {
         return false;  // the previous file stays as it was
       }
@@ -115,7 +120,8 @@ bool SaveList(const DocumentList& list, const std::string& path, ListIoContext& 
   } catch (const std::bad_alloc&) {
     ok = false;
   }
-  if (!ok) ctx.ui.MessageDlg(WriteErrorText(path), MsgKind::Error, Buttons::Ok);
+  if (!ok && !(ctx.givenUp && *ctx.givenUp))
+    ctx.ui.MessageDlg(WriteErrorText(path), MsgKind::Error, Buttons::Ok);
   return ok;
 }
 

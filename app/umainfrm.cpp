@@ -540,13 +540,8 @@ bool TMainFrm::Load(const std::string& path) {
 }
 
 bool TMainFrm::Save(const std::string& path) {
-  if (!History->BeforeSave(path)) return false;  // another program's changes: not overwritten unasked
-  uint64_t hash = 0;
-  ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart, &hash};
-  bool ok = false;
-  App().UI().Busy([&] { ok = SaveList(List, path, ctx); });
-  if (ok) History->Saved(path, hash);
-  UpdateStatus();  // the name may have been chosen just before
+  const bool ok = History->Save(path);  // asks first when another program changed the file
+  UpdateStatus();                       // the name may have been chosen just before
   return ok;
 }
 

@@ -1,5 +1,7 @@
 // A fast 64-bit hash of bytes, fed piece by piece: what a list file held, or
 // one record's texts. Not for security: it tells whether contents differ.
+// Eight independent lanes take 64 bytes at a time, so it runs at about the
+// speed the bytes come from memory.
 #pragma once
 
 #include <cstddef>
@@ -15,13 +17,13 @@ class ContentHasher {
   uint64_t Value() const;  // of everything added so far
 
  private:
-  void Word(uint64_t w) {
-    h_ = (h_ ^ w) * 0x9E3779B97F4A7C15ull;
-    h_ ^= h_ >> 29;
-  }
-  uint64_t h_ = 0x243F6A8885A308D3ull;
-  uint64_t tail_ = 0;  // bytes not yet making up a word
-  int tailBytes_ = 0;
+  void Block(const char* p);
+  static constexpr size_t kLanes = 8, kBlock = 8 * kLanes;
+  uint64_t lane_[kLanes] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                            0x082EFA98EC4E6C89ull, 0x452821E638D01377ull, 0xBE5466CF34E90C6Cull,
+                            0xC0AC29B7C97C50DDull, 0x3F84D5B5B5470917ull};
+  char buf_[kBlock];
+  size_t bufBytes_ = 0;  // bytes in buf_ not yet a block
   uint64_t length_ = 0;
 };
 

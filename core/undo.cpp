@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <new>
 
+#include "core/content_hash.h"
+#include "core/list_merge.h"
+
 namespace tavrix {
 
 namespace {
@@ -230,6 +233,33 @@ void UndoHistory::Apply(StepData& s, bool undo) {
   else
     for (Action& a : s.actions) one(a);
   SetPending(undo ? s.before : s.after);
+}
+
+bool UndoHistory::SavedRecordHashes(std::vector<uint64_t>& h) const {
+  if (savedAt_ == kNone || open_) return false;
+  h = RecordHashes(list_.Records());
+  auto hash = [](const DocumentRecord& r) { return RecordHash(r.Name, r.Path, r.Comment); };
+  auto at = [&h](int row) { return h.begin() + (row - 1); };
+  // Back over the steps done since the save...
+  for (size_t i = pos_; i > savedAt_; --i) {
+    const StepData& s = steps_[i - 1];
+    for (auto it = s.actions.rbegin(); it != s.actions.rend(); ++it) {
+      if (const auto* x = std::get_if<SetAction>(&*it)) *at(x->row) = hash(x->before);
+      if (const auto* x = std::get_if<InsertAction>(&*it)) h.erase(at(x->row));
+      if (const auto* x = std::get_if<RemoveAction>(&*it)) h.insert(at(x->row), hash(x->record));
+      if (const auto* x = std::get_if<ExchangeAction>(&*it)) h = RecordHashes(*x->records);
+    }
+  }
+  // ...or forward over those undone since it.
+  for (size_t i = pos_; i < savedAt_; ++i) {
+    for (const Action& a : steps_[i].actions) {
+      if (const auto* x = std::get_if<SetAction>(&a)) *at(x->row) = hash(x->after);
+      if (const auto* x = std::get_if<InsertAction>(&a)) h.insert(at(x->row), hash(x->record));
+      if (const auto* x = std::get_if<RemoveAction>(&a)) h.erase(at(x->row));
+      if (const auto* x = std::get_if<ExchangeAction>(&a)) h = RecordHashes(*x->records);
+    }
+  }
+  return true;
 }
 
 UndoHistory::Done UndoHistory::Undo() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,6 +70,10 @@ class UndoHistory : public ListJournal {
   void MarkSaved() { savedAt_ = pos_; }
   void ForgetSaved() { savedAt_ = kNone; }  // no step leads back to the file
   bool AtSaved() const { return savedAt_ == pos_; }
+  // The hashes of the records of the saved state (RecordHash of each), made
+  // from those of the list as it is by going back along the steps; false
+  // when no step leads to it. Throws std::bad_alloc.
+  bool SavedRecordHashes(std::vector<uint64_t>& hashes) const;
   bool Modified() const { return !AtSaved(); }
   // Forgets every step (a list opened or started anew); `saved`: the list
   // is what its file holds.

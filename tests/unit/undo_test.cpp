@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/list_merge.h"
+
 #include <new>
 #include <string>
 #include <vector>
@@ -217,6 +219,39 @@ TEST(UndoHistory, ExchangedRecordsComeBackWhole) {
   EXPECT_EQ(Rows(l), before);
   h.Redo();
   EXPECT_EQ(Rows(l), (std::vector<DocumentRecord>{{"m", "m.txt", ""}}));
+}
+
+// The base of a merge: the saved list's record hashes, found from the list
+// as it is and the steps on either side of the save.
+TEST(UndoHistory, SavedRecordHashesComeFromTheStepsOnEitherSide) {
+  DocumentList l = ListOf(4);
+  UndoHistory h(l);
+  h.Clear(false);
+  auto run = [&](const Command& c) {
+    int pending = -1;
+    UndoHistory::Step s(h, c.kind);
+    c.run(l, pending);
+  };
+  run(kCommands[0]);
+  run(kCommands[1]);
+  h.MarkSaved();
+  const std::vector<uint64_t> saved = RecordHashes(l.Records());
+  for (const Command& c : kCommands) run(c);
+  RecordStore other;
+  other.AddRecord("m", "m", "");
+  {
+    UndoHistory::Step s(h, UndoKind::Merge);
+    s.ExchangeRecords(std::move(other));
+  }
+  run(kCommands[3]);
+  std::vector<uint64_t> got;
+  ASSERT_TRUE(h.SavedRecordHashes(got));
+  EXPECT_EQ(got, saved);
+  while (h.CanUndo()) h.Undo();  // now the saved state lies ahead
+  ASSERT_TRUE(h.SavedRecordHashes(got));
+  EXPECT_EQ(got, saved);
+  h.ForgetSaved();
+  EXPECT_FALSE(h.SavedRecordHashes(got));
 }
 
 TEST(UndoHistory, RecycledDocumentIsToldWithTheUndoneRemove) {
