@@ -115,34 +115,23 @@ void EditHistory::Show(const UndoHistory::Done& d) {
 }
 
 void EditHistory::Undo() {
-  if (!undo_.CanUndo()) return;
+  if (undo_.CanUndo()) Step(true);
+}
+
+void EditHistory::Redo() {
+  if (undo_.CanRedo()) Step(false);
+}
+
+void EditHistory::Step(bool undo) {
   UndoHistory::Done d;
   try {
-    d = undo_.Undo();
-  } catch (const std::bad_alloc&) {
-    w_.App().UI().ShowMessage("Недостаточно памяти для отмены.");
-    return;
-  } catch (const std::length_error&) {
-    w_.App().UI().ShowMessage("Недостаточно памяти для отмены.");
+    d = undo ? undo_.Undo() : undo_.Redo();
+  } catch (const std::exception&) {  // no memory for it: the list and the history stay as they were
+    w_.App().UI().ShowMessage(undo ? "Недостаточно памяти для отмены." : "Недостаточно памяти для повтора.");
     return;
   }
   Show(d);
   if (!d.recycledFile.empty()) w_.App().UI().ShowMessage(RecycledNotice(d.recycledFile));
-}
-
-void EditHistory::Redo() {
-  if (!undo_.CanRedo()) return;
-  UndoHistory::Done d;
-  try {
-    d = undo_.Redo();
-  } catch (const std::bad_alloc&) {
-    w_.App().UI().ShowMessage("Недостаточно памяти для повтора.");
-    return;
-  } catch (const std::length_error&) {
-    w_.App().UI().ShowMessage("Недостаточно памяти для повтора.");
-    return;
-  }
-  Show(d);
 }
 
 void EditHistory::Remember(const std::string& path, uint64_t hash) {

@@ -70,6 +70,7 @@ class EditHistory {
   bool Write(const std::string& path, bool check, bool& changed);
   void Saved(const std::string& path, uint64_t hash);
   bool Merge(const std::string& path);
+  void Step(bool undo);
   void Show(const UndoHistory::Done& d);
 
   TMainFrm& w_;

@@ -123,31 +123,25 @@ void UndoHistory::Add(Action a) noexcept {
   }
 }
 
-void UndoHistory::Stored(const DocumentList& list, int row, DocumentRecord before) noexcept {
-  if (!open_) return Clear(false);
+void UndoHistory::Keep(const std::function<Action()>& make) noexcept {
+  if (!open_) return Clear(false);  // a change outside a command: the steps no longer fit
   try {
-    Add(SetAction{row, std::move(before), list.Record(row)});
+    Add(make());
   } catch (const std::bad_alloc&) {
     broken_ = true;
   }
+}
+
+void UndoHistory::Stored(const DocumentList& list, int row, DocumentRecord before) noexcept {
+  Keep([&] { return Action(SetAction{row, std::move(before), list.Record(row)}); });
 }
 
 void UndoHistory::Inserted(const DocumentList& list, int row) noexcept {
-  if (!open_) return Clear(false);
-  try {
-    Add(InsertAction{row, list.Record(row)});
-  } catch (const std::bad_alloc&) {
-    broken_ = true;
-  }
+  Keep([&] { return Action(InsertAction{row, list.Record(row)}); });
 }
 
 void UndoHistory::Removing(const DocumentList& list, int row) noexcept {
-  if (!open_) return Clear(false);
-  try {
-    Add(RemoveAction{row, list.Record(row)});
-  } catch (const std::bad_alloc&) {
-    broken_ = true;
-  }
+  Keep([&] { return Action(RemoveAction{row, list.Record(row)}); });
 }
 
 void UndoHistory::Replacing(const DocumentList&) noexcept {

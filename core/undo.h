@@ -132,6 +132,7 @@ class UndoHistory : public ListJournal {
   void Begin(UndoKind kind);
   void End();
   void Add(Action a) noexcept;
+  void Keep(const std::function<Action()>& make) noexcept;
   void Apply(StepData& s, bool undo);
   static size_t BytesOf(const StepData& s);
   void Trim();
