@@ -204,6 +204,17 @@ def one_window(e):
 
     # Save as to a copy keeps the list unsaved: Alt+F4 asks.
     change(e, insp, hwnd, 3, "Изменено перед копией")
+    # Ctrl+Z in the find dialog's field is that field's own too.
+    e.screen.key("ctrl+f")
+    e.screen.wait_window(r"^Поиск по списку$", timeout=15, proc=proc)
+    time.sleep(0.4)
+    x.type_checked(e, insp, r"^Поиск по списку$", "abc")
+    e.screen.key("ctrl+z")
+    time.sleep(0.8)
+    m = Main(insp, hwnd)
+    e.check(m.cells(2)[0] == "Изменено перед копией", f"Ctrl+Z in the find field undid the Change: {m.cells(2)!r}")
+    e.screen.key("Escape")
+    x.wait_for("the find dialog to hide", lambda: not e.screen.windows(r"^Поиск по списку$"), timeout=10)
     copy = e.work / "копия.tvr"
     e.screen.key("ctrl+shift+s")
     e.screen.wait_window(r"^Укажите новое имя файла$", timeout=20, proc=proc)
