@@ -178,6 +178,27 @@ TEST(MainFrmUndoTable, EveryCommandInEveryStateUndoesAndRedoes) {
   }
 }
 
+TEST_F(MainFrmUndo, OnAnEmptyListAddAndDropAreTakenBack) {
+  m().MNewList->Click();  // from an unchanged list: the new one counts as saved
+  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().MUndo->Enabled());  // a new list starts a new history
+  m().MAdd->Click();
+  EXPECT_TRUE(Key('Z', m().Table));
+  EXPECT_EQ(m().List.RecordCount(), 0);
+  EXPECT_FALSE(m().List.PendingNewRecord);
+  EXPECT_FALSE(m().List.Modified);
+  EXPECT_EQ(m().Table.Row(), 0);
+  p.files.Put("E:\\a.doc", "x");
+  m().FormDropFiles({"E:\\a.doc"});
+  EXPECT_EQ(m().List.RecordCount(), 1);
+  m().MUndo->Click();
+  EXPECT_EQ(m().List.RecordCount(), 0);
+  EXPECT_FALSE(m().List.Modified);
+  m().MRedo->Click();
+  EXPECT_EQ(m().List.Cell(1, 1), "E:\\a.doc");
+  EXPECT_TRUE(m().List.Modified);
+}
+
 TEST_F(MainFrmUndo, TheEditFieldsKeepCtrlZAndNothingToUndoDoesNothing) {
   EXPECT_FALSE(m().MUndo->Enabled());
   EXPECT_TRUE(Key('Z', m().Table));  // the disabled item swallows its key
