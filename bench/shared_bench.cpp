@@ -62,7 +62,7 @@ void BM_SaveToDisk(benchmark::State& state) {
   platform::Files& files = platform::SystemFiles();
   const std::string path = TempFile();
   files.WriteSafely(path, WriteListFile(list, RegionalFormats{}));
-  uint64_t remembered = HashBytes(std::string_view(WriteListFile(list, RegionalFormats{}).data(), 0));
+  uint64_t remembered = 0;
   {
     std::vector<char> bytes;
     files.ReadAll(path, bytes);
@@ -100,6 +100,14 @@ void BM_SaveToDisk(benchmark::State& state) {
   std::remove(path.c_str());
 }
 
+// What a load adds: the hash of the file's bytes (beside BM_Load, the parse).
+void BM_LoadHash(benchmark::State& state) {
+  const std::vector<char> bytes = MakeListFile(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(HashBytes(std::string_view(bytes.data(), bytes.size())));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+BENCHMARK(BM_LoadHash)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoMemory)
     ->Args({1000000, 0})
     ->Args({1000000, 1})
