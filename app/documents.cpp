@@ -144,16 +144,21 @@ void PrintDocument(const DocumentList& list, std::string_view location, const Do
   if (!shell_result::Succeeded(r)) ctx.ui.ShowMessage(PrintFailureMessage(r));
 }
 
-void OfferToRecycleDocument(const DocumentList& list, std::string_view location, const DocumentContext& ctx) {
+std::string OfferToRecycleDocument(const DocumentList& list, std::string_view location,
+                                   const DocumentContext& ctx) {
   const std::string file = DocumentFullPath(list, location, ctx);
   if (!IsPossibleFileName(file)) {
     ctx.ui.ShowMessage(OpenFailureMessage(shell_result::FileNotFound));
-    return;
+    return {};
   }
   const ModalResult keep =
       ctx.ui.MessageDlg("Оставить файл \"" + file + "\"\n\rна диске?", MsgKind::Confirmation, Buttons::YesNo);
-  if (keep != ModalResult::No) return;  // Yes, or the box closed without an answer: keep it
-  if (!ctx.files.Recycle(file)) ctx.ui.ShowMessage("Невозможно удалить файл\n\r" + file);
+  if (keep != ModalResult::No) return {};  // Yes, or the box closed without an answer: keep it
+  if (!ctx.files.Recycle(file)) {
+    ctx.ui.ShowMessage("Невозможно удалить файл\n\r" + file);
+    return {};
+  }
+  return file;
 }
 
 }  // namespace tavrix

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/content_hash.h"
 #include "core/list_file.h"
 
 namespace tavrix {
@@ -74,6 +75,7 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
     return ReadFailed(path, ctx);
   }
 
+  if (ctx.contentHash) *ctx.contentHash = HashBytes(std::string_view(bytes.data(), bytes.size()));
   bool older = false;
   switch (ClassifyFirstLine(FirstLine(bytes))) {
     case FirstLineKind::Older: {
@@ -109,19 +111,31 @@ bool SaveList(const DocumentList& list, const std::string& path, ListIoContext& 
   ctx.files.RemoveSaveLeftover(path);  // also when this save fails before it writes
   try {
     // Written as it is made: a save needs no copy of the whole file in memory.
+    ContentHasher hash;
     ok = ctx.files.WriteSafelyStreamed(path, [&](const platform::Files::ByteWriter& write) {
       try {
-        BufferedWriter out(write, 256u << 10);
+        const platform::Files::ByteWriter hashed = [&](const char* data, size_t n) {
+          hash.Add(data, n);
+          return write(data, n);
+        };
+        BufferedWriter out(ctx.contentHash ? hashed : write, 256u << 10);
         WriteListFile(out, list, ctx.formats);
-        return out.Flush();
+        if (!out.Flush()) return false;
+        if (ctx.beforeReplace && !ctx.beforeReplace()) {
+          if (ctx.givenUp) *ctx.givenUp = true;
+          return false;
+        }
+        return true;
       } catch (const std::bad_alloc&) {
         return false;  // the previous file stays as it was
       }
     });
+    if (ok && ctx.contentHash) *ctx.contentHash = hash.Value();
   } catch (const std::bad_alloc&) {
     ok = false;
   }
-  if (!ok) ctx.ui.MessageDlg(WriteErrorText(path), MsgKind::Error, Buttons::Ok);
+  if (!ok && !(ctx.givenUp && *ctx.givenUp))
+    ctx.ui.MessageDlg(WriteErrorText(path), MsgKind::Error, Buttons::Ok);
   return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "app/umainfrm.h"
 
+#include "app/edit_history.h"
 #include "app/list_io.h"
 #include "app/resource_ids.h"
 #include "core/doc_path.h"
@@ -160,6 +161,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
 
   GoToWeb1 = std::make_unique<TGoToWeb>(*services_.web);
   if (services_.makeDdeClient) DdeClient = services_.makeDdeClient();
+  History = std::make_unique<EditHistory>(*this);
   WireEvents();
 }
 
@@ -258,6 +260,10 @@ void TMainFrm::BuildMenu() {
   MExit = &N1->Add("MExit", "В&ыход", ShortCut{forms::keys::F4, false, false, true});
 
   N2 = &MainMenu.Add("N2", "&Правка");
+  MUndo = &N2->Add("MUndo", UndoCaption(false, {}), Ctrl('Z'));
+  MRedo = &N2->Add("MRedo", RedoCaption(false, {}), Ctrl('Y'));
+  MUndo->editKeysFirst = MRedo->editKeysFirst = true;  // the fields keep their own Ctrl+Z
+  N13 = &N2->Add("N13", "-");
   MChange = &N2->Add("MChange", "&Изменить подпись", ShortCut{forms::keys::Return});
   MRemove = &N2->Add("MRemove", "&Удалить из списка");
   MAdd = &N2->Add("MAdd", "&Добавить в список", ShortCut{forms::keys::Insert});
@@ -274,7 +280,8 @@ void TMainFrm::BuildMenu() {
   MPartnerServer = &WWW1->Add("MPartnerServer", "&Pelmark server");
   MNewsPage = &WWW1->Add("MNewsPage", "&Orvane Netcenter");
 
-  for (forms::MenuItem* m : {NListProp, MSaveList, N4, MWord, MPrint, MChange, MRemove, MAdd, MFind})
+  for (forms::MenuItem* m :
+       {NListProp, MSaveList, N4, MWord, MPrint, MUndo, MRedo, MChange, MRemove, MAdd, MFind})
     m->SetEnabled(false);
 
   CmdOpenList = {&BtnOpenList, MOpenList};
@@ -346,6 +353,9 @@ void TMainFrm::WireEvents() {
   both(CmdWord, [this] { MWordClick(); });
   both(CmdPrint, [this] { MPrintClick(); });
   N4->OnClick = [this] { N4Click(); };
+  MUndo->OnClick = [this] { History->Undo(); };
+  MRedo->OnClick = [this] { History->Redo(); };
+  OnActivate = [this] { History->Activated(); };
   NListProp->OnClick = [this] { NListPropClick(); };
   MProgProp->OnClick = [this] { MProgPropClick(); };
   MAbout->OnClick = [this] { MAboutClick(); };
@@ -495,23 +505,24 @@ void TMainFrm::EnableListCommands() {
   MSaveList->SetEnabled(false);
   List.Modified = false;
   UpdateStatus();
+  History->UpdateCommands();
 }
 
 bool TMainFrm::Load(const std::string& path) {
-  ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart};
+  uint64_t hash = 0;
+  ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart, &hash};
   const int rowsBefore = List.RowCount();
   bool ok = false;
   App().UI().Busy([&] { ok = LoadList(List, path, ctx); });
+  if (ok) History->Loaded(path, hash);
   if (ok || List.RowCount() != rowsBefore) pendingRow_ = -1;  // the pending record is gone
   UpdateStatus();
   return ok;
 }
 
 bool TMainFrm::Save(const std::string& path) {
-  ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart};
-  bool ok = false;
-  App().UI().Busy([&] { ok = SaveList(List, path, ctx); });
-  UpdateStatus();  // the name may have been chosen just before
+  const bool ok = History->Save(path);  // asks first when another program changed the file
+  UpdateStatus();                       // the name may have been chosen just before
   return ok;
 }
 
@@ -551,6 +562,7 @@ bool TMainFrm::OpenList(const std::string& path) {
 void TMainFrm::MNewListClick() {
   if (!SettleTyping() || !QuerySaveChanges()) return;
   List.ClearList();
+  History->Started();
   DropPendingRecord();
   ShowCurrentRecord();
   List.ListFileName.clear();
@@ -588,7 +600,8 @@ void TMainFrm::N4Click() {
   if (!SettleTyping(true)) return;
   const auto name = App().UI().SaveFile(SaveAsDlg);
   if (!name) return;
-  if (Save(*name)) SetModified(false);
+  // A copy elsewhere leaves the list's own file without the changes.
+  if (Save(*name) && SameFileName(*name, List.ListFileName)) SetModified(false);
 }
 
 void TMainFrm::MExitClick() { Close(); }
@@ -671,6 +684,8 @@ bool TMainFrm::SettleTyping(bool keepOnNo) {
     App().UI().ShowMessage(kInsufficientData);
     return false;
   }
+  // Written as Change writes it, and taken back as a Change is.
+  auto step = History->Record(UndoKind::Change);
   StoreEditorFields();
   SetModified(true);
   if (List.PendingNewRecord && row == pendingRow_) DropPendingRecord();
@@ -728,6 +743,7 @@ void TMainFrm::MAddClick() {
   // A pending record takes the fields below, as Add's first step; other
   // typing is offered to its record first.
   if (!List.PendingNewRecord && !SettleTyping()) return;
+  auto step = History->Record(UndoKind::Add);
   const std::optional<size_t> pending = PendingCommitBytes();
   if (!pending) return;
   const bool commit = *pending != 0;
@@ -780,6 +796,7 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
   // The last dropped record becomes current: typing not in its record is
   // offered to it first, and a pending new record is committed as Add does.
   if (!List.PendingNewRecord && !SettleTyping()) return;
+  auto step = History->Record(UndoKind::Drop);
   const std::optional<size_t> pending = PendingCommitBytes();
   if (!pending) return;
   const bool commit = *pending != 0;
@@ -804,6 +821,7 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
 }
 
 void TMainFrm::MChangeClick() {
+  auto step = History->Record(UndoKind::Change);
   if (EditorTargetRow() <= 0) return;  // the heading row keeps its headings
   if (NameEd.Text().empty() || PathEd.Text().empty()) {
     App().UI().ShowMessage(kInsufficientData);
@@ -818,6 +836,7 @@ void TMainFrm::MChangeClick() {
 }
 
 void TMainFrm::MRemoveClick() {
+  auto step = History->Record(UndoKind::Remove);
   if (List.RecordCount() == 0) return;
   int row = Table.Row();
   if (row <= 0) return;
@@ -843,7 +862,8 @@ void TMainFrm::MRemoveClick() {
   ShowCurrentRecord();
   SetModified(true);
   // The file offered for deletion is the one Open document would open.
-  OfferToRecycleDocument(List, path, Documents());
+  const std::string recycled = OfferToRecycleDocument(List, path, Documents());
+  if (!recycled.empty()) step.NoteRecycled(recycled);
 }
 
 void TMainFrm::FileBtnClick() {
@@ -916,7 +936,11 @@ void TMainFrm::MProgPropClick() {
 }
 
 void TMainFrm::NListPropClick() {
+  auto step = History->Record(UndoKind::ListProperties);
+  const ListAttributes before = List.Attr;
   ::tavrix::NListPropClick(App(), List, services_.regional->Formats(), [this] { SetModified(true); });
+  // A folder cleared by "Не определять" is a change the file lacks too.
+  if (List.Attr.MainDir != before.MainDir || List.Attr.DefDir != before.DefDir) SetModified(true);
 }
 
 void TMainFrm::MAboutClick() {

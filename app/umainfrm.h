@@ -21,6 +21,7 @@
 namespace tavrix {
 
 class TGoToWeb;
+class EditHistory;
 
 // The table's view of the open list: every change of the list reaches the
 // table through it.
@@ -87,6 +88,7 @@ class TMainFrm : public forms::Form {
   forms::MenuItem *N1 = nullptr, *MOpenList = nullptr, *MNewList = nullptr, *NListProp = nullptr,
                   *MSaveList = nullptr, *N4 = nullptr, *N6 = nullptr, *MWord = nullptr, *MPrint = nullptr,
                   *N7 = nullptr, *MExit = nullptr;
+  forms::MenuItem *MUndo = nullptr, *MRedo = nullptr, *N13 = nullptr;  // the first items of N2
   forms::MenuItem *N2 = nullptr, *MChange = nullptr, *MRemove = nullptr, *MAdd = nullptr, *N12 = nullptr,
                   *MFind = nullptr, *N8 = nullptr, *MProgProp = nullptr;
   forms::MenuItem *N3 = nullptr, *MAbout = nullptr, *MHelp = nullptr, *WWW1 = nullptr, *MHomePage = nullptr,
@@ -107,6 +109,7 @@ class TMainFrm : public forms::Form {
   bool SetupStart = false;
   int ScrollRow = 1;
   std::unique_ptr<RegistryAccessor> Reg;        // the one registry accessor of the run
+  std::unique_ptr<EditHistory> History;         // Undo, Redo and the list file's state
   forms::Form* FindFrm = nullptr;               // set when the find dialog is made
   forms::Form* AboutBox = nullptr;              // set when the About box is made
   bool QuitRequested() const { return quit_; }  // the version guard ended the start
@@ -180,6 +183,7 @@ class TMainFrm : public forms::Form {
   std::string TypingQuestion() const;
 
  private:
+  friend class EditHistory;
   void BuildToolBar();
   void BuildPanel();
   void BuildMenu();

@@ -154,6 +154,13 @@ void RecordStore::AddRecord(std::string_view name, std::string_view path, std::s
   for (const Span& x : s) spans_.push_back(x);  // within the capacity: cannot throw
 }
 
+void RecordStore::InsertRecord(size_t record, std::string_view name, std::string_view path,
+                               std::string_view comment) {
+  AddRecord(name, path, comment);  // at the end first: all that can fail
+  const auto first = spans_.begin() + static_cast<std::ptrdiff_t>(record * kColumns);
+  std::rotate(first, spans_.end() - kColumns, spans_.end());
+}
+
 void RecordStore::SetRecord(size_t record, std::string_view name, std::string_view path,
                             std::string_view comment) {
   Span* fields = spans_.data() + record * kColumns;
@@ -249,6 +256,7 @@ void DocumentList::SetHeading(int col, std::string text) {
 }
 
 void DocumentList::ClearList() noexcept {
+  if (journal_.j) journal_.j->Replacing(*this);
   records_ = RecordStore();
   ForgetTracked();
   Tell({});
@@ -256,24 +264,30 @@ void DocumentList::ClearList() noexcept {
 
 void DocumentList::AppendRecord() {
   records_.AddEmptyRecord();
+  if (journal_.j) journal_.j->Inserted(*this, RowCount() - 1);
   Tell({ListChange::Kind::Inserted, RowCount() - 1, 1});
 }
 
 void DocumentList::StoreRecord(int row, std::string_view name, std::string_view path,
                                std::string_view comment) {
   assert(row >= 1 && row < RowCount());
+  DocumentRecord before;
+  if (journal_.j) before = Record(row);  // may throw: nothing has changed yet
   records_.SetRecord(static_cast<size_t>(row - 1), name, path, comment);
+  if (journal_.j) journal_.j->Stored(*this, row, std::move(before));
   Tell({ListChange::Kind::Cells, row, 1});
 }
 
 void DocumentList::RemoveRecord(int row) noexcept {
   assert(row >= 1 && row < RowCount());
+  if (journal_.j) journal_.j->Removing(*this, row);
   records_.Remove(static_cast<size_t>(row - 1));
   TrackRemoval(row);
   Tell({ListChange::Kind::Removed, row, 1});
 }
 
 void DocumentList::ReplaceRecords(RecordStore records) noexcept {
+  if (journal_.j) journal_.j->Replacing(*this);
   records_ = std::move(records);
   ForgetTracked();
   Tell({});
@@ -292,6 +306,11 @@ void DocumentList::TrackRemoval(int row) noexcept {
   }
 }
 
+void DocumentList::TrackInsertion(int row) noexcept {
+  for (TrackedRecord* t : trackers_.list)
+    if (t->row_ >= row) ++t->row_;
+}
+
 TrackedRecord::TrackedRecord(DocumentList& list, int row) : list_(list), row_(row) {
   list_.trackers_.list.push_back(this);
 }
@@ -299,6 +318,22 @@ TrackedRecord::TrackedRecord(DocumentList& list, int row) : list_(list), row_(ro
 TrackedRecord::~TrackedRecord() {
   auto& l = list_.trackers_.list;
   l.erase(std::find(l.begin(), l.end(), this));
+}
+
+void DocumentList::InsertRecord(int row, std::string_view name, std::string_view path,
+                                std::string_view comment) {
+  assert(row >= 1 && row <= RowCount());
+  records_.InsertRecord(static_cast<size_t>(row - 1), name, path, comment);
+  TrackInsertion(row);
+  if (journal_.j) journal_.j->Inserted(*this, row);
+  Tell({ListChange::Kind::Inserted, row, 1});
+}
+
+RecordStore DocumentList::ExchangeRecords(RecordStore records) noexcept {
+  std::swap(records_, records);
+  ForgetTracked();
+  Tell({});
+  return records;
 }
 
 void DocumentList::Tell(const ListChange& c) noexcept {

@@ -12,7 +12,7 @@ namespace tavrix::forms {
 class Form;
 
 enum class MsgKind { Warning, Error, Information, Confirmation };
-enum class Buttons { YesNo, YesNoCancel, Ok, YesNoHelp };
+enum class Buttons { YesNo, YesNoCancel, Ok, YesNoHelp, YesNoCancelHelp };
 // What a modal box or form ended with. None: closed without choosing a button.
 enum class ModalResult { None, Ok, Cancel, Yes, No };
 
@@ -55,7 +55,7 @@ class Interaction {
   virtual ~Interaction() = default;
   // The standard message dialog: caption and icon by kind, our own button
   // captions, default button OK where present else Yes, centred on the
-  // screen. The Help button (YesNoHelp) calls onHelp and leaves the box open.
+  // screen. The Help button (YesNoHelp, YesNoCancelHelp) calls onHelp and leaves the box open.
   virtual ModalResult MessageDlg(const std::string& text, MsgKind kind, Buttons buttons,
                                  const std::function<void()>& onHelp = {}) = 0;
   // A plain box: the application title as caption, no icon, one OK button.

@@ -231,6 +231,10 @@ ModalResult Win32Interaction::MessageDlg(const std::string& text, MsgKind kind, 
       st.buttons = {yes, no, help};
       st.escape = ModalResult::None;
       break;
+    case Buttons::YesNoCancelHelp:
+      st.buttons = {yes, no, cancel, help};
+      st.escape = ModalResult::Cancel;
+      break;
   }
   st.defaultIndex = 0;  // OK where present, else Yes: the first button in every set
   st.onHelp = onHelp;

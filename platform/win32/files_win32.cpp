@@ -255,6 +255,16 @@ class Win32Files final : public Files {
     return GetFileAttributesW(temp.c_str()) == INVALID_FILE_ATTRIBUTES;
   }
 
+  bool Stamp(const std::string& path, FileStamp& out) override {
+    WIN32_FILE_ATTRIBUTE_DATA d{};
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &d)) return false;
+    if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    out = {(uint64_t{d.nFileSizeHigh} << 32) | d.nFileSizeLow,
+           static_cast<int64_t>((uint64_t{d.ftLastWriteTime.dwHighDateTime} << 32) |
+                                d.ftLastWriteTime.dwLowDateTime)};
+    return true;
+  }
+
   bool Exists(const std::string& path) override {
     DWORD attrs = GetFileAttributesW(FileName(path).c_str());
     return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0;

@@ -397,6 +397,30 @@ TEST_F(FilesTest, ReadingAMissingFileOrAFolderFails) {
   EXPECT_EQ(out, Bytes("kept"));
 }
 
+// A file's size and time of writing: a write with the same size is told by
+// its time (set back by hand it is not: the content must tell then).
+TEST_F(FilesTest, StampIsTheSizeAndTheTimeOfWriting) {
+  const std::string name = dir.path() + "штамп.tvr";
+  ASSERT_TRUE(RawWrite(dir.wide() + L"штамп.tvr", "12345"));
+  platform::FileStamp a, b;
+  ASSERT_TRUE(files.Stamp(name, a));
+  EXPECT_EQ(a.size, 5u);
+  FILETIME t{};
+  t.dwLowDateTime = 0x10000000;  // a time of long ago, set as another program may
+  t.dwHighDateTime = 0x01D00000;
+  HANDLE h = CreateFileW((dir.wide() + L"штамп.tvr").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &t));
+  CloseHandle(h);
+  ASSERT_TRUE(files.Stamp(name, b));
+  EXPECT_EQ(b.size, 5u);
+  EXPECT_EQ(b.time, static_cast<int64_t>((uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime));
+  EXPECT_NE(a, b);
+  EXPECT_FALSE(files.Stamp(dir.path() + "нет.tvr", b));
+  EXPECT_FALSE(files.Stamp(dir.path(), b));
+}
+
 TEST_F(FilesTest, ExistsIsTrueForFilesOnly) {
   ASSERT_TRUE(RawWrite(dir.wide() + L"есть.txt", "x"));
   EXPECT_TRUE(files.Exists(dir.path() + "есть.txt"));
