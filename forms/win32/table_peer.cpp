@@ -270,6 +270,10 @@ class TablePeer : public NativePeer {
       it.state = LVIS_SELECTED | LVIS_FOCUSED;
       SendMessageW(hwnd_, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&it));
       SendMessageW(hwnd_, LVM_SETSELECTIONMARK, 0, item);
+      // Screen readers read the row that became current (the list view's
+      // items are the children of its client object, counted from 1).
+      NotifyWinEvent(EVENT_OBJECT_SELECTION, hwnd_, OBJID_CLIENT, item + 1);
+      if (GetFocus() == hwnd_) NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd_, OBJID_CLIENT, item + 1);
     }
     updating_ = false;
     if (show) SendMessageW(hwnd_, LVM_ENSUREVISIBLE, item, FALSE);
