@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/list_io.h"
+#include "app/ufindfrm.h"
 #include "app/umainfrm.h"
 #include "bench/list_gen.h"
 #include "core/cp1251.h"
@@ -46,7 +47,8 @@ using forms::ModalResult;
 
 // Targets.
 constexpr double kOpenToLoadMax = 2.0;   // (b) <= 2 x (a)
-constexpr double kStartToLoadMax = 1.3;  // (d) <= 1.3 x (a)
+constexpr double kStartToLoadMax = 1.3;  // (d) less a start without records <= 1.3 x (a)
+constexpr double kFindToToolMax = 1.2;   // (e) <= 1.2 x tvrtool find
 constexpr double kOneFrameMs = 16.0;     // (c): Remove, Add, Change within one frame
 constexpr double kInstantMs = 100.0;     // selecting and scrolling feel instant below this
 
@@ -359,6 +361,38 @@ void CloseProgram(RunningProgram& p) {
   }
   CloseHandle(p.pi.hThread);
   CloseHandle(p.pi.hProcess);
+}
+
+// tvrtool.exe (next to this program) finding `text` in every field of the
+// list file: the time until it has ended.
+double ToolFind(const std::string& list, const std::string& text) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring exe(self);
+  exe = exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"tvrtool.exe";
+  const auto wide = [](const std::string& s) {
+    return std::wstring(reinterpret_cast<const wchar_t*>(Cp1251ToUtf16(s).c_str()));
+  };
+  std::wstring cmd = L"\"" + exe + L"\" find \"" + wide(list) + L"\" \"" + wide(text) + L"\" --in all";
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = si.hStdError = nul;
+  PROCESS_INFORMATION pi{};
+  const double t0 = Now();
+  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi))
+    Fail("cannot start tvrtool.exe (error " + std::to_string(GetLastError()) + ")");
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  const double ms = Now() - t0;
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  CloseHandle(nul);
+  if (code != 0) Fail("tvrtool.exe find did not find the text (exit code " + std::to_string(code) + ")");
+  return ms;
 }
 
 double StartProgramUntilPainted(const std::string& list, int records) {
@@ -1103,6 +1137,36 @@ int main(int argc, char** argv) {
     Settle(form, watch);
   }
 
+  // Find and Find next in the find dialog for a text only in the last record
+  // (every field searched), from the first row, until the table has painted
+  // the found row; beside tvrtool.exe finding the same text in the list file.
+  Figure findCmd, findNextCmd, toolFind;
+  if (!editsOnly) {
+    TFindFrm find(app, main.List, main.Table);
+    const std::string text(main.List.Cell(last, 0));
+    find.FindEd.SetText(text);
+    find.WereGrp.SetItemIndex(3);
+    ToolFind(path, text);  // the file in the cache, the tool's first start
+    for (int run = 0; run < runs; ++run) {
+      for (const bool next : {false, true}) {
+        main.Table.SetRow(1);
+        Settle(form, watch);
+        watch.Reset();
+        const double t0 = Now();
+        if (next)
+          find.FindNextBtnClick();
+        else
+          find.FindBtnClick();
+        PaintAndPump(form, watch);
+        (next ? findNextCmd : findCmd).ms.push_back(Now() - t0);
+        if (main.Table.Row() != last) Fail("Find did not find the last record");
+      }
+      toolFind.ms.push_back(ToolFind(path, text));
+    }
+    main.Table.SetRow(middle);
+    Settle(form, watch);
+  }
+
   // (d) The real program started with the list, beside (a) of this run.
   Figure programStart, smallStart;
   if (!editsOnly) {
@@ -1126,6 +1190,9 @@ int main(int argc, char** argv) {
   Print("    Change of the middle row until painted", change, extra);
   std::snprintf(extra, sizeof extra, "  cells asked %ld", addCells);
   Print("    Add (middle row current) until painted", add, extra);
+  Print("(e) Find, text in the last record, painted", findCmd);
+  Print("    Find next from row 1, the same", findNextCmd);
+  Print("    tvrtool.exe find FILE TEXT --in all", toolFind);
   Print("(d) tavrix.exe LIST until its table painted", programStart);
   Print("    the same with a list without records", smallStart);
   std::printf("Remove at the middle row, its parts in the window:\n");
@@ -1168,6 +1235,8 @@ int main(int argc, char** argv) {
   const double startRatio = (programStart.Median() - smallStart.Median()) / a;
   const double slowestEdit = std::max({remove.Median(), change.Median(), add.Median()});
   const double slowestMove = std::max({selectLast.Median(), selectFirst.Median(), scrollMiddle.Median()});
+  const double findRatio = std::max(findCmd.Median(), findNextCmd.Median()) / toolFind.Median();
+  const bool findOk = editsOnly || findRatio <= kFindToToolMax;
   const bool openOk = openRatio <= kOpenToLoadMax;
   const bool startOk = startRatio <= kStartToLoadMax;
   const bool editOk = slowestEdit <= kOneFrameMs;
@@ -1175,21 +1244,23 @@ int main(int argc, char** argv) {
   std::printf("\n");
   std::printf("ratio (b)/(a) = %.3f   target <= %.1f   %s\n", openRatio, kOpenToLoadMax,
               openOk ? "met" : "MISSED");
-  std::printf("ratio ((d) - (d) without records)/(a) = %.3f   target <= %.1f   %s\n", startRatio, kStartToLoadMax,
-              startOk ? "met" : "MISSED");
+  std::printf("ratio ((d) - (d) without records)/(a) = %.3f   target <= %.1f   %s\n", startRatio,
+              kStartToLoadMax, startOk ? "met" : "MISSED");
+  if (!editsOnly)
+    std::printf("ratio slowest of Find, Find next / tvrtool find = %.3f   target <= %.1f   %s\n", findRatio,
+                kFindToToolMax, findOk ? "met" : "MISSED");
   std::printf("slowest Remove/Change/Add = %.2f ms   target <= %.0f ms (one frame)   %s\n", slowestEdit,
               kOneFrameMs, editOk ? "met" : "MISSED");
   std::printf("slowest select/scroll = %.2f ms   target <= %.0f ms   %s\n", slowestMove, kInstantMs,
               moveOk ? "met" : "MISSED");
-  std::printf(
-      "(in-process start-up / (a) = %.3f; (d) / (a) = %.3f; for information)\n", startup.Median() / a,
-      programStart.Median() / a);
+  std::printf("(in-process start-up / (a) = %.3f; (d) / (a) = %.3f; for information)\n", startup.Median() / a,
+              programStart.Median() / a);
   // One line for bench/measure.sh: the figures it puts in its table.
   std::printf(
       "MEASURE records=%d load_ms=%.3f start_ms=%.3f small_start_ms=%.3f start_ratio=%.3f remove_ms=%.3f "
-      "change_ms=%.3f add_ms=%.3f\n",
+      "change_ms=%.3f add_ms=%.3f find_ratio=%.3f\n",
       records, a, programStart.Median(), smallStart.Median(), startRatio, remove.Median(), change.Median(),
-      add.Median());
+      add.Median(), findRatio);
   std::fflush(stdout);
-  return openOk && startOk && editOk && moveOk ? 0 : 1;
+  return openOk && startOk && editOk && moveOk && findOk ? 0 : 1;
 }
