@@ -365,7 +365,7 @@ void CloseProgram(RunningProgram& p) {
 
 // tvrtool.exe (next to this program) finding `text` in every field of the
 // list file: the time until it has ended.
-double ToolFind(const std::string& list, const std::string& text) {
+double ToolFind(const std::string& list, const std::string& text, DWORD expectedCode = 0) {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring exe(self);
@@ -391,7 +391,7 @@ double ToolFind(const std::string& list, const std::string& text) {
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   CloseHandle(nul);
-  if (code != 0) Fail("tvrtool.exe find did not find the text (exit code " + std::to_string(code) + ")");
+  if (code != expectedCode) Fail("tvrtool.exe find ended with exit code " + std::to_string(code));
   return ms;
 }
 
@@ -1140,10 +1140,10 @@ int main(int argc, char** argv) {
   // Find and Find next in the find dialog for a text only in the last record
   // (every field searched), from the first row, until the table has painted
   // the found row; beside tvrtool.exe finding the same text in the list file.
-  Figure findCmd, findNextCmd, toolFind;
+  Figure findCmd, findNextCmd, toolFind, toolStart;
   if (!editsOnly) {
     TFindFrm find(app, main.List, main.Table);
-    const std::string text(main.List.Cell(last, 0));
+    const std::string text = ExpectedName(records);  // the file's last record, near the end of the table
     find.FindEd.SetText(text);
     find.WereGrp.SetItemIndex(3);
     ToolFind(path, text);  // the file in the cache, the tool's first start
@@ -1159,9 +1159,11 @@ int main(int argc, char** argv) {
           find.FindBtnClick();
         PaintAndPump(form, watch);
         (next ? findNextCmd : findCmd).ms.push_back(Now() - t0);
-        if (main.Table.Row() != last) Fail("Find did not find the last record");
+        if (main.Table.Row() < last - 10 || main.List.Cell(main.Table.Row(), 0) != text)
+          Fail("Find did not find the last record");
       }
       toolFind.ms.push_back(ToolFind(path, text));
+      toolStart.ms.push_back(ToolFind(smallPath, text, 1));  // not found in a list without records
     }
     main.Table.SetRow(middle);
     Settle(form, watch);
@@ -1193,6 +1195,7 @@ int main(int argc, char** argv) {
   Print("(e) Find, text in the last record, painted", findCmd);
   Print("    Find next from row 1, the same", findNextCmd);
   Print("    tvrtool.exe find FILE TEXT --in all", toolFind);
+  Print("    the same in a list without records", toolStart);
   Print("(d) tavrix.exe LIST until its table painted", programStart);
   Print("    the same with a list without records", smallStart);
   std::printf("Remove at the middle row, its parts in the window:\n");
@@ -1235,7 +1238,9 @@ int main(int argc, char** argv) {
   const double startRatio = (programStart.Median() - smallStart.Median()) / a;
   const double slowestEdit = std::max({remove.Median(), change.Median(), add.Median()});
   const double slowestMove = std::max({selectLast.Median(), selectFirst.Median(), scrollMiddle.Median()});
-  const double findRatio = std::max(findCmd.Median(), findNextCmd.Median()) / toolFind.Median();
+  // The tool's own search: less what starting it costs under Wine.
+  const double findRatio = std::max(findCmd.Median(), findNextCmd.Median()) /
+                           std::max(0.001, toolFind.Median() - toolStart.Median());
   const bool findOk = editsOnly || findRatio <= kFindToToolMax;
   const bool openOk = openRatio <= kOpenToLoadMax;
   const bool startOk = startRatio <= kStartToLoadMax;
@@ -1247,8 +1252,9 @@ int main(int argc, char** argv) {
   std::printf("ratio ((d) - (d) without records)/(a) = %.3f   target <= %.1f   %s\n", startRatio,
               kStartToLoadMax, startOk ? "met" : "MISSED");
   if (!editsOnly)
-    std::printf("ratio slowest of Find, Find next / tvrtool find = %.3f   target <= %.1f   %s\n", findRatio,
-                kFindToToolMax, findOk ? "met" : "MISSED");
+    std::printf(
+        "ratio slowest of Find, Find next / (tvrtool find - its start) = %.3f   target <= %.1f   %s\n",
+        findRatio, kFindToToolMax, findOk ? "met" : "MISSED");
   std::printf("slowest Remove/Change/Add = %.2f ms   target <= %.0f ms (one frame)   %s\n", slowestEdit,
               kOneFrameMs, editOk ? "met" : "MISSED");
   std::printf("slowest select/scroll = %.2f ms   target <= %.0f ms   %s\n", slowestMove, kInstantMs,
