@@ -1,5 +1,6 @@
 #include "app/list_io.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -52,14 +53,18 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
   } restore{list, before};
   ResetAttributesForLoad(list.Attr);
 
+  // Reading and parsing a large file take a while: the windows go on
+  // painting meanwhile (the questions come between the two).
   std::vector<char> bytes;
-  try {
-    if (!ctx.files.ReadAll(path, bytes)) return ReadFailed(path, ctx);
-  } catch (const std::bad_alloc&) {  // a file larger than the memory left
-    return ReadFailed(path, ctx);
-  } catch (const std::length_error&) {
-    return ReadFailed(path, ctx);
-  }
+  bool read = false;
+  ctx.ui.LongWork([&](forms::Progress&) {
+    try {
+      read = ctx.files.ReadAll(path, bytes);
+    } catch (const std::bad_alloc&) {  // a file larger than the memory left
+    } catch (const std::length_error&) {
+    }
+  });
+  if (!read) return ReadFailed(path, ctx);
 
   bool older = false;
   switch (ClassifyFirstLine(FirstLine(bytes))) {
@@ -78,13 +83,16 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
   }
 
   ParsedList parsed;
-  try {
-    parsed = ParseListFile(std::move(bytes), older, ctx.formats);
-  } catch (const std::length_error&) {
-    return ReadFailed(path, ctx);
-  } catch (const std::bad_alloc&) {
-    return ReadFailed(path, ctx);
-  }
+  bool parsedOk = false;
+  ctx.ui.LongWork([&](forms::Progress&) {
+    try {
+      parsed = ParseListFile(std::move(bytes), older, ctx.formats);
+      parsedOk = true;
+    } catch (const std::length_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+  });
+  if (!parsedOk) return ReadFailed(path, ctx);
   ApplyParsedList(list, std::move(parsed));
   list.ListFileName = path;
   restore.loaded = true;
@@ -93,20 +101,33 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
 
 bool SaveList(const DocumentList& list, const std::string& path, ListIoContext& ctx) {
   bool ok = false;
-  try {
-    // Written as it is made: a save needs no copy of the whole file in memory.
-    ok = ctx.files.WriteSafelyStreamed(path, [&](const platform::Files::ByteWriter& write) {
-      try {
-        BufferedWriter out(write, 256u << 10);
-        WriteListFile(out, list, ctx.formats);
-        return out.Flush();
-      } catch (const std::bad_alloc&) {
-        return false;  // the previous file stays as it was
-      }
-    });
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
+  // How far the save has got: the bytes written against the texts held and
+  // the line ends of the records (near the file's size).
+  const double expected =
+      static_cast<double>(list.Records().ArenaBytes()) + 8.0 * static_cast<double>(list.RecordCount()) + 1;
+  ctx.ui.LongWork([&](forms::Progress& progress) {
+    try {
+      // Written as it is made: a save needs no copy of the whole file in memory.
+      ok = ctx.files.WriteSafelyStreamed(path, [&](const platform::Files::ByteWriter& write) {
+        try {
+          double written = 0;
+          BufferedWriter out(
+              [&](const char* data, size_t n) {
+                written += static_cast<double>(n);
+                progress.Set(std::min(0.99, written / expected));
+                return write(data, n);
+              },
+              256u << 10);
+          WriteListFile(out, list, ctx.formats);
+          return out.Flush();
+        } catch (const std::bad_alloc&) {
+          return false;  // the previous file stays as it was
+        }
+      });
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  });
   if (!ok) ctx.ui.MessageDlg(WriteErrorText(path), MsgKind::Error, Buttons::Ok);
   return ok;
 }

@@ -74,7 +74,9 @@ void TFindFrm::FindBtnClick() {
   if (list_.RowCount() <= 1) return;
   const TextMatcher matcher(FindEd.Text());
   const auto dir = OrderGrp.ItemIndex() == 0 ? SearchDirection::Up : SearchDirection::Down;
-  const int found = FindFirst(list_, matcher, ScopeOf(WereGrp.ItemIndex()), dir);
+  int found = 0;
+  App().UI().LongWork(
+      [&](forms::Progress&) { found = FindFirst(list_, matcher, ScopeOf(WereGrp.ItemIndex()), dir); });
   if (found > 0) table_.SetRow(found);
 }
 
@@ -95,7 +97,10 @@ void TFindFrm::FindNextBtnClick() {
     start = current >= rows - 1 || current < 1 ? 1 : current + 1;
   table_.SetRow(start);
 
-  const int found = FindFrom(list_, start, matcher, scope, up ? SearchDirection::Up : SearchDirection::Down);
+  int found = 0;
+  App().UI().LongWork([&](forms::Progress&) {
+    found = FindFrom(list_, start, matcher, scope, up ? SearchDirection::Up : SearchDirection::Down);
+  });
   if (found > 0) table_.SetRow(found);
 }
 

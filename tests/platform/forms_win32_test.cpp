@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -500,6 +501,46 @@ TEST_F(Win32Forms, KeysMovingTheRowTellTheScreenReaderOfTheNewItem) {
   }
   UnhookWinEvent(hook);
   g_watched = nullptr;
+}
+
+// Long work runs while the windows go on painting, with a progress bar after
+// a moment: in the status bar of the shown main window, else in a small
+// window of its own; its exception comes out of it.
+TEST_F(Win32Forms, LongWorkKeepsThePaintingAndShowsHowFarItHasGot) {
+  {
+    MainForm hidden(app, 11);
+    HWND seen = nullptr;
+    bool visible = false;
+    ui.LongWork([&](Progress& p) {
+      p.Set(0.5);
+      Sleep(700);
+      seen = FindWindowW(L"Static", L"Tavrix");
+      visible = seen && IsWindowVisible(seen) && FindWindowExW(seen, nullptr, PROGRESS_CLASSW, nullptr);
+    });
+    ASSERT_NE(seen, nullptr) << "no progress window before the main window shows";
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(IsWindow(seen)) << "the progress window outlived the work";
+  }
+  MainForm f(app, 11);
+  f.Show();
+  Pump();
+  HWND lv = WindowOf(f.Grid), status = WindowOf(f.Status);
+  InvalidateRect(lv, nullptr, TRUE);
+  HWND bar = nullptr;
+  LRESULT pos = -1;
+  bool painted = false;
+  ui.LongWork([&](Progress& p) {
+    p.Set(0.25);
+    Sleep(700);
+    bar = FindWindowExW(status, nullptr, PROGRESS_CLASSW, nullptr);
+    if (bar) pos = SendMessageW(bar, PBM_GETPOS, 0, 0);
+    painted = !GetUpdateRect(lv, nullptr, FALSE);
+  });
+  ASSERT_NE(bar, nullptr) << "no progress bar in the status bar";
+  EXPECT_EQ(pos, 250);
+  EXPECT_TRUE(painted) << "the table was not painted while the work went on";
+  EXPECT_FALSE(IsWindow(bar));
+  EXPECT_THROW(ui.LongWork([](Progress&) { throw std::runtime_error("failed"); }), std::runtime_error);
 }
 
 // Files dropped from another program arrive as WM_DROPFILES with an HDROP: a
