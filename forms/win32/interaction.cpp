@@ -376,7 +376,7 @@ class ProgressBar {
       AdjustWindowRectForDpi(r, style, false, WS_EX_TOOLWINDOW, dpi);
       const int w = r.right - r.left, h = r.bottom - r.top;
       const std::wstring title = Wide(app ? app->Title : std::string());
-      own_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"Static", title.c_str(), style,
+      own_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_DIALOG, title.c_str(), style,
                              (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2,
                              w, h, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
       if (own_) {

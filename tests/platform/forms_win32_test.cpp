@@ -514,7 +514,7 @@ TEST_F(Win32Forms, LongWorkKeepsThePaintingAndShowsHowFarItHasGot) {
     ui.LongWork([&](Progress& p) {
       p.Set(0.5);
       Sleep(700);
-      seen = FindWindowW(L"Static", L"Tavrix");
+      seen = FindWindowW(WC_DIALOG, L"Tavrix");
       visible = seen && IsWindowVisible(seen) && FindWindowExW(seen, nullptr, PROGRESS_CLASSW, nullptr);
     });
     ASSERT_NE(seen, nullptr) << "no progress window before the main window shows";
