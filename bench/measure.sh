@@ -223,6 +223,8 @@ if [[ ${WINDOW:-1} != 0 ]]; then
         "${W[add_ms100000]}" "${W[add_ms1000000]}" 16
       row "Change in the middle until painted (ms)" "${W[change_ms100000]}" "${W[change_ms1000000]}" \
         "${W[change_ms100000]}" "${W[change_ms1000000]}" 16
+      row "Find in the window / (tvrtool find - start)" "${W[find_ratio100000]}" "${W[find_ratio1000000]}" \
+        "${W[find_ratio100000]}" "${W[find_ratio1000000]}" 1.2
       echo "(window rows: Wine, visual styles theme ${W[theme1000000]}, medians of 5 runs;" \
         "tavrix.exe with a list without records starts in ${W[small_start_ms1000000]} ms;" \
         "the benchmark's whole output in $WORK/window*.txt)"
