@@ -82,8 +82,10 @@ std::string Samples(const std::vector<double>& v) {
   return s;
 }
 
+const char* g_stage = "setting up";  // what the benchmark is timing, for a failure's message
+
 [[noreturn]] void Fail(const std::string& what) {
-  std::printf("ERROR: %s\n", Cp1251ToUtf8(what).c_str());
+  std::printf("ERROR (%s): %s\n", g_stage, Cp1251ToUtf8(what).c_str());
   std::fflush(stdout);
   std::exit(2);
 }
@@ -800,6 +802,7 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string> args{"C:\\Tavrix\\tavrix.exe"};
 
+  g_stage = "start-up in the process";
   // Start-up with the list: the window is made, the list loaded, the window
   // shown and painted (for information; the start list loads before the
   // first showing).
@@ -819,6 +822,7 @@ int main(int argc, char** argv) {
     Settle(form, watch);
   }
 
+  g_stage = "the Open command";
   // The main window as a user has it before opening a list: shown, with the
   // heading row alone.
   const forms::FormPtr<TMainFrm> mainForm(new TMainFrm(app, services, args));
@@ -877,6 +881,42 @@ int main(int argc, char** argv) {
   if (main.List.Cell(1, 0) != ExpectedName(1) || main.List.Cell(records, 0) != ExpectedName(records))
     Fail("the loaded list holds other records than were written");
 
+  g_stage = "Find";
+  // Find and Find next in the find dialog for a text only in the last record
+  // (every field searched), from the first row, until the table has painted
+  // the found row; beside tvrtool.exe finding the same text in the list file.
+  Figure findCmd, findNextCmd, toolFind, toolStart;  // the list as opened
+  if (!editsOnly) {
+    TFindFrm find(app, main.List, main.Table);
+    const int lastRow = main.List.RowCount() - 1;
+    const std::string text = ExpectedName(records);  // the last record's name
+    find.FindEd.SetText(text);
+    find.WereGrp.SetItemIndex(3);
+    ToolFind(path, text);  // the file in the cache, the tool's first start
+    for (int run = 0; run < runs; ++run) {
+      for (const bool next : {false, true}) {
+        main.Table.SetRow(1);
+        Settle(form, watch);
+        watch.Reset();
+        const double t0 = Now();
+        if (next)
+          find.FindNextBtnClick();
+        else
+          find.FindBtnClick();
+        if (main.Table.Row() != lastRow)
+          Fail(std::string(next ? "Find next" : "Find") + " stopped at row " +
+               std::to_string(main.Table.Row()) + " of " + std::to_string(lastRow));
+        PaintAndPump(form, watch);
+        (next ? findNextCmd : findCmd).ms.push_back(Now() - t0);
+      }
+      toolFind.ms.push_back(ToolFind(path, text));
+      toolStart.ms.push_back(ToolFind(smallPath, text, 1));  // not found in a list without records
+    }
+    main.Table.SetRow(middle);
+    Settle(form, watch);
+  }
+
+  g_stage = "Remove";
   // (c) Remove in the middle, as the Remove command does, until the table painted.
   Figure remove;
   long removeCells = 0;
@@ -900,6 +940,7 @@ int main(int argc, char** argv) {
       Fail("Remove did not remove the middle record");
   }
 
+  g_stage = "the parts of Remove";
   // The Remove command's parts in the window: the list's removal with the
   // table's update, the paint of the rows, the editor showing the record that
   // moved up, and its paint.
@@ -930,6 +971,7 @@ int main(int argc, char** argv) {
     partEditorPaint.ms.push_back(Now() - t0);
   }
 
+  g_stage = "Change and Add";
   // Change of the middle record, as the Change command does, until painted.
   Figure change, add;
   long changeCells = 0, addCells = 0;
@@ -965,6 +1007,7 @@ int main(int argc, char** argv) {
     addCells = watch.cells;
     if (main.List.RowCount() != before + 1 || main.Table.Row() != before) Fail("Add did not append a row");
   }
+  g_stage = "the parts of Add";
   // The Add command's parts: the list's new row with the table's update, the
   // new row made current (the view scrolled to it, the editor emptied), and
   // the paint of all that. The record added before is removed first, so that
@@ -990,6 +1033,7 @@ int main(int argc, char** argv) {
     addPaint.ms.push_back(Now() - t0);
     main.List.RemoveRecord(main.List.RowCount() - 1);
   }
+  g_stage = "the editor's fields";
   // The editor's three fields, each set to the texts of another record (as a
   // row change sets them), and the panel's paint.
   Figure nameField, pathField, commentField, fieldsPaint;
@@ -1023,6 +1067,7 @@ int main(int argc, char** argv) {
   Settle(form, watch);
   const int last = main.List.RowCount() - 1;
 
+  g_stage = "Remove step by step";
   // Where the Remove command's time goes, step by step (the selection is at
   // the middle row): the list alone, the table's update without a paint, the
   // list view's search for its selected item (which that update makes), and
@@ -1098,6 +1143,7 @@ int main(int argc, char** argv) {
   }
   alone.ClearList();
 
+  g_stage = "selecting and scrolling";
   // Selecting and scrolling far.
   Figure selectLast, selectFirst, scrollMiddle, findAtFirst, findAtLast;
   long selectCells = 0;
@@ -1137,38 +1183,7 @@ int main(int argc, char** argv) {
     Settle(form, watch);
   }
 
-  // Find and Find next in the find dialog for a text only in the last record
-  // (every field searched), from the first row, until the table has painted
-  // the found row; beside tvrtool.exe finding the same text in the list file.
-  Figure findCmd, findNextCmd, toolFind, toolStart;
-  if (!editsOnly) {
-    TFindFrm find(app, main.List, main.Table);
-    const std::string text = ExpectedName(records);  // the file's last record, near the end of the table
-    find.FindEd.SetText(text);
-    find.WereGrp.SetItemIndex(3);
-    ToolFind(path, text);  // the file in the cache, the tool's first start
-    for (int run = 0; run < runs; ++run) {
-      for (const bool next : {false, true}) {
-        main.Table.SetRow(1);
-        Settle(form, watch);
-        watch.Reset();
-        const double t0 = Now();
-        if (next)
-          find.FindNextBtnClick();
-        else
-          find.FindBtnClick();
-        PaintAndPump(form, watch);
-        (next ? findNextCmd : findCmd).ms.push_back(Now() - t0);
-        if (main.Table.Row() < last - 10 || main.List.Cell(main.Table.Row(), 0) != text)
-          Fail("Find did not find the last record");
-      }
-      toolFind.ms.push_back(ToolFind(path, text));
-      toolStart.ms.push_back(ToolFind(smallPath, text, 1));  // not found in a list without records
-    }
-    main.Table.SetRow(middle);
-    Settle(form, watch);
-  }
-
+  g_stage = "tavrix.exe started";
   // (d) The real program started with the list, beside (a) of this run.
   Figure programStart, smallStart;
   if (!editsOnly) {
