@@ -784,14 +784,17 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
     return;
   }
   if (!CmdAdd.Enabled()) return;  // no list to add to
+  // A dropped folder of many files takes a while to read: the window goes on painting.
   std::vector<std::string> added;
-  for (const std::string& path : paths) {
-    if (files.Exists(path)) {
-      added.push_back(path);
-    } else {
-      for (std::string& inside : files.FilesIn(path)) added.push_back(std::move(inside));
+  App().UI().LongWork([&](forms::Progress&) {
+    for (const std::string& path : paths) {
+      if (files.Exists(path)) {
+        added.push_back(path);
+      } else {
+        for (std::string& inside : files.FilesIn(path)) added.push_back(std::move(inside));
+      }
     }
-  }
+  });
   if (added.empty()) return;
   // The last dropped record becomes current: typing not in its record is
   // offered to it first, and a pending new record is committed as Add does.

@@ -81,6 +81,20 @@ void RecordStore::AddFieldSpan(uint32_t off, uint32_t len) {
   spans_.push_back({off, len});
 }
 
+size_t RecordStore::BaseRunEnd(size_t first, size_t limit) const noexcept {
+  uint64_t at = 0;  // where the run has got to in the base
+  size_t r = first;
+  for (; r < limit; ++r) {
+    const Span* s = &spans_[r * kColumns];
+    for (int c = 0; c < kColumns; ++c) {
+      if ((s[c].len & kEdited) || s[c].off < at) return r;
+      at = uint64_t{s[c].off} + s[c].len;
+    }
+    if (at > base_.size()) return r;
+  }
+  return r;
+}
+
 void RecordStore::NewBlock(size_t size) {
   if (blocks_.size() >= kMaxBlocks) throw std::length_error("list too large");
   blocks_.reserve(blocks_.size() + 1);

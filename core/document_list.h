@@ -82,6 +82,12 @@ class RecordStore {
   // NoteMarkedChars (for a base that holds them).
   bool MayHoldMarkedChars() const { return marked_; }
   void NoteMarkedChars() noexcept { marked_ = true; }
+  // The base bytes: the texts the store was made with lie in them in record
+  // order until they are changed (a search scans them in one pass).
+  std::string_view Base() const { return {base_.data(), base_.size()}; }
+  // The end of the run of records from `first` on (below `limit`) whose
+  // fields lie in the base one after another; `first` when its do not.
+  size_t BaseRunEnd(size_t first, size_t limit) const noexcept;
   // Bytes held for texts: the base and the edit blocks.
   size_t ArenaBytes() const { return base_.size() + blockBytes_; }
 

@@ -184,16 +184,105 @@ bool RowMatches(const DocumentList& list, int row, const TextMatcher& m, SearchS
   return m.Matches(records.Field(r, static_cast<int>(scope)));
 }
 
+namespace {
+
+// Records whose texts lie in the store's base bytes one after another (as the
+// reader left them) are searched with one scan of those bytes, not field by
+// field: a match counts when it lies within one field of the scope.
+class BaseScan {
+ public:
+  BaseScan(const RecordStore& store, const TextMatcher& m, SearchScope scope)
+      : store_(store), m_(m), scope_(scope) {}
+
+  size_t RunEnd(size_t first, size_t limit) const { return store_.BaseRunEnd(first, limit); }
+
+  // The first (or the last) record of the run [first, end) that matches; npos for none.
+  size_t Find(size_t first, size_t end, bool last) const {
+    if (first == end) return npos;
+    const char* from = store_.Field(first, 0).data();
+    const std::string_view f = store_.Field(end - 1, kColumns - 1);
+    const std::string_view hay(from, static_cast<size_t>(f.data() + f.size() - from));
+    const size_t len = m_.Needle().size();
+    size_t found = npos, r = first, pos = 0;
+    while ((pos = m_.Find(hay, pos)) != std::string_view::npos) {
+      const char* hit = from + pos;
+      while (r < end && FieldEnd(r, kColumns - 1) <= hit) ++r;
+      if (r == end) break;
+      if (InScopeField(r, hit, len)) {
+        if (!last) return r;
+        found = r;
+        if (++r == end) break;
+        pos = static_cast<size_t>(store_.Field(r, 0).data() - from);
+      } else {
+        ++pos;
+      }
+    }
+    return found;
+  }
+
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+ private:
+  const char* FieldEnd(size_t r, int c) const {
+    const std::string_view f = store_.Field(r, c);
+    return f.data() + f.size();
+  }
+  bool InScopeField(size_t r, const char* hit, size_t len) const {
+    for (int c = 0; c < kColumns; ++c) {
+      if (scope_ != SearchScope::All && c != static_cast<int>(scope_)) continue;
+      const std::string_view f = store_.Field(r, c);
+      if (hit >= f.data() && hit + len <= f.data() + f.size()) return true;
+    }
+    return false;
+  }
+
+  const RecordStore& store_;
+  const TextMatcher& m_;
+  SearchScope scope_;
+};
+
+// Records searched backwards a block at a time, each block in one scan.
+constexpr size_t kBackBlock = 16384;
+
+}  // namespace
+
 int FindFrom(const DocumentList& list, int start, const TextMatcher& m, SearchScope scope,
              SearchDirection dir) {
   const int last = list.RowCount() - 1;
   if (m.Empty() || start < 1 || start > last) return 0;
+  const BaseScan scan(list.Records(), m, scope);
+  const auto row = [](size_t record) { return static_cast<int>(record) + 1; };
   if (dir == SearchDirection::Down) {
-    for (int r = start; r <= last; ++r)
-      if (RowMatches(list, r, m, scope)) return r;
+    const size_t count = static_cast<size_t>(last);
+    for (size_t r = static_cast<size_t>(start - 1); r < count;) {
+      const size_t end = scan.RunEnd(r, count);
+      if (end == r) {
+        if (RowMatches(list, row(r), m, scope)) return row(r);
+        ++r;
+        continue;
+      }
+      if (const size_t found = scan.Find(r, end, false); found != BaseScan::npos) return row(found);
+      r = end;
+    }
   } else {
-    for (int r = start; r >= 1; --r)
-      if (RowMatches(list, r, m, scope)) return r;
+    // Blocks [low, high) from the start down; a record out of the base's
+    // order is tried alone.
+    for (size_t high = static_cast<size_t>(start); high > 0;) {
+      const size_t low = high > kBackBlock ? high - kBackBlock : 0;
+      size_t found = BaseScan::npos;
+      for (size_t r = low; r < high;) {
+        const size_t end = scan.RunEnd(r, high);
+        if (end == r) {
+          if (RowMatches(list, row(r), m, scope)) found = r;
+          ++r;
+          continue;
+        }
+        if (const size_t f = scan.Find(r, end, true); f != BaseScan::npos) found = f;
+        r = end;
+      }
+      if (found != BaseScan::npos) return row(found);
+      high = low;
+    }
   }
   return 0;
 }

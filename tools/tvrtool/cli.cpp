@@ -1,6 +1,9 @@
 #include "tools/tvrtool/cli.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -188,6 +191,42 @@ std::string Indented(std::string_view cp1251, const char* indent) {
   return out;
 }
 
+// Each CP1251 byte's UTF-8 form, as Cp1251ToUtf8 gives it.
+struct Utf8Forms {
+  Utf8Forms() {
+    for (int c = 0; c < 256; ++c) {
+      const std::string u = Cp1251ToUtf8(std::string(1, static_cast<char>(c)));
+      len[c] = static_cast<unsigned char>(std::min<size_t>(u.size(), sizeof bytes[c]));
+      std::memcpy(bytes[c], u.data(), len[c]);
+    }
+  }
+  char bytes[256][4];
+  unsigned char len[256];
+};
+
+// Indented, written straight into the writer's buffer (a field too long for
+// it goes the longer way).
+void PutIndented(BufferedWriter& w, std::string_view cp1251, std::string_view indent) {
+  static const Utf8Forms forms;
+  const size_t most = cp1251.size() * std::max<size_t>(sizeof forms.bytes[0], 1 + indent.size());
+  char* out = w.Room(most);
+  if (!out) return w.Put(Indented(cp1251, std::string(indent).c_str()));
+  for (const char ch : cp1251) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80 && c != '\n') {
+      *out++ = ch;
+      continue;
+    }
+    // A character the code page lacks is carried in several bytes: the
+    // longer way reads it whole (nothing is written until Wrote).
+    if (c == kCharMark) return w.Put(Indented(cp1251, std::string(indent).c_str()));
+    std::memcpy(out, forms.bytes[c], sizeof forms.bytes[c]);
+    out += forms.len[c];
+    if (c == '\n') out = std::copy(indent.begin(), indent.end(), out);
+  }
+  w.Wrote(out);
+}
+
 void ShowText(const Loaded& l, ListFileReader& in, const RegionalFormats& f, BufferedWriter& w) {
   std::string out;
   out += "Format:  ";
@@ -202,11 +241,17 @@ void ShowText(const Loaded& l, ListFileReader& in, const RegionalFormats& f, Buf
   std::string_view name, path, comment;
   std::string decoded;
   const bool escaped = in.Header().escaped;
+  char number[24];
   for (size_t r = 1; in.Next(name, path, comment); ++r) {
-    out = std::to_string(r) + ". " + Indented(ListText(name, escaped, decoded), "   ") + "\n";
-    out += "   Path:    " + Indented(ListText(path, escaped, decoded), "            ") + "\n";
-    out += "   Comment: " + Indented(ListText(comment, escaped, decoded), "            ") + "\n";
-    w.Put(out);
+    const auto [end, ec] = std::to_chars(number, number + sizeof number, r);
+    w.Put(std::string_view(number, static_cast<size_t>(end - number)));
+    w.Put(". ");
+    PutIndented(w, ListText(name, escaped, decoded), "   ");
+    w.Put("\n   Path:    ");
+    PutIndented(w, ListText(path, escaped, decoded), "            ");
+    w.Put("\n   Comment: ");
+    PutIndented(w, ListText(comment, escaped, decoded), "            ");
+    w.Put('\n');
   }
 }
 
