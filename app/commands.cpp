@@ -33,6 +33,7 @@ struct Row {
   const char* item = nullptr;    // the menu item's name
   const char* caption = "";      // the item's caption; "-" a separator
   ShortCut key{};                // the item's shortcut
+  bool editKeysFirst = false;    // a focused edit field keeps the key for itself
   const char* button = nullptr;  // the toolbar button's name; nullptr: none
   const char* hint = "";         // the button's tooltip, followed by the key in brackets
   bool keyInHint = true;
@@ -117,6 +118,21 @@ constexpr Row kCommands[] = {
      .group = 2,
      .handler = &TMainFrm::MExitClick},
 
+    {.menu = Edit,
+     .item = "MUndo",
+     .caption = "&Отменить",
+     .key = Ctrl('Z'),
+     .editKeysFirst = true,  // the fields keep their own Ctrl+Z
+     .enabling = Enabling::History,
+     .handler = &TMainFrm::MUndoClick},
+    {.menu = Edit,
+     .item = "MRedo",
+     .caption = "&Вернуть",
+     .key = Ctrl('Y'),
+     .editKeysFirst = true,
+     .enabling = Enabling::History,
+     .handler = &TMainFrm::MRedoClick},
+    {.menu = Edit, .item = "N13", .caption = "-"},
     {.menu = Edit,
      .item = "MChange",
      .caption = "&Изменить подпись",
@@ -286,6 +302,7 @@ CommandControls::CommandControls(TMainFrm& frm, forms::ToolBar& toolBar, forms::
       if (r.menu != m || !r.item) continue;
       forms::MenuItem& item = parent.Add(r.item, r.caption, r.key);
       item.SetEnabled(r.enabling == Enabling::Always);
+      item.editKeysFirst = r.editKeysFirst;
       item.OnClick = click(r);
       commands_[i].item = &item;
       items_.push_back(&item);
@@ -336,7 +353,8 @@ std::string CommandControls::Hint(std::string_view name, std::string_view detail
 
 void CommandControls::EnableForList() {
   for (size_t i = 0; i < std::size(kCommands); ++i)
-    commands_[i].SetEnabled(kCommands[i].enabling != Enabling::Modified);
+    if (kCommands[i].enabling != Enabling::History)
+      commands_[i].SetEnabled(kCommands[i].enabling != Enabling::Modified);
 }
 
 }  // namespace tavrix

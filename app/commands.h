@@ -20,6 +20,7 @@ enum class Enabling {
   Always,    // from the start; nothing disables it
   List,      // from the first list the window opens (EnableListCommands) on
   Modified,  // exactly while the open list has unsaved changes
+  History,   // disabled at start, then as the edit history has a step to take (EditHistory)
 };
 
 // A command offered by a toolbar button and a menu item: both share one
@@ -52,7 +53,7 @@ class CommandControls {
   std::string Hint(std::string_view name, std::string_view detail = {}) const;
 
   // A list has been opened: every command of a list is enabled, Save is
-  // disabled until the list changes.
+  // disabled until the list changes; Undo and Redo are left to the history.
   void EnableForList();
 
  private:

@@ -1,5 +1,6 @@
 #include "app/documents.h"
 
+#include "core/cp1251.h"
 #include "core/doc_path.h"
 
 namespace tavrix {
@@ -39,7 +40,7 @@ Found FindEntry(const std::string& full, const DocumentContext& ctx) {
 // False after the message that says why not.
 bool Checked(const std::string& full, const std::string& shellName, std::string (*message)(int),
              const DocumentContext& ctx, Found& found) {
-  if (shellName.size() > kShellBufferChars) {
+  if (CharCount(shellName) > kShellBufferChars) {
     ctx.ui.ShowMessage(kTooLongName + full);
     return false;
   }
@@ -111,7 +112,7 @@ void OpenDocument(const DocumentList& list, std::string_view location, const Doc
   if (!Checked(full, shellName, OpenFailureMessage, ctx, found)) return;
   if (found.entry.kind == Entry::Kind::File && LowerExtension(full) == ".txt") {
     const std::string cmd = "notepad.exe \"" + full + "\"";
-    if (cmd.size() > kShellBufferChars) {
+    if (CharCount(cmd) > kShellBufferChars) {
       ctx.ui.ShowMessage(kTooLongName + full);
       return;
     }
@@ -143,16 +144,21 @@ void PrintDocument(const DocumentList& list, std::string_view location, const Do
   if (!shell_result::Succeeded(r)) ctx.ui.ShowMessage(PrintFailureMessage(r));
 }
 
-void OfferToRecycleDocument(const DocumentList& list, std::string_view location, const DocumentContext& ctx) {
+std::string OfferToRecycleDocument(const DocumentList& list, std::string_view location,
+                                   const DocumentContext& ctx) {
   const std::string file = DocumentFullPath(list, location, ctx);
   if (!IsPossibleFileName(file)) {
     ctx.ui.ShowMessage(OpenFailureMessage(shell_result::FileNotFound));
-    return;
+    return {};
   }
   const ModalResult keep =
       ctx.ui.MessageDlg("Оставить файл \"" + file + "\"\n\rна диске?", MsgKind::Confirmation, Buttons::YesNo);
-  if (keep != ModalResult::No) return;  // Yes, or the box closed without an answer: keep it
-  if (!ctx.files.Recycle(file)) ctx.ui.ShowMessage("Невозможно удалить файл\n\r" + file);
+  if (keep != ModalResult::No) return {};  // Yes, or the box closed without an answer: keep it
+  if (!ctx.files.Recycle(file)) {
+    ctx.ui.ShowMessage("Невозможно удалить файл\n\r" + file);
+    return {};
+  }
+  return file;
 }
 
 }  // namespace tavrix

@@ -41,7 +41,8 @@ void PrintDocument(const DocumentList& list, std::string_view location, const Do
 
 // After the record with this location was removed from `list`: asks whether
 // to keep the file, naming its full path; on No that file goes to the
-// recycle bin.
-void OfferToRecycleDocument(const DocumentList& list, std::string_view location, const DocumentContext& ctx);
+// recycle bin. Gives the file that went there, or empty when none did.
+std::string OfferToRecycleDocument(const DocumentList& list, std::string_view location,
+                                   const DocumentContext& ctx);
 
 }  // namespace tavrix

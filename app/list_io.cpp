@@ -1,10 +1,12 @@
 #include "app/list_io.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "core/content_hash.h"
 #include "core/list_file.h"
 
 namespace tavrix {
@@ -65,15 +67,24 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
   // as large as the list; no save reads it back.
   ctx.files.RemoveSaveLeftover(path);
 
+  // Reading and parsing a large file take a while: the windows go on
+  // painting meanwhile (the questions come between the two).
   std::vector<char> bytes;
-  try {
-    if (!ctx.files.ReadAll(path, bytes)) return ReadFailed(path, ctx);
-  } catch (const std::bad_alloc&) {  // a file larger than the memory left
-    return NoMemory(path, ctx);
-  } catch (const std::length_error&) {
-    return ReadFailed(path, ctx);
-  }
+  enum class Outcome { Done, Failed, NoMemory };
+  Outcome read = Outcome::Failed;
+  ctx.ui.LongWork([&](forms::Progress&) {
+    try {
+      read = ctx.files.ReadAll(path, bytes) ? Outcome::Done : Outcome::Failed;
+    } catch (const std::bad_alloc&) {  // a file larger than the memory left
+      read = Outcome::NoMemory;
+    } catch (const std::length_error&) {
+      read = Outcome::Failed;
+    }
+  });
+  if (read == Outcome::NoMemory) return NoMemory(path, ctx);
+  if (read != Outcome::Done) return ReadFailed(path, ctx);
 
+  if (ctx.contentHash) *ctx.contentHash = HashBytes(std::string_view(bytes.data(), bytes.size()));
   bool older = false;
   switch (ClassifyFirstLine(FirstLine(bytes))) {
     case FirstLineKind::Older: {
@@ -91,13 +102,19 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
   }
 
   ParsedList parsed;
-  try {
-    parsed = ParseListFile(std::move(bytes), older, ctx.formats);
-  } catch (const std::length_error&) {
-    return ReadFailed(path, ctx);
-  } catch (const std::bad_alloc&) {
-    return NoMemory(path, ctx);
-  }
+  Outcome parsedOk = Outcome::Failed;
+  ctx.ui.LongWork([&](forms::Progress&) {
+    try {
+      parsed = ParseListFile(std::move(bytes), older, ctx.formats);
+      parsedOk = Outcome::Done;
+    } catch (const std::length_error&) {
+      parsedOk = Outcome::Failed;
+    } catch (const std::bad_alloc&) {
+      parsedOk = Outcome::NoMemory;
+    }
+  });
+  if (parsedOk == Outcome::NoMemory) return NoMemory(path, ctx);
+  if (parsedOk != Outcome::Done) return ReadFailed(path, ctx);
   ApplyParsedList(list, std::move(parsed));
   list.ListFileName = path;
   restore.loaded = true;
@@ -107,21 +124,43 @@ bool LoadList(DocumentList& list, const std::string& path, ListIoContext& ctx) {
 bool SaveList(const DocumentList& list, const std::string& path, ListIoContext& ctx) {
   bool ok = false;
   ctx.files.RemoveSaveLeftover(path);  // also when this save fails before it writes
-  try {
-    // Written as it is made: a save needs no copy of the whole file in memory.
-    ok = ctx.files.WriteSafelyStreamed(path, [&](const platform::Files::ByteWriter& write) {
-      try {
-        BufferedWriter out(write, 256u << 10);
-        WriteListFile(out, list, ctx.formats);
-        return out.Flush();
-      } catch (const std::bad_alloc&) {
-        return false;  // the previous file stays as it was
-      }
-    });
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
-  if (!ok) ctx.ui.MessageDlg(WriteErrorText(path), MsgKind::Error, Buttons::Ok);
+  // How far the save has got: the bytes written against the texts held and
+  // the line ends of the records (near the file's size).
+  const double expected =
+      static_cast<double>(list.Records().ArenaBytes()) + 8.0 * static_cast<double>(list.RecordCount()) + 1;
+  ctx.ui.LongWork([&](forms::Progress& progress) {
+    try {
+      // Written as it is made: a save needs no copy of the whole file in memory.
+      ContentHasher hash;
+      double written = 0;
+      ok = ctx.files.WriteSafelyStreamed(path, [&](const platform::Files::ByteWriter& write) {
+        try {
+          BufferedWriter out(
+              [&](const char* data, size_t n) {
+                written += static_cast<double>(n);
+                progress.Set(std::min(0.99, written / expected));
+                if (ctx.contentHash) hash.Add(data, n);
+                return write(data, n);
+              },
+              256u << 10);
+          WriteListFile(out, list, ctx.formats);
+          if (!out.Flush()) return false;
+          if (ctx.beforeReplace && !ctx.beforeReplace()) {
+            if (ctx.givenUp) *ctx.givenUp = true;
+            return false;
+          }
+          return true;
+        } catch (const std::bad_alloc&) {
+          return false;  // the previous file stays as it was
+        }
+      });
+      if (ok && ctx.contentHash) *ctx.contentHash = hash.Value();
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  });
+  if (!ok && !(ctx.givenUp && *ctx.givenUp))
+    ctx.ui.MessageDlg(WriteErrorText(path), MsgKind::Error, Buttons::Ok);
   return ok;
 }
 

@@ -1,6 +1,8 @@
 // Loading and saving the open list with the program's messages and questions.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/datetime.h"
@@ -15,6 +17,12 @@ struct ListIoContext {
   platform::Files& files;
   RegionalFormats formats;
   bool setupStart = false;  // read errors are not shown
+  // Where given: the hash of the bytes a load read or a save wrote.
+  uint64_t* contentHash = nullptr;
+  // Where given, a save asks it once the new file is written, before it
+  // replaces the old one: false gives the save up silently (`givenUp` set).
+  std::function<bool()> beforeReplace = nullptr;
+  bool* givenUp = nullptr;
 };
 
 // Reads the list file at `path` into `list`. On success the records, DefDir,

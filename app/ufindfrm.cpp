@@ -75,12 +75,18 @@ void TFindFrm::FindBtnClick() {
   const TextMatcher matcher(FindEd.Text());
   const auto dir = OrderGrp.ItemIndex() == 0 ? SearchDirection::Up : SearchDirection::Down;
   const SearchScope scope = ScopeOf(WereGrp.ItemIndex());
-  int found = FindFirst(list_, matcher, scope, dir);
+  // A search through a long list shows that it is working.
+  const auto search = [&] {
+    int at = 0;
+    App().UI().LongWork([&](forms::Progress&) { at = FindFirst(list_, matcher, scope, dir); });
+    return at;
+  };
+  int found = search();
   if (found <= 0 || found == table_.Row()) return;
   const uint64_t before = list_.Generation();
   if (BeforeRowChange && !BeforeRowChange()) return;
   // Typing written into its record may change what matches.
-  if (list_.Generation() != before) found = FindFirst(list_, matcher, scope, dir);
+  if (list_.Generation() != before) found = search();
   if (found > 0) table_.SetRow(found);
 }
 
@@ -100,11 +106,16 @@ void TFindFrm::FindNextBtnClick() {
     start = current <= 1 || current >= rows ? rows - 1 : current - 1;
   else
     start = current >= rows - 1 || current < 1 ? 1 : current + 1;
-  int found = FindFrom(list_, start, matcher, scope, dir);
+  const auto search = [&] {
+    int at = 0;
+    App().UI().LongWork([&](forms::Progress&) { at = FindFrom(list_, start, matcher, scope, dir); });
+    return at;
+  };
+  int found = search();
   if (start != current || (found > 0 && found != current)) {
     const uint64_t before = list_.Generation();
     if (BeforeRowChange && !BeforeRowChange()) return;
-    if (list_.Generation() != before) found = FindFrom(list_, start, matcher, scope, dir);
+    if (list_.Generation() != before) found = search();
   }
   table_.SetRow(start);
   if (found > 0) table_.SetRow(found);

@@ -1,5 +1,6 @@
 #include "app/umainfrm.h"
 
+#include "app/edit_history.h"
 #include "app/list_io.h"
 #include "app/resource_ids.h"
 #include "core/doc_path.h"
@@ -133,6 +134,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
 
   GoToWeb1 = std::make_unique<TGoToWeb>(*services_.web);
   if (services_.makeDdeClient) DdeClient = services_.makeDdeClient();
+  History = std::make_unique<EditHistory>(*this);
   WireEvents();
 }
 
@@ -228,6 +230,7 @@ void TMainFrm::WireEvents() {
   OnQueryEndSession = [this] { return QueryEndSession(); };
   OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };
 
+  OnActivate = [this] { History->Activated(); };
   FileBtn.OnClick = [this] { FileBtnClick(); };
   Table.OnRowChanged = [this] { TableClick(); };
   Table.OnClick = [this] { TableClick(); };
@@ -364,23 +367,24 @@ void TMainFrm::EnableListCommands() {
   Commands.EnableForList();
   List.Modified = false;
   UpdateStatus();
+  History->UpdateCommands();
 }
 
 bool TMainFrm::Load(const std::string& path) {
-  ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart};
+  uint64_t hash = 0;
+  ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart, &hash};
   const int rowsBefore = List.RowCount();
   bool ok = false;
   App().UI().Busy([&] { ok = LoadList(List, path, ctx); });
+  if (ok) History->Loaded(path, hash);
   if (ok || List.RowCount() != rowsBefore) pendingRow_ = -1;  // the pending record is gone
   UpdateStatus();
   return ok;
 }
 
 bool TMainFrm::Save(const std::string& path) {
-  ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart};
-  bool ok = false;
-  App().UI().Busy([&] { ok = SaveList(List, path, ctx); });
-  UpdateStatus();  // the name may have been chosen just before
+  const bool ok = History->Save(path);  // asks first when another program changed the file
+  UpdateStatus();                       // the name may have been chosen just before
   return ok;
 }
 
@@ -420,6 +424,7 @@ bool TMainFrm::OpenList(const std::string& path) {
 void TMainFrm::MNewListClick() {
   if (!SettleTyping() || !QuerySaveChanges()) return;
   List.ClearList();
+  History->Started();
   DropPendingRecord();
   ShowCurrentRecord();
   List.ListFileName.clear();
@@ -457,10 +462,15 @@ void TMainFrm::N4Click() {
   if (!SettleTyping(true)) return;
   const auto name = App().UI().SaveFile(SaveAsDlg);
   if (!name) return;
-  if (Save(*name)) SetModified(false);
+  // A copy elsewhere leaves the list's own file without the changes.
+  if (Save(*name) && SameFileName(*name, List.ListFileName)) SetModified(false);
 }
 
 void TMainFrm::MExitClick() { Close(); }
+
+void TMainFrm::MUndoClick() { History->Undo(); }
+
+void TMainFrm::MRedoClick() { History->Redo(); }
 
 void TMainFrm::MFindClick() {
   if (FindFrm) FindFrm->Show();
@@ -540,6 +550,8 @@ bool TMainFrm::SettleTyping(bool keepOnNo) {
     App().UI().ShowMessage(kInsufficientData);
     return false;
   }
+  // Written as Change writes it, and taken back as a Change is.
+  auto step = History->Record(UndoKind::Change);
   StoreEditorFields();
   SetModified(true);
   if (List.PendingNewRecord && row == pendingRow_) DropPendingRecord();
@@ -597,6 +609,7 @@ void TMainFrm::MAddClick() {
   // A pending record takes the fields below, as Add's first step; other
   // typing is offered to its record first.
   if (!List.PendingNewRecord && !SettleTyping()) return;
+  auto step = History->Record(UndoKind::Add);
   const std::optional<size_t> pending = PendingCommitBytes();
   if (!pending) return;
   const bool commit = *pending != 0;
@@ -637,18 +650,22 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
     return;
   }
   if (!CmdAdd.Enabled()) return;  // no list to add to
+  // A dropped folder of many files takes a while to read: the window goes on painting.
   std::vector<std::string> added;
-  for (const std::string& path : paths) {
-    if (files.Exists(path)) {
-      added.push_back(path);
-    } else {
-      for (std::string& inside : files.FilesIn(path)) added.push_back(std::move(inside));
+  App().UI().LongWork([&](forms::Progress&) {
+    for (const std::string& path : paths) {
+      if (files.Exists(path)) {
+        added.push_back(path);
+      } else {
+        for (std::string& inside : files.FilesIn(path)) added.push_back(std::move(inside));
+      }
     }
-  }
+  });
   if (added.empty()) return;
   // The last dropped record becomes current: typing not in its record is
   // offered to it first, and a pending new record is committed as Add does.
   if (!List.PendingNewRecord && !SettleTyping()) return;
+  auto step = History->Record(UndoKind::Drop);
   const std::optional<size_t> pending = PendingCommitBytes();
   if (!pending) return;
   const bool commit = *pending != 0;
@@ -673,6 +690,7 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
 }
 
 void TMainFrm::MChangeClick() {
+  auto step = History->Record(UndoKind::Change);
   if (EditorTargetRow() <= 0) return;  // the heading row keeps its headings
   if (NameEd.Text().empty() || PathEd.Text().empty()) {
     App().UI().ShowMessage(kInsufficientData);
@@ -687,6 +705,7 @@ void TMainFrm::MChangeClick() {
 }
 
 void TMainFrm::MRemoveClick() {
+  auto step = History->Record(UndoKind::Remove);
   if (List.RecordCount() == 0) return;
   int row = Table.Row();
   if (row <= 0) return;
@@ -712,7 +731,8 @@ void TMainFrm::MRemoveClick() {
   ShowCurrentRecord();
   SetModified(true);
   // The file offered for deletion is the one Open document would open.
-  OfferToRecycleDocument(List, path, Documents());
+  const std::string recycled = OfferToRecycleDocument(List, path, Documents());
+  if (!recycled.empty()) step.NoteRecycled(recycled);
 }
 
 void TMainFrm::FileBtnClick() {
@@ -785,7 +805,11 @@ void TMainFrm::MProgPropClick() {
 }
 
 void TMainFrm::NListPropClick() {
+  auto step = History->Record(UndoKind::ListProperties);
+  const ListAttributes before = List.Attr;
   ::tavrix::NListPropClick(App(), List, services_.regional->Formats(), [this] { SetModified(true); });
+  // A folder cleared by "Не определять" is a change the file lacks too.
+  if (List.Attr.MainDir != before.MainDir || List.Attr.DefDir != before.DefDir) SetModified(true);
 }
 
 void TMainFrm::MAboutClick() {

@@ -22,6 +22,7 @@
 namespace tavrix {
 
 class TGoToWeb;
+class EditHistory;
 
 // The table's view of the open list: every change of the list reaches the
 // table through it.
@@ -97,6 +98,9 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const N7 = Commands.Item("N7");
   forms::MenuItem* const MExit = Commands.Item("MExit");
   forms::MenuItem* const N2 = Commands.Item("N2");
+  forms::MenuItem* const MUndo = Commands.Item("MUndo");
+  forms::MenuItem* const MRedo = Commands.Item("MRedo");
+  forms::MenuItem* const N13 = Commands.Item("N13");
   forms::MenuItem* const MChange = Commands.Item("MChange");
   forms::MenuItem* const MRemove = Commands.Item("MRemove");
   forms::MenuItem* const MAdd = Commands.Item("MAdd");
@@ -135,6 +139,7 @@ class TMainFrm : public forms::Form {
   bool SetupStart = false;
   int ScrollRow = 1;
   std::unique_ptr<RegistryAccessor> Reg;        // the one registry accessor of the run
+  std::unique_ptr<EditHistory> History;         // Undo, Redo and the list file's state
   forms::Form* FindFrm = nullptr;               // set when the find dialog is made
   forms::Form* AboutBox = nullptr;              // set when the About box is made
   bool QuitRequested() const { return quit_; }  // the version guard ended the start
@@ -156,6 +161,8 @@ class TMainFrm : public forms::Form {
   void MSaveListClick();
   void N4Click();
   void MExitClick();
+  void MUndoClick();
+  void MRedoClick();
   void MFindClick();
   void MChangeClick();
   void MRemoveClick();
@@ -208,6 +215,7 @@ class TMainFrm : public forms::Form {
   std::string TypingQuestion() const;
 
  private:
+  friend class EditHistory;
   void BuildToolBar();
   void BuildPanel();
   void BuildDialogs();

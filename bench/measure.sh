@@ -7,10 +7,15 @@
 # Add and Change until painted) come from the window benchmark
 # (tests/perf/window_bench.cpp) built in the Windows build WIN_BUILD and run
 # under Wine by tests/perf/run-window-bench.sh at 100k and 1M records, in the
-# prefix build/wineprefix when there is one (the tests' prefix, themed).
+# prefix build/wineprefix when there is one (the tests' prefix, themed);
+# and the rows of a user's input (keys, clicks, the wheel, the thumb, a held
+# key), sent from another process, at 1k, 100k, 1M and 10M records.
 #   bench/measure.sh            (BUILD=dir RUNS=n to change the defaults;
 #                                WINDOW=0 leaves out the window rows)
 set -euo pipefail
+# Figures are written and read with a decimal point whatever the user's
+# locale (a Russian one writes a comma, which printf and awk then refuse).
+export LC_ALL=C.UTF-8
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BUILD:-/tmp/tavrix-measure}
@@ -98,6 +103,8 @@ for n in 100000 1000000; do
   f=$WORK/list$n.tvr
   T[find$n]=$(best_ms "$TVRTOOL" find "$f" "$TEXT" --in all)
   T[grep$n]=$(best_ms env LC_ALL=C grep -c -i -F "$TEXT" "$f")
+  T[show$n]=$(best_ms "$TVRTOOL" show "$f")
+  T[iconv$n]=$(best_ms iconv -f CP1251 -t UTF-8 "$f")
   T[convert$n]=$(best_ms "$TVRTOOL" convert "$f" "$WORK/out$n.tvr")
   T[ddsync$n]=$(best_ms dd if="$f" of="$WORK/dd$n.tvr" bs=1M conv=fsync status=none)
   R[file$n]=$(size_kb "$f")
@@ -140,6 +147,9 @@ printf "%-46s %8s %8s %8s   %s\n" "" 100k 1M growth "target (at 1M)"
 row "tvrtool find --in all / grep -c -i -F" \
   "$(ratio "${T[find100000]}" "${T[grep100000]}")" "$(ratio "${T[find1000000]}" "${T[grep1000000]}")" \
   "${T[find100000]}" "${T[find1000000]}" 1.5
+row "tvrtool show / iconv -f CP1251 -t UTF-8" \
+  "$(ratio "${T[show100000]}" "${T[iconv100000]}")" "$(ratio "${T[show1000000]}" "${T[iconv1000000]}")" \
+  "${T[show100000]}" "${T[show1000000]}" 1.2
 row "tvrtool convert / dd bs=1M conv=fsync" \
   "$(ratio "${T[convert100000]}" "${T[ddsync100000]}")" "$(ratio "${T[convert1000000]}" "${T[ddsync1000000]}")" \
   "${T[convert100000]}" "${T[convert1000000]}" 1.25
@@ -188,15 +198,16 @@ if [[ ${WINDOW:-1} != 0 ]]; then
   if [[ -f $WIN_BUILD/CMakeCache.txt ]] &&
     cmake --build "$WIN_BUILD" -j"$(nproc)" --target tavrix tavrix_window_bench >/dev/null; then
     declare -A W
+    window_bench() {
+      if [[ -d $ROOT/build/wineprefix ]]; then
+        WINEPREFIX=$ROOT/build/wineprefix "$ROOT/tests/perf/run-window-bench.sh" "$WIN_BUILD" "$@"
+      else
+        env -u WINEPREFIX "$ROOT/tests/perf/run-window-bench.sh" "$WIN_BUILD" "$@"
+      fi
+    }
     for n in 100000 1000000; do
       out=$WORK/window$n.txt
-      if [[ -d $ROOT/build/wineprefix ]]; then
-        WINEPREFIX=$ROOT/build/wineprefix "$ROOT/tests/perf/run-window-bench.sh" "$WIN_BUILD" \
-          --records "$n" --runs 5 >"$out" 2>&1 || true
-      else
-        env -u WINEPREFIX "$ROOT/tests/perf/run-window-bench.sh" "$WIN_BUILD" --records "$n" --runs 5 \
-          >"$out" 2>&1 || true
-      fi
+      window_bench --records "$n" --runs 5 >"$out" 2>&1 || true
       line=$(tr -d '\r' <"$out" | grep '^MEASURE ' || true)
       for kv in $line; do
         [[ $kv == *=* ]] && W[${kv%%=*}$n]=${kv#*=}
@@ -204,7 +215,7 @@ if [[ ${WINDOW:-1} != 0 ]]; then
       W[theme$n]=$(tr -d '\r' <"$out" | sed -n 's/^visual styles theme: //p')
     done
     if [[ -n ${W[start_ratio1000000]:-} && -n ${W[start_ratio100000]:-} ]]; then
-      row "start-up tavrix.exe LIST until painted / LoadList" "${W[start_ratio100000]}" \
+      row "start-up (LIST - no records) / LoadList" "${W[start_ratio100000]}" \
         "${W[start_ratio1000000]}" "${W[start_ms100000]}" "${W[start_ms1000000]}" 1.3
       row "Remove in the middle until painted (ms)" "${W[remove_ms100000]}" "${W[remove_ms1000000]}" \
         "${W[remove_ms100000]}" "${W[remove_ms1000000]}" 16
@@ -212,11 +223,22 @@ if [[ ${WINDOW:-1} != 0 ]]; then
         "${W[add_ms100000]}" "${W[add_ms1000000]}" 16
       row "Change in the middle until painted (ms)" "${W[change_ms100000]}" "${W[change_ms1000000]}" \
         "${W[change_ms100000]}" "${W[change_ms1000000]}" 16
+      row "Find in the window / (tvrtool find - start)" "${W[find_ratio100000]}" "${W[find_ratio1000000]}" \
+        "${W[find_ratio100000]}" "${W[find_ratio1000000]}" 1.2
       echo "(window rows: Wine, visual styles theme ${W[theme1000000]}, medians of 5 runs;" \
-        "tavrix.exe with 1,000 records starts in ${W[small_start_ms1000000]} ms;" \
+        "tavrix.exe with a list without records starts in ${W[small_start_ms1000000]} ms;" \
         "the benchmark's whole output in $WORK/window*.txt)"
     else
       echo "window rows: the window benchmark gave no figures (see $WORK/window*.txt)"
+    fi
+    # A user's input from another process, at 1k to 10M records.
+    out=$WORK/window-input.txt
+    window_bench --input --sizes 1000,100000,1000000,10000000 --runs 5 >"$out" 2>&1 || true
+    if grep -q '^input target' <(tr -d '\r' <"$out"); then
+      echo
+      tr -d '\r' <"$out" | sed -n '/^Real input from another process/,/^input target/p'
+    else
+      echo "input rows: the window benchmark gave no figures (see $out)"
     fi
   else
     echo "window rows: no Windows build in $WIN_BUILD (scripts/build.sh win), or it did not build"

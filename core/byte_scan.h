@@ -168,4 +168,26 @@ inline void Masks64(const char* p, unsigned char a, unsigned char b, uint64_t& m
 #endif
 }
 
+// As Masks64, with `mb` for the bytes equal to `b` or to `c`.
+inline void Masks64Or(const char* p, unsigned char a, unsigned char b, unsigned char c, uint64_t& ma,
+                      uint64_t& mb) {
+#ifdef TAVRIX_VECTOR_SCAN
+  const __m128i av = _mm_set1_epi8(static_cast<char>(a)), bv = _mm_set1_epi8(static_cast<char>(b));
+  const __m128i cv = _mm_set1_epi8(static_cast<char>(c));
+  ma = mb = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    ma |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, av)))) << (16 * k);
+    mb |= static_cast<uint64_t>(static_cast<uint16_t>(
+              _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, bv), _mm_cmpeq_epi8(v, cv)))))
+          << (16 * k);
+  }
+#else
+  uint64_t mc;
+  Masks64(p, a, b, ma, mb);
+  Masks64(p, c, c, mc, mc);
+  mb |= mc;
+#endif
+}
+
 }  // namespace tavrix::bytescan

@@ -39,6 +39,76 @@ constexpr std::array<unsigned char, 256> MakeLowerTable() {
 
 constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
 
+struct CaseRun {
+  char32_t capital, small;
+  unsigned short count;
+  unsigned char step;
+};
+
+constexpr CaseRun kCaseRuns[] = {
+#include "core/case_pairs.inc"
+};
+
+// The letter paired with `cp` in the runs, from the side `from` to the side
+// `to` (0 for none): the small letter of a capital outside the code page, and back.
+char32_t Paired(char32_t cp, char32_t CaseRun::*from, char32_t CaseRun::*to) {
+  for (const CaseRun& r : kCaseRuns) {
+    if (cp < r.*from) continue;
+    const char32_t k = (cp - r.*from) / r.step;
+    if ((cp - r.*from) % r.step == 0 && k < r.count) return r.*to + k * r.step;
+  }
+  return 0;
+}
+
+char32_t SmallOf(char32_t cp) { return Paired(cp, &CaseRun::capital, &CaseRun::small); }
+char32_t CapitalOf(char32_t cp) { return Paired(cp, &CaseRun::small, &CaseRun::capital); }
+
+// The 64 bytes that carry six bits each in a marked character: digits, small
+// Latin letters, small Cyrillic letters (none of them folds, none is 0x98).
+constexpr unsigned char SixBits(unsigned v) {
+  return static_cast<unsigned char>(v < 10 ? '0' + v : v < 36 ? 'a' + (v - 10) : 0xE0 + (v - 36));
+}
+
+constexpr int FromSixBits(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 0xE0 && c <= 0xFB) return c - 0xE0 + 36;
+  return -1;
+}
+
+void Marked(char32_t cp, char buf[kMarkedCharBytes]) {
+  char32_t value = cp;
+  bool capital = false;
+  if (const char32_t small = SmallOf(cp)) {
+    value = small;
+    capital = true;
+  }
+  buf[0] = static_cast<char>(kCharMark);
+  buf[1] = static_cast<char>((capital ? 0xC0 : 0xE0) + (value >> 18));
+  buf[2] = static_cast<char>(SixBits((value >> 12) & 63));
+  buf[3] = static_cast<char>(SixBits((value >> 6) & 63));
+  buf[4] = static_cast<char>(SixBits(value & 63));
+}
+
+// The character of the marked character at s[i] (s[i] is the mark), or 0
+// when the bytes there are no marked character.
+char32_t MarkedAt(std::string_view s, size_t i) {
+  if (s.size() - i < kMarkedCharBytes) return 0;
+  const unsigned char f = static_cast<unsigned char>(s[i + 1]);
+  const bool capital = f >= 0xC0 && f <= 0xC4;
+  if (!capital && !(f >= 0xE0 && f <= 0xE4)) return 0;
+  char32_t value = static_cast<char32_t>(f - (capital ? 0xC0 : 0xE0)) << 18;
+  for (size_t k = 0; k < 3; ++k) {
+    const int v = FromSixBits(static_cast<unsigned char>(s[i + 2 + k]));
+    if (v < 0) return 0;
+    value |= static_cast<char32_t>(v) << (12 - 6 * k);
+  }
+  if (value > 0x10FFFF || value == 0) return 0;
+  if (!capital) return value;
+  const char32_t big = CapitalOf(value);
+  return big ? big : 0;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -57,12 +127,13 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-char FromUnicode(char32_t cp) {
-  if (cp < 0x80) return static_cast<char>(cp);
-  if (cp >= 0x0410 && cp <= 0x044F) return static_cast<char>(0xC0 + (cp - 0x0410));
+// The CP1251 byte of a character, or 0 when the code page lacks it.
+unsigned char ByteOf(char32_t cp) {
+  if (cp < 0x80) return static_cast<unsigned char>(cp);
+  if (cp >= 0x0410 && cp <= 0x044F) return static_cast<unsigned char>(0xC0 + (cp - 0x0410));
   for (int i = 0; i < 64; ++i)
-    if (kHigh[i] != 0 && kHigh[i] == cp) return static_cast<char>(0x80 + i);
-  return '?';
+    if (kHigh[i] != 0 && kHigh[i] == cp) return static_cast<unsigned char>(0x80 + i);
+  return 0;
 }
 
 }  // namespace
@@ -77,13 +148,57 @@ std::string ToLowerCp1251(std::string_view s) {
   return r;
 }
 
+size_t EncodeChar(char32_t cp, char out[kMarkedCharBytes]) {
+  if (const unsigned char b = ByteOf(cp); b || cp == 0) {
+    out[0] = static_cast<char>(b);
+    return 1;
+  }
+  Marked(cp, out);
+  return kMarkedCharBytes;
+}
+
+void AppendChar(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+    return;
+  }
+  char buf[kMarkedCharBytes];
+  out.append(buf, EncodeChar(cp, buf));
+}
+
+char32_t NextChar(std::string_view s, size_t& i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c == kCharMark) {
+    if (const char32_t cp = MarkedAt(s, i)) {
+      i += kMarkedCharBytes;
+      return cp;
+    }
+  }
+  ++i;
+  return c == kCharMark ? char32_t{0x98} : ToUnicode(c);
+}
+
+bool HasMarkedChars(std::string_view s) {
+  return s.find(static_cast<char>(kCharMark)) != std::string_view::npos;
+}
+
+size_t CharCount(std::string_view s) {
+  if (!HasMarkedChars(s)) return s.size();
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++n) NextChar(s, i);
+  return n;
+}
+
+bool InsideMarkedChar(std::string_view s, size_t pos) {
+  for (size_t k = 1; k < kMarkedCharBytes && k <= pos; ++k)
+    if (static_cast<unsigned char>(s[pos - k]) == kCharMark && MarkedAt(s, pos - k)) return true;
+  return false;
+}
+
 std::string Cp1251ToUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size() * 2);
-  for (unsigned char c : s) {
-    char16_t u = ToUnicode(c);
-    AppendUtf8(out, u || c == 0 ? u : 0xFFFD);
-  }
+  for (size_t i = 0; i < s.size();) AppendUtf8(out, NextChar(s, i));
   return out;
 }
 
@@ -124,12 +239,12 @@ std::string Utf8ToCp1251(std::string_view s) {
       }
       cp = (cp << 6) | (d & 0x3F);
     }
-    if (!ok) {
+    if (!ok || cp > 0x10FFFF) {
       out += '?';
       ++i;
       continue;
     }
-    out += FromUnicode(cp);
+    AppendChar(out, cp);
     i += n;
   }
   return out;
@@ -138,9 +253,14 @@ std::string Utf8ToCp1251(std::string_view s) {
 std::u16string Cp1251ToUtf16(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());
-  for (unsigned char c : s) {
-    char16_t u = ToUnicode(c);
-    out += u || c == 0 ? u : u'?';
+  for (size_t i = 0; i < s.size();) {
+    const char32_t cp = NextChar(s, i);
+    if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
   }
   return out;
 }
@@ -150,11 +270,12 @@ std::string Utf16ToCp1251(std::u16string_view s) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     char32_t cp = s[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size()) {
+    // A high surrogate pairs only with a low one after it; alone, each is kept as it is.
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
       ++i;
     }
-    out += FromUnicode(cp);
+    AppendChar(out, cp);
   }
   return out;
 }

@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/cp1251.h"
+
 namespace tavrix {
 
 namespace {
@@ -30,7 +32,7 @@ void CancelRecordStoreFailure() { g_failAfter = -1; }
 bool RecordStoreFailurePending() { return g_failAfter >= 0; }
 }  // namespace test_seam
 
-RecordStore::RecordStore(const RecordStore& other) : spans_(other.spans_) {
+RecordStore::RecordStore(const RecordStore& other) : spans_(other.spans_), marked_(other.marked_) {
   // The copy keeps the texts in use, packed into one base.
   size_t live = 0;
   for (const Span& s : spans_) live += Length(s);
@@ -79,6 +81,20 @@ void RecordStore::AddFieldSpan(uint32_t off, uint32_t len) {
   spans_.push_back({off, len});
 }
 
+size_t RecordStore::BaseRunEnd(size_t first, size_t limit) const noexcept {
+  uint64_t at = 0;  // where the run has got to in the base
+  size_t r = first;
+  for (; r < limit; ++r) {
+    const Span* s = &spans_[r * kColumns];
+    for (int c = 0; c < kColumns; ++c) {
+      if ((s[c].len & kEdited) || s[c].off < at) return r;
+      at = uint64_t{s[c].off} + s[c].len;
+    }
+    if (at > base_.size()) return r;
+  }
+  return r;
+}
+
 void RecordStore::NewBlock(size_t size) {
   if (blocks_.size() >= kMaxBlocks) throw std::length_error("list too large");
   blocks_.reserve(blocks_.size() + 1);
@@ -101,6 +117,7 @@ void RecordStore::Restore(const Mark& m) noexcept {
 
 RecordStore::Span RecordStore::Put(std::string_view text) {
   if (text.empty()) return {};
+  if (!marked_ && HasMarkedChars(text)) marked_ = true;
   if (text.size() >= kEdited || blockBytes_ + base_.size() + text.size() > UINT32_MAX)
     throw std::length_error("list too large");
   const bool fits = cur_ != SIZE_MAX && curUsed_ + text.size() <= curSize_ && curUsed_ <= kPosMask;
@@ -149,6 +166,13 @@ void RecordStore::AddRecord(std::string_view name, std::string_view path, std::s
     throw;
   }
   for (const Span& x : s) spans_.push_back(x);  // within the capacity: cannot throw
+}
+
+void RecordStore::InsertRecord(size_t record, std::string_view name, std::string_view path,
+                               std::string_view comment) {
+  AddRecord(name, path, comment);  // at the end first: all that can fail
+  const auto first = spans_.begin() + static_cast<std::ptrdiff_t>(record * kColumns);
+  std::rotate(first, spans_.end() - kColumns, spans_.end());
 }
 
 void RecordStore::SetRecord(size_t record, std::string_view name, std::string_view path,
@@ -246,6 +270,7 @@ void DocumentList::SetHeading(int col, std::string text) {
 }
 
 void DocumentList::ClearList() noexcept {
+  if (journal_.j) journal_.j->Replacing(*this);
   records_ = RecordStore();
   ForgetTracked();
   Tell({});
@@ -253,24 +278,30 @@ void DocumentList::ClearList() noexcept {
 
 void DocumentList::AppendRecord() {
   records_.AddEmptyRecord();
+  if (journal_.j) journal_.j->Inserted(*this, RowCount() - 1);
   Tell({ListChange::Kind::Inserted, RowCount() - 1, 1});
 }
 
 void DocumentList::StoreRecord(int row, std::string_view name, std::string_view path,
                                std::string_view comment) {
   assert(row >= 1 && row < RowCount());
+  DocumentRecord before;
+  if (journal_.j) before = Record(row);  // may throw: nothing has changed yet
   records_.SetRecord(static_cast<size_t>(row - 1), name, path, comment);
+  if (journal_.j) journal_.j->Stored(*this, row, std::move(before));
   Tell({ListChange::Kind::Cells, row, 1});
 }
 
 void DocumentList::RemoveRecord(int row) noexcept {
   assert(row >= 1 && row < RowCount());
+  if (journal_.j) journal_.j->Removing(*this, row);
   records_.Remove(static_cast<size_t>(row - 1));
   TrackRemoval(row);
   Tell({ListChange::Kind::Removed, row, 1});
 }
 
 void DocumentList::ReplaceRecords(RecordStore records) noexcept {
+  if (journal_.j) journal_.j->Replacing(*this);
   records_ = std::move(records);
   ForgetTracked();
   Tell({});
@@ -289,6 +320,11 @@ void DocumentList::TrackRemoval(int row) noexcept {
   }
 }
 
+void DocumentList::TrackInsertion(int row) noexcept {
+  for (TrackedRecord* t : trackers_.list)
+    if (t->row_ >= row) ++t->row_;
+}
+
 TrackedRecord::TrackedRecord(DocumentList& list, int row) : list_(list), row_(row) {
   list_.trackers_.list.push_back(this);
 }
@@ -296,6 +332,22 @@ TrackedRecord::TrackedRecord(DocumentList& list, int row) : list_(list), row_(ro
 TrackedRecord::~TrackedRecord() {
   auto& l = list_.trackers_.list;
   l.erase(std::find(l.begin(), l.end(), this));
+}
+
+void DocumentList::InsertRecord(int row, std::string_view name, std::string_view path,
+                                std::string_view comment) {
+  assert(row >= 1 && row <= RowCount());
+  records_.InsertRecord(static_cast<size_t>(row - 1), name, path, comment);
+  TrackInsertion(row);
+  if (journal_.j) journal_.j->Inserted(*this, row);
+  Tell({ListChange::Kind::Inserted, row, 1});
+}
+
+RecordStore DocumentList::ExchangeRecords(RecordStore records) noexcept {
+  std::swap(records_, records);
+  ForgetTracked();
+  Tell({});
+  return records;
 }
 
 void DocumentList::Tell(const ListChange& c) noexcept {

@@ -71,10 +71,23 @@ class RecordStore {
   void AddFieldSpan(uint32_t off, uint32_t len);
   void AddEmptyRecord();
   void AddRecord(std::string_view name, std::string_view path, std::string_view comment);
+  // One record put in before `record` (Count() for the end).
+  void InsertRecord(size_t record, std::string_view name, std::string_view path, std::string_view comment);
   // The three fields of one record at once.
   void SetRecord(size_t record, std::string_view name, std::string_view path, std::string_view comment);
   void Remove(size_t record) noexcept;
   void Resize(size_t records);  // new records are empty
+  // Whether a text may hold a marked character (core/cp1251.h): false only
+  // when none does. Storing a text that holds one sets it, and so does
+  // NoteMarkedChars (for a base that holds them).
+  bool MayHoldMarkedChars() const { return marked_; }
+  void NoteMarkedChars() noexcept { marked_ = true; }
+  // The base bytes: the texts the store was made with lie in them in record
+  // order until they are changed (a search scans them in one pass).
+  std::string_view Base() const { return {base_.data(), base_.size()}; }
+  // The end of the run of records from `first` on (below `limit`) whose
+  // fields lie in the base one after another; `first` when its do not.
+  size_t BaseRunEnd(size_t first, size_t limit) const noexcept;
   // Bytes held for texts: the base and the edit blocks.
   size_t ArenaBytes() const { return base_.size() + blockBytes_; }
 
@@ -103,6 +116,7 @@ class RecordStore {
   size_t blockBytes_ = 0;    // bytes of all edit blocks
   size_t reservedText_ = 0;  // free bytes of the current block promised by ReserveText
   std::vector<Span> spans_;
+  bool marked_ = false;
   size_t garbage_ = 0;           // text bytes no field refers to any more
   size_t compactAt_ = 1u << 20;  // garbage that makes compaction worth trying
 };
@@ -132,8 +146,9 @@ class DocumentList;
 
 // One record followed through the changes of its list, by its identity
 // rather than its row number: its row moves up when an earlier record is
-// removed, and it is gone (row 0) when the record itself is removed or the
-// list is cleared or replaced. Appending and storing texts keep it. The list
+// removed and down when one is put in before it, and it is gone (row 0) when
+// the record itself is removed or the list is cleared or replaced. Appending
+// and storing texts keep it. The list
 // keeps a short list of its trackers and adjusts them; nothing is kept per
 // record.
 class TrackedRecord {
@@ -150,6 +165,21 @@ class TrackedRecord {
   friend class DocumentList;
   DocumentList& list_;
   int row_;
+};
+
+// Told of every change of a list's records as it is made, with what the
+// change took away (an undo history keeps it). Its calls must not throw.
+class ListJournal {
+ public:
+  virtual ~ListJournal() = default;
+  // Row `row` had `before` and now holds its new texts.
+  virtual void Stored(const DocumentList& list, int row, DocumentRecord before) noexcept = 0;
+  // A row was put in at `row` (its texts are in the list).
+  virtual void Inserted(const DocumentList& list, int row) noexcept = 0;
+  // Row `row` is about to go (its texts are still in the list).
+  virtual void Removing(const DocumentList& list, int row) noexcept = 0;
+  // Every record is about to be replaced (a new or loaded list).
+  virtual void Replacing(const DocumentList& list) noexcept = 0;
 };
 
 class DocumentList {
@@ -173,6 +203,14 @@ class DocumentList {
                    std::string_view comment);         // row >= 1
   void RemoveRecord(int row) noexcept;                // row >= 1; later rows move up
   void ReplaceRecords(RecordStore records) noexcept;  // a list just read
+  // A record put in at `row` (1 .. RowCount()); later rows move down.
+  void InsertRecord(int row, std::string_view name, std::string_view path, std::string_view comment);
+  // Puts `records` in place of the list's records and returns the records it
+  // had; the journal is not told (its owner does the exchange itself).
+  RecordStore ExchangeRecords(RecordStore records) noexcept;
+  // The journal told of each change; null for none. It stays with this object.
+  void SetJournal(ListJournal* journal) { journal_.j = journal; }
+  ListJournal* Journal() const { return journal_.j; }
   // Makes room ahead, so that the steps of a command that follow cannot fail:
   // after it returns, the next `extra` AppendRecord calls, and StoreRecord
   // calls whose new texts come to `textBytes` bytes in all, cannot throw.
@@ -210,6 +248,7 @@ class DocumentList {
   // Every tracked record loses its row (0), or those after a removed row move up.
   void ForgetTracked() noexcept;
   void TrackRemoval(int row) noexcept;
+  void TrackInsertion(int row) noexcept;
 
   // Not copied with the list.
   struct Observer {
@@ -226,12 +265,20 @@ class DocumentList {
     Trackers(const Trackers&) {}
     Trackers& operator=(const Trackers&) { return *this; }
   };
+  // Not copied with the list.
+  struct JournalRef {
+    ListJournal* j = nullptr;
+    JournalRef() = default;
+    JournalRef(const JournalRef&) {}
+    JournalRef& operator=(const JournalRef&) { return *this; }
+  };
 
   std::string heading_[kColumns];
   RecordStore records_;
   Observer observer_;
   Trackers trackers_;
   uint64_t generation_ = 0;
+  JournalRef journal_;
   int holds_ = 0;
   bool held_ = false;  // a change was gathered during the hold
   ListChange gathered_;

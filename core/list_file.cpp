@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/byte_scan.h"
+#include "core/cp1251.h"
 #include "core/line_breaks.h"
 
 namespace tavrix {
@@ -15,6 +16,80 @@ namespace tavrix {
 namespace {
 
 constexpr char kEof = 26;
+
+// The character of an escape "&#N;" at p[0] (a "&" that a "#" follows), and
+// its length; 0 when the bytes there are no escape this format writes: N in
+// decimal without leading zeros, 38 (the "&") or a character the code page
+// lacks.
+char32_t EscapeAt(const char* p, size_t n, size_t& length) {
+  size_t i = 2;
+  char32_t v = 0;
+  while (i < n && i < 9 && p[i] >= '0' && p[i] <= '9') {
+    if (i == 2 && p[i] == '0') return 0;
+    v = v * 10 + static_cast<char32_t>(p[i] - '0');
+    ++i;
+  }
+  if (i == 2 || i >= n || p[i] != ';' || v > 0x10FFFF) return 0;
+  char buf[kMarkedCharBytes];
+  if (v != '&' && EncodeChar(v, buf) == 1) return 0;
+  length = i + 1;
+  return v;
+}
+
+// Whether a file's text must be decoded to be the program's.
+bool NeedsDecoding(std::string_view t, bool escaped) {
+  if (HasMarkedChars(t)) return true;
+  return escaped && t.find("&#") != std::string_view::npos;
+}
+
+// Decodes the escapes of [p, p + n) where they stand; the file has no byte
+// 0x98 (each escape is longer than what it stands for). Returns the new length.
+size_t UnescapeInPlace(char* p, size_t n) {
+  const char* amp = static_cast<const char*>(std::memchr(p, '&', n));
+  if (!amp) return n;
+  size_t in = static_cast<size_t>(amp - p), out = in;
+  while (in < n) {
+    size_t len = 0;
+    if (p[in] == '&' && in + 1 < n && p[in + 1] == '#') {
+      if (const char32_t cp = EscapeAt(p + in, n - in, len)) {
+        out += EncodeChar(cp, p + out);
+        in += len;
+        continue;
+      }
+    }
+    p[out++] = p[in++];
+  }
+  return out;
+}
+
+// The regional texts as earlier versions had them, with '?' for each letter
+// the code page lacks: the date-time texts of their files read as before.
+RegionalFormats AsEarlierVersionsHadThem(RegionalFormats f) {
+  const auto narrow = [](std::string& s) {
+    if (!HasMarkedChars(s)) return;
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+      const size_t at = i;
+      NextChar(s, i);
+      out += i - at == 1 ? s[at] : '?';
+    }
+    s = std::move(out);
+  };
+  for (std::string* t : {&f.ShortDate, &f.LongTime, &f.Am, &f.Pm}) narrow(*t);
+  for (std::string& n : f.MonthNames) narrow(n);
+  for (std::string& n : f.AbbrevMonthNames) narrow(n);
+  for (std::string& n : f.DayNames) narrow(n);
+  for (std::string& n : f.AbbrevDayNames) narrow(n);
+  return f;
+}
+
+// The line 4 of an escaped file.
+std::string EscapedNoticeLine() {
+  std::string line = " * ";
+  line += kListNoticeEscaped;
+  line.append(36 - kListNoticeEscaped.size(), ' ');
+  return line + " *";
+}
 
 // What ends a file's lines. A CR does; an LF right after it belongs to the
 // same line end. The program writes CR LF, so a file with LF but no CR at all
@@ -128,39 +203,96 @@ void AppendNotice(std::vector<char>& out, std::string_view notice) {
 }
 
 void AppendHeader(std::vector<char>& out, const ListAttributes& attr, size_t records,
-                  const RegionalFormats& f) {
+                  const RegionalFormats& f, bool escaped = false) {
+  const auto value = [escaped](std::string_view v) { return escaped ? EscapeListText(v) : std::string(v); };
   AppendLine(out, "@TVR2");
   AppendLine(out, "/" + std::string(40, '*'));
   AppendNotice(out, kListNotice1);
-  AppendNotice(out, kListNotice2);
+  AppendNotice(out, escaped ? kListNoticeEscaped : kListNotice2);
   AppendLine(out, " " + std::string(40, '*') + "/");
   AppendLine(out, "[RECORDSNUM]=" + std::to_string(records));
   AppendRaw(out, "[DEFDIR]=");
-  AppendField(out, attr.DefDir);
+  AppendField(out, value(attr.DefDir));
   AppendLine(out, "");
   AppendRaw(out, "[MAINDIR]=");
-  AppendField(out, attr.MainDir);
+  AppendField(out, value(attr.MainDir));
   AppendLine(out, "");
   AppendRaw(out, "[CHANGED]=");
-  AppendField(out, FormatDateTime(attr.Changed, f));
+  AppendField(out, value(FormatDateTime(attr.Changed, f)));
   AppendLine(out, "");
   AppendLine(out, "[]=");
 }
 
 // The header values of a current-format file from lines 2 to 10.
 void ReadHeader(LineReader& in, ListHeader& out, const RegionalFormats& f) {
-  for (int i = 2; i <= 6; ++i) in.Next();
-  out.defDirFromFile = HeaderValue(in.NextText(), out.defDir);
-  out.mainDirFromFile = HeaderValue(in.NextText(), out.mainDir);
+  for (int i = 2; i <= 6; ++i) {
+    const std::string_view line = in.NextText();
+    if (i == 4) out.escaped = line == EscapedNoticeLine();
+  }
+  const auto value = [&](std::string& v) {
+    if (NeedsDecoding(v, out.escaped)) v = DecodeListText(v, out.escaped);
+    return true;
+  };
+  out.defDirFromFile = HeaderValue(in.NextText(), out.defDir) && value(out.defDir);
+  out.mainDirFromFile = HeaderValue(in.NextText(), out.mainDir) && value(out.mainDir);
   std::string changed;
-  if (HeaderValue(in.NextText(), changed)) {
+  if (HeaderValue(in.NextText(), changed) && value(changed)) {
     out.changedPresent = true;
-    out.changed = ParseDateTime(changed, f).value_or(0.0);
+    std::optional<double> v = ParseDateTime(changed, f);
+    if (!v && !out.escaped) v = ParseDateTime(changed, AsEarlierVersionsHadThem(f));
+    out.changed = v.value_or(0.0);
   }
   in.Next();  // line 10
 }
 
 }  // namespace
+
+std::string DecodeListText(std::string_view fileText, bool escaped) {
+  std::string out;
+  out.reserve(fileText.size());
+  const char* p = fileText.data();
+  const size_t n = fileText.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    size_t len = 0;
+    if (c == kCharMark) {
+      AppendChar(out, kCharMark);
+      ++i;
+    } else if (escaped && c == '&' && i + 1 < n && p[i + 1] == '#') {
+      if (const char32_t cp = EscapeAt(p + i, n - i, len)) {
+        AppendChar(out, cp);
+        i += len;
+      } else {
+        out += p[i++];
+      }
+    } else {
+      out += p[i++];
+    }
+  }
+  return out;
+}
+
+std::string_view ListText(std::string_view fileText, bool escaped, std::string& scratch) {
+  if (!NeedsDecoding(fileText, escaped)) return fileText;
+  scratch = DecodeListText(fileText, escaped);
+  return scratch;
+}
+
+std::string EscapeListText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) == kCharMark) {
+      out += "&#" + std::to_string(static_cast<uint32_t>(NextChar(text, i))) + ";";
+    } else {
+      out += c == '&' && i + 1 < text.size() && text[i + 1] == '#' ? std::string_view("&#38;")
+                                                                   : text.substr(i, 1);
+      ++i;
+    }
+  }
+  return out;
+}
 
 void ApplyListHeader(ListAttributes& attr, const ListHeader& header) {
   if (header.older) return;
@@ -244,14 +376,17 @@ bool BufferedWriter::Flush() {
 }
 
 void WriteListHeader(BufferedWriter& out, const ListAttributes& attr, size_t records,
-                     const RegionalFormats& f) {
+                     const RegionalFormats& f, bool escaped) {
   std::vector<char> header;
-  AppendHeader(header, attr, records, f);
+  AppendHeader(header, attr, records, f, escaped);
   out.Put(std::string_view(header.data(), header.size()));
 }
 
-void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_view path,
-                     std::string_view comment) {
+namespace {
+
+// A record's fields as they are (see WriteListRecord).
+inline void PutRecord(BufferedWriter& out, std::string_view name, std::string_view path,
+                      std::string_view comment) {
   // A field never grows when written: the record goes straight into the buffer when it fits.
   if (char* p = out.Room(name.size() + path.size() + comment.size() + 8)) {
     for (const std::string_view field : {name, path, comment}) {
@@ -276,9 +411,30 @@ void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_vie
   out.Put(std::string_view("\r\n"));
 }
 
+}  // namespace
+
+void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_view path,
+                     std::string_view comment, bool escaped) {
+  if (escaped && (NeedsDecoding(name, true) || NeedsDecoding(path, true) || NeedsDecoding(comment, true))) {
+    PutRecord(out, EscapeListText(name), EscapeListText(path), EscapeListText(comment));
+    return;
+  }
+  PutRecord(out, name, path, comment);
+}
+
 namespace {
 
-uint64_t CrMask(const char* d, size_t end, size_t block) { return bytescan::Mask64(d, end, block, '\r'); }
+// The CRs of the 64 bytes at `block`; `marks` is set when a byte 0x98 is among them.
+uint64_t CrMask(const char* d, size_t end, size_t block, bool& marks) {
+  if (block + 64 > end) {
+    marks = marks || bytescan::Mask64(d, end, block, kCharMark) != 0;
+    return bytescan::Mask64(d, end, block, '\r');
+  }
+  uint64_t cr, mark;
+  bytescan::Masks64(d + block, '\r', kCharMark, cr, mark);
+  marks = marks || mark != 0;
+  return cr;
+}
 
 // The records of a current-format file with CR line ends from `pos` on:
 // how many there are, and the ranges of those that do not come out as they
@@ -286,6 +442,7 @@ uint64_t CrMask(const char* d, size_t end, size_t block) { return bytescan::Mask
 // empty (its fields hold no CR and no byte 26).
 struct RecordPlan {
   size_t records = 0;
+  bool marks = false;  // a byte 0x98 is among the bytes (or just before them)
   std::vector<std::pair<size_t, size_t>> odd;
   size_t stop = 0;  // the end of the last record
 };
@@ -295,12 +452,14 @@ RecordPlan PlanRecords(const char* d, size_t pos, size_t end) {
   size_t lineStart = pos, record = pos;
   int line = 0;
   size_t block = pos & ~size_t{63};
-  uint64_t cr = pos < end ? CrMask(d, end, block) & (~uint64_t{0} << (pos - block)) : 0;
+  uint64_t cr = pos < end ? CrMask(d, end, block, plan.marks) & (~uint64_t{0} << (pos - block)) : 0;
   const auto oddRecord = [&](size_t start) {
     LineReader r(d, end, LineEnds::Cr, start);
     for (int i = 0; i < 4; ++i) r.Next();
     plan.odd.emplace_back(start, r.Position());
     ++plan.records;
+    // Its bytes may reach past blocks the masks are not taken of.
+    plan.marks = plan.marks || HasMarkedChars(std::string_view(d + start, r.Position() - start));
     return r.Position();
   };
   for (;;) {
@@ -312,7 +471,7 @@ RecordPlan PlanRecords(const char* d, size_t pos, size_t end) {
         plan.stop = record;
         return plan;
       }
-      cr = CrMask(d, end, block);
+      cr = CrMask(d, end, block, plan.marks);
     }
     const size_t at = block + static_cast<size_t>(std::countr_zero(cr));
     cr &= cr - 1;
@@ -332,7 +491,7 @@ RecordPlan PlanRecords(const char* d, size_t pos, size_t end) {
       return plan;
     }
     block = record & ~size_t{63};
-    cr = CrMask(d, end, block) & (~uint64_t{0} << (record - block));
+    cr = CrMask(d, end, block, plan.marks) & (~uint64_t{0} << (record - block));
   }
 }
 
@@ -362,13 +521,43 @@ void WriteListRecords(BufferedWriter& out, ListFileReader& in) {
 
 void WriteListFileFrom(BufferedWriter& out, ListFileReader& in, const ListAttributes& attr,
                        const RegionalFormats& f) {
-  if (in.header_.older || static_cast<LineEnds>(in.ends_) != LineEnds::Cr) {
+  // The records go as they are, unless a text must change on its way: an
+  // escaped file's, a byte 0x98's, or the attributes need escapes. Then they
+  // are written as SaveList writes the list the file loads as: escaped only
+  // when a text holds a character the code page lacks.
+  const bool escaped = in.header_.escaped;
+  const bool attrMarks = HasMarkedChars(attr.DefDir) || HasMarkedChars(attr.MainDir) ||
+                         HasMarkedChars(FormatDateTime(attr.Changed, f));
+  // A file of the program's own: one pass over the bytes gives the count for
+  // the header, the records to write otherwise, and whether a byte 0x98 is there.
+  const bool planned = !in.header_.older && static_cast<LineEnds>(in.ends_) == LineEnds::Cr;
+  RecordPlan plan;
+  bool rawMarks;
+  if (planned && !escaped && !attrMarks) {
+    plan = PlanRecords(in.data_, in.pos_, in.end_);
+    rawMarks = plan.marks;
+  } else {
+    rawMarks = HasMarkedChars(std::string_view(in.data_ + in.pos_, in.end_ - std::min(in.end_, in.pos_))) ||
+               (in.header_.older && in.first_ && HasMarkedChars(in.line1_));
+  }
+  if (escaped || attrMarks || rawMarks) {
+    std::string_view name, path, comment;
+    bool escape = attrMarks;
+    for (ListFileReader probe = in; !escape && probe.Next(name, path, comment);)
+      escape = HasMarkedChars(DecodeListText(name, escaped)) ||
+               HasMarkedChars(DecodeListText(path, escaped)) ||
+               HasMarkedChars(DecodeListText(comment, escaped));
+    WriteListHeader(out, attr, in.CountRecords(), f, escape);
+    while (in.Next(name, path, comment))
+      WriteListRecord(out, DecodeListText(name, escaped), DecodeListText(path, escaped),
+                      DecodeListText(comment, escaped), escape);
+    return;
+  }
+  if (!planned) {
     WriteListHeader(out, attr, in.CountRecords(), f);
     WriteListRecords(out, in);
     return;
   }
-  // One pass over the bytes gives the count for the header and the records to write otherwise.
-  const RecordPlan plan = PlanRecords(in.data_, in.pos_, in.end_);
   WriteListHeader(out, attr, plan.records, f);
   WritePlanned(out, in.data_, in.pos_, in.end_, plan);
   in.pos_ = std::max(in.pos_, in.end_);
@@ -422,8 +611,25 @@ bool ListFileSearch::Filled(size_t n) {
     if (std::string_view(buf_.get() + from, used_ - from).find("\r\n") != std::string_view::npos)
       Settle(false);
   }
-  if (settled_ && !ended_) Scan(false);
+  if (settled_ && !ended_ && SettleEscapes(false) && !escaped_ && !HasMarkedChars(matcher_.Needle()))
+    Scan(false);
   return !ended_;
+}
+
+bool ListFileSearch::SettleEscapes(bool atEnd) {
+  if (escapesKnown_) return true;
+  // Nothing was dropped yet: the buffer starts with the file.
+  if (!older_) {
+    LineReader lines(buf_.get(), used_, static_cast<LineEnds>(ends_));
+    for (int i = 1; i <= 3; ++i) lines.Next();
+    const size_t line4 = lines.Position();
+    const char* stop = FindLineEnd(buf_.get() + line4, buf_.get() + used_, static_cast<LineEnds>(ends_));
+    if (!atEnd && stop == buf_.get() + used_) return false;  // line 4 has not come whole yet
+    escaped_ = std::string_view(buf_.get() + line4, static_cast<size_t>(stop - buf_.get()) - line4) ==
+               EscapedNoticeLine();
+  }
+  escapesKnown_ = true;
+  return true;
 }
 
 void ListFileSearch::Settle(bool atEnd) {
@@ -509,7 +715,7 @@ void ListFileSearch::Scan(bool atEnd) {
       scanFrom_ = base_ + static_cast<size_t>(e - d) + 1;
       skipLine_ = false;
     }
-    const size_t hit = matcher_.Find(bytes, scanFrom_ - base_);
+    const size_t hit = matcher_.FindBytes(bytes, scanFrom_ - base_);
     if (hit == std::string_view::npos) break;
     Hit(base_ + hit);
   }
@@ -531,6 +737,20 @@ void ListFileSearch::Scan(bool atEnd) {
 
 std::vector<uint64_t> ListFileSearch::Finish() {
   if (!settled_) Settle(true);
+  SettleEscapes(true);
+  if (escaped_ || HasMarkedChars(matcher_.Needle())) {
+    // The texts of an escaped file are found as the program holds them, and
+    // so is a text with a character the code page lacks.
+    const ParsedList parsed = ParseListFile(std::vector<char>(buf_.get(), buf_.get() + used_), false, {});
+    for (size_t r = 0; r < parsed.records.Count(); ++r) {
+      bool hit = false;
+      for (int c = 0; c < kColumns && !hit; ++c)
+        hit = (scope_ == SearchScope::All || c == static_cast<int>(scope_)) &&
+              matcher_.Matches(parsed.records.Field(r, c));
+      if (hit) found_.push_back(r + 1);
+    }
+    return std::move(found_);
+  }
   Scan(true);
   if (firstPending_ && base_ + used_ > afterLine1_ && (found_.empty() || found_.front() != 1))
     found_.insert(found_.begin(), 1);
@@ -558,15 +778,22 @@ class CrRecordScan {
     for (; block < size_; block += 64) {
       uint64_t cr, eof;
       if (block + 64 <= size_) {
-        bytescan::Masks64(d_ + block, '\r', kEof, cr, eof);
+        // A byte 0x98 comes with the bytes 26: both are rare.
+        bytescan::Masks64Or(d_ + block, '\r', kEof, kCharMark, cr, eof);
       } else {
         cr = bytescan::Mask64(d_, size_, block, '\r');
-        eof = bytescan::Mask64(d_, size_, block, kEof);
+        eof = bytescan::Mask64(d_, size_, block, kEof) | bytescan::Mask64(d_, size_, block, kCharMark);
       }
       if (block < pos) {
         const uint64_t from = ~uint64_t{0} << (pos - block);
         cr &= from;
         eof &= from;
+      }
+      if (eof) {
+        const uint64_t marks = eof & bytescan::Mask64(d_, size_, block, kCharMark);
+        eof &= ~marks;
+        // The marks before the end count.
+        if (marks && (!eof || std::countr_zero(marks) < std::countr_zero(eof))) marks_ = true;
       }
       if (eof) {
         const int at = std::countr_zero(eof);
@@ -588,6 +815,8 @@ class CrRecordScan {
       for (; field_ < kColumns; ++field_) spans_.push_back({static_cast<uint32_t>(end), 0});
     return end;
   }
+  // Whether the bytes scanned hold a byte 0x98.
+  bool Marks() const { return marks_; }
 
  private:
   void Line(size_t start, size_t stop) {
@@ -603,6 +832,7 @@ class CrRecordScan {
   size_t size_;
   int group_;
   int field_ = 0;
+  bool marks_ = false;
   std::vector<Span>& spans_;
 };
 
@@ -616,6 +846,26 @@ size_t GuessSpans(const char* d, size_t pos, size_t size, bool older) {
   const double perByte = static_cast<double>(lines) / static_cast<double>(std::max<size_t>(sample, 1));
   const double records = perByte * static_cast<double>(rest) / (older ? 3 : 4);
   return (static_cast<size_t>(records * 1.1) + 16) * kColumns;
+}
+
+// After the fields are in the store (an escaped file's escapes read where they
+// stand unless the file holds a byte 0x98): the records that still need their
+// texts decoded get them so.
+void SettleTexts(ParsedList& out, bool rawMarks) {
+  if (!out.escaped && !rawMarks) return;
+  RecordStore& records = out.records;
+  records.NoteMarkedChars();
+  if (!rawMarks) return;
+  for (size_t r = 0; r < records.Count(); ++r) {
+    bool needs = false;
+    for (int c = 0; c < kColumns; ++c) needs = needs || NeedsDecoding(records.Field(r, c), out.escaped);
+    if (!needs) continue;
+    // Copies: SetRecord may move the texts it replaces.
+    const std::string name = DecodeListText(records.Field(r, 0), out.escaped);
+    const std::string path = DecodeListText(records.Field(r, 1), out.escaped);
+    const std::string comment = DecodeListText(records.Field(r, 2), out.escaped);
+    records.SetRecord(r, name, path, comment);
+  }
 }
 
 // The simple reader: every line end found by itself, the byte 26 first.
@@ -637,16 +887,23 @@ ParsedList ParseListFileSimple(std::vector<char> bytes, bool older, const Region
   LineReader in(data, end, ends);
   const RecordStore::Span line1 = in.Next();
   if (!older) ReadHeader(in, out, f);
+  const bool rawMarks = HasMarkedChars(std::string_view(data, end));
+  const bool inPlace = out.escaped && !rawMarks;
+  char* const text = const_cast<char*>(data);  // the store's own bytes
+  const auto add = [&](RecordStore::Span s) {
+    store.AddFieldSpan(s.off, inPlace ? static_cast<uint32_t>(UnescapeInPlace(text + s.off, s.len)) : s.len);
+  };
   for (size_t k = 0; !in.AtEnd(); ++k) {
     const RecordStore::Span name = (older && k == 0) ? line1 : in.Next();
     const RecordStore::Span path = in.Next();
     const RecordStore::Span comment = in.Next();
-    store.AddFieldSpan(name.off, name.len);
-    store.AddFieldSpan(path.off, path.len);
-    store.AddFieldSpan(comment.off, comment.len);
+    add(name);
+    add(path);
+    add(comment);
     if (!older) in.Next();
   }
   out.records = std::move(store);
+  SettleTexts(out, rawMarks);
   return out;
 }
 
@@ -678,9 +935,18 @@ ParsedList ParseListFile(std::vector<char> bytes, bool older, const RegionalForm
     spans.push_back(line1);
     field = 1;
   }
-  CrRecordScan(data, size, older, spans).Run(pos, field);
+  CrRecordScan scan(data, size, older, spans);
+  scan.Run(pos, field);
+  // (An older file's line 1 lies before the bytes scanned.)
+  const bool rawMarks =
+      scan.Marks() || (older && HasMarkedChars(std::string_view(data + line1.off, line1.len)));
+  if (out.escaped && !rawMarks) {
+    char* const text = bytes.data();
+    for (Span& s : spans) s.len = static_cast<uint32_t>(UnescapeInPlace(text + s.off, s.len));
+  }
   // The vector's buffer moves with it, so the spans stay valid.
   out.records = RecordStore(std::move(bytes), std::move(spans));
+  SettleTexts(out, rawMarks);
   return out;
 }
 
@@ -698,18 +964,47 @@ void ApplyParsedList(DocumentList& list, ParsedList parsed) {
   list.ReplaceRecords(std::move(parsed.records));
 }
 
+bool ListNeedsEscapes(const DocumentList& list, const RegionalFormats& f) {
+  const ListAttributes& attr = list.Attr;
+  if (HasMarkedChars(attr.DefDir) || HasMarkedChars(attr.MainDir) ||
+      HasMarkedChars(FormatDateTime(attr.Changed, f)))
+    return true;
+  const RecordStore& records = list.Records();
+  if (!records.MayHoldMarkedChars()) return false;
+  for (size_t r = 0; r < records.Count(); ++r)
+    for (int c = 0; c < kColumns; ++c)
+      if (HasMarkedChars(records.Field(r, c))) return true;
+  return false;
+}
+
 void WriteListFile(BufferedWriter& out, const DocumentList& list, const RegionalFormats& f) {
   const RecordStore& records = list.Records();
   const size_t n = records.Count();
-  WriteListHeader(out, list.Attr, n, f);
+  const bool escaped = ListNeedsEscapes(list, f);
+  WriteListHeader(out, list.Attr, n, f, escaped);
+  if (escaped) {
+    for (size_t r = 0; r < n; ++r)
+      WriteListRecord(out, records.Field(r, 0), records.Field(r, 1), records.Field(r, 2), true);
+    return;
+  }
   for (size_t r = 0; r < n; ++r)
-    WriteListRecord(out, records.Field(r, 0), records.Field(r, 1), records.Field(r, 2));
+    PutRecord(out, records.Field(r, 0), records.Field(r, 1), records.Field(r, 2));
 }
 
 std::vector<char> WriteListFile(const DocumentList& list, const RegionalFormats& f) {
   const RecordStore& records = list.Records();
   const size_t n = records.Count();
   std::vector<char> out;
+  if (ListNeedsEscapes(list, f)) {
+    // Escapes make the texts longer: written through a buffer.
+    BufferedWriter to([&out](const char* d, size_t k) {
+      out.insert(out.end(), d, d + k);
+      return true;
+    });
+    WriteListFile(to, list, f);
+    to.Flush();
+    return out;
+  }
   out.reserve(512 + list.Attr.DefDir.size() + list.Attr.MainDir.size());
   AppendHeader(out, list.Attr, n, f);
   // The records: sized once (a field never grows when written), then filled.

@@ -21,6 +21,21 @@ inline constexpr std::string_view kListNotice1 = "Orvane Tavrix 2.7";
 inline constexpr std::string_view kListNotice2 =
     "\xD1\xEF\xE8\xF1\xEE\xEA \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xEE\xE2";  // "Список документов"
 
+// Line 4 of a file whose texts hold characters that code page 1251 lacks:
+// there each such character is written "&#N;" (N its code point in decimal)
+// and a "&" of the text that a "#" follows as "&#38;". Files without this line
+// hold their texts as they are.
+inline constexpr std::string_view kListNoticeEscaped = "Список документов; &#N; - символ N";
+
+// A text of a list file as the program holds it: with `escaped`, its escapes
+// read; a byte 0x98 (no CP1251 character) is the character U+0098.
+std::string DecodeListText(std::string_view fileText, bool escaped);
+// The same, without a copy where the text is already so (`scratch` holds the
+// decoded text otherwise).
+std::string_view ListText(std::string_view fileText, bool escaped, std::string& scratch);
+// A text as an escaped file holds it.
+std::string EscapeListText(std::string_view text);
+
 enum class FirstLineKind {
   Current,  // has "TVR" and "2"
   Newer,    // has "TVR" but no "2": read as current after a notice
@@ -42,6 +57,7 @@ FirstLineKind ClassifyFirstLine(std::string_view line1);
 // Header results (current format only), already with the first-"=" rules.
 struct ListHeader {
   bool older = false;
+  bool escaped = false;         // line 4 is the escape notice: the texts hold escapes
   bool defDirFromFile = false;  // false: DefDir becomes the default value
   std::string defDir;
   bool mainDirFromFile = false;  // false: MainDir stays empty
@@ -73,6 +89,9 @@ class ListFileSearch {
 
  private:
   void Settle(bool atEnd);
+  // Whether the file is escaped, once its line 4 is known (false: not yet);
+  // an escaped file is held whole and searched at its end.
+  bool SettleEscapes(bool atEnd);
   void Scan(bool atEnd);
   void CountTo(size_t at);  // counts the line ends in [counted_, at)
   void Hit(size_t at);
@@ -87,6 +106,8 @@ class ListFileSearch {
   bool ended_ = false;    // a byte 26 was seen
   int ends_ = 0;          // how lines end (see list_file.cpp)
   bool older_ = false;
+  bool escapesKnown_ = false;
+  bool escaped_ = false;
   bool possible_ = false;  // the text can lie inside a line
   size_t scanFrom_ = 0;    // where the next hit may start
   bool skipLine_ = false;  // the line at scanFrom_ has had its hit
@@ -177,10 +198,15 @@ class BufferedWriter {
 
 // A list file written as it is made: the ten header lines for `records`
 // records, then each record, byte for byte as WriteListFile writes them.
+// With `escaped`, the header of an escaped file, its texts escaped.
 void WriteListHeader(BufferedWriter& out, const ListAttributes& attr, size_t records,
-                     const RegionalFormats& f);
+                     const RegionalFormats& f, bool escaped = false);
+// With `escaped`, the texts are escaped first.
 void WriteListRecord(BufferedWriter& out, std::string_view name, std::string_view path,
-                     std::string_view comment);
+                     std::string_view comment, bool escaped = false);
+// Whether the list's texts hold a character that code page 1251 lacks, so
+// that it is written as an escaped file.
+bool ListNeedsEscapes(const DocumentList& list, const RegionalFormats& f);
 // The records a reader has still to give, written so, as WriteListRecord
 // writes each one Next gives; the runs of records that come out as they went
 // in (all but odd files) are written straight from the bytes.

@@ -58,7 +58,40 @@ size_t TextMatcher::FindLinear(const unsigned char* h, size_t n, size_t from) co
   return std::string_view::npos;
 }
 
+bool TextMatcher::Whole(std::string_view haystack, size_t at) const {
+  return !InsideMarkedChar(haystack, at) && !InsideMarkedChar(haystack, at + needle_.size());
+}
+
+size_t TextMatcher::FindLinearWhole(std::string_view haystack, size_t from) const {
+  const unsigned char* h = reinterpret_cast<const unsigned char*>(haystack.data());
+  size_t at = FindLinear(h, haystack.size(), from);
+  while (at != std::string_view::npos && !Whole(haystack, at)) at = FindLinear(h, haystack.size(), at + 1);
+  return at;
+}
+
 size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
+  return Search<true>(haystack, from);
+}
+
+size_t TextMatcher::FindBytes(std::string_view haystack, size_t from) const {
+  return Search<false>(haystack, from);
+}
+
+bool TextMatcher::Matches(std::string_view haystack) const {
+  return Search<true>(haystack, 0) != std::string_view::npos;
+}
+
+namespace {
+const unsigned char* h0(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+}  // namespace
+
+// With `kWhole`, a match that begins or ends inside a marked character is none.
+template <bool kWhole>
+size_t TextMatcher::Search(std::string_view haystack, size_t from) const {
+  const auto accept = [&](size_t at) { return !kWhole || Whole(haystack, at); };
+  const auto linear = [&](size_t at) {
+    return kWhole ? FindLinearWhole(haystack, at) : FindLinear(h0(haystack), haystack.size(), at);
+  };
   const size_t m = needle_.size();
   const size_t n = haystack.size();
   if (m == 0 || from > n || n - from < m) return std::string_view::npos;
@@ -68,7 +101,7 @@ size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
   if (m == 1) {
     const unsigned char c = p[0];
     for (size_t i = from; i < n; ++i)
-      if (fold[h[i]] == c) return i;
+      if (fold[h[i]] == c && accept(i)) return i;
     return std::string_view::npos;
   }
   size_t start = from;
@@ -94,10 +127,10 @@ size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
         for (uint64_t mask = half[k] & 0x8080808080808080ull; mask; mask &= mask - 1) {
           const int bit = std::countr_zero(mask);
           const size_t at = start + static_cast<size_t>(k * 8 + bit / 8);
-          if (overBudget(at)) return FindLinear(h, n, at);
+          if (overBudget(at)) return linear(at);
           size_t j = 1;
           while (j + 1 < m && fold[h[at + j]] == p[j]) ++j;
-          if (j + 1 >= m) return at;
+          if (j + 1 >= m && accept(at)) return at;
           work += j;
         }
       }
@@ -116,10 +149,10 @@ size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
                         (bytescan::EqualMask(v2, last_[0]) | bytescan::EqualMask(v2, last_[1]));
         while (mask) {
           const size_t at = start + static_cast<size_t>(std::countr_zero(mask)) / 8;
-          if (overBudget(at)) return FindLinear(h, n, at);
+          if (overBudget(at)) return linear(at);
           size_t j = 1;
           while (j + 1 < m && fold[h[at + j]] == p[j]) ++j;
-          if (j + 1 >= m) return at;
+          if (j + 1 >= m && accept(at)) return at;
           work += j;
           mask &= mask - 1;
         }
@@ -130,17 +163,13 @@ size_t TextMatcher::Find(std::string_view haystack, size_t from) const {
   for (size_t i = start + m - 1; i < n; i += skip_[h[i]]) {
     if (fold[h[i]] != last) continue;
     const size_t at = i - (m - 1);
-    if (overBudget(at)) return FindLinear(h, n, at);
+    if (overBudget(at)) return linear(at);
     size_t j = 0;
     while (j + 1 < m && fold[h[at + j]] == p[j]) ++j;
-    if (j + 1 == m) return at;
+    if (j + 1 == m && accept(at)) return at;
     work += j + 1;
   }
   return std::string_view::npos;
-}
-
-bool TextMatcher::Matches(std::string_view haystack) const {
-  return Find(haystack) != std::string_view::npos;
 }
 
 bool RowMatches(const DocumentList& list, int row, const TextMatcher& m, SearchScope scope) {
@@ -155,16 +184,105 @@ bool RowMatches(const DocumentList& list, int row, const TextMatcher& m, SearchS
   return m.Matches(records.Field(r, static_cast<int>(scope)));
 }
 
+namespace {
+
+// Records whose texts lie in the store's base bytes one after another (as the
+// reader left them) are searched with one scan of those bytes, not field by
+// field: a match counts when it lies within one field of the scope.
+class BaseScan {
+ public:
+  BaseScan(const RecordStore& store, const TextMatcher& m, SearchScope scope)
+      : store_(store), m_(m), scope_(scope) {}
+
+  size_t RunEnd(size_t first, size_t limit) const { return store_.BaseRunEnd(first, limit); }
+
+  // The first (or the last) record of the run [first, end) that matches; npos for none.
+  size_t Find(size_t first, size_t end, bool last) const {
+    if (first == end) return npos;
+    const char* from = store_.Field(first, 0).data();
+    const std::string_view f = store_.Field(end - 1, kColumns - 1);
+    const std::string_view hay(from, static_cast<size_t>(f.data() + f.size() - from));
+    const size_t len = m_.Needle().size();
+    size_t found = npos, r = first, pos = 0;
+    while ((pos = m_.Find(hay, pos)) != std::string_view::npos) {
+      const char* hit = from + pos;
+      while (r < end && FieldEnd(r, kColumns - 1) <= hit) ++r;
+      if (r == end) break;
+      if (InScopeField(r, hit, len)) {
+        if (!last) return r;
+        found = r;
+        if (++r == end) break;
+        pos = static_cast<size_t>(store_.Field(r, 0).data() - from);
+      } else {
+        ++pos;
+      }
+    }
+    return found;
+  }
+
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+ private:
+  const char* FieldEnd(size_t r, int c) const {
+    const std::string_view f = store_.Field(r, c);
+    return f.data() + f.size();
+  }
+  bool InScopeField(size_t r, const char* hit, size_t len) const {
+    for (int c = 0; c < kColumns; ++c) {
+      if (scope_ != SearchScope::All && c != static_cast<int>(scope_)) continue;
+      const std::string_view f = store_.Field(r, c);
+      if (hit >= f.data() && hit + len <= f.data() + f.size()) return true;
+    }
+    return false;
+  }
+
+  const RecordStore& store_;
+  const TextMatcher& m_;
+  SearchScope scope_;
+};
+
+// Records searched backwards a block at a time, each block in one scan.
+constexpr size_t kBackBlock = 16384;
+
+}  // namespace
+
 int FindFrom(const DocumentList& list, int start, const TextMatcher& m, SearchScope scope,
              SearchDirection dir) {
   const int last = list.RowCount() - 1;
   if (m.Empty() || start < 1 || start > last) return 0;
+  const BaseScan scan(list.Records(), m, scope);
+  const auto row = [](size_t record) { return static_cast<int>(record) + 1; };
   if (dir == SearchDirection::Down) {
-    for (int r = start; r <= last; ++r)
-      if (RowMatches(list, r, m, scope)) return r;
+    const size_t count = static_cast<size_t>(last);
+    for (size_t r = static_cast<size_t>(start - 1); r < count;) {
+      const size_t end = scan.RunEnd(r, count);
+      if (end == r) {
+        if (RowMatches(list, row(r), m, scope)) return row(r);
+        ++r;
+        continue;
+      }
+      if (const size_t found = scan.Find(r, end, false); found != BaseScan::npos) return row(found);
+      r = end;
+    }
   } else {
-    for (int r = start; r >= 1; --r)
-      if (RowMatches(list, r, m, scope)) return r;
+    // Blocks [low, high) from the start down; a record out of the base's
+    // order is tried alone.
+    for (size_t high = static_cast<size_t>(start); high > 0;) {
+      const size_t low = high > kBackBlock ? high - kBackBlock : 0;
+      size_t found = BaseScan::npos;
+      for (size_t r = low; r < high;) {
+        const size_t end = scan.RunEnd(r, high);
+        if (end == r) {
+          if (RowMatches(list, row(r), m, scope)) found = r;
+          ++r;
+          continue;
+        }
+        if (const size_t f = scan.Find(r, end, true); f != BaseScan::npos) found = f;
+        r = end;
+      }
+      if (found != BaseScan::npos) return row(found);
+      high = low;
+    }
   }
   return 0;
 }

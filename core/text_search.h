@@ -17,11 +17,21 @@ class TextMatcher {
   bool Empty() const { return needle_.empty(); }
   bool Matches(std::string_view haystack) const;  // false for an empty needle
   // The position of the first match in `haystack` at or after `from`, or npos.
-  // Linear in the bytes searched, whatever the needle.
+  // Linear in the bytes searched, whatever the needle. Letters outside the
+  // code page fold too (see core/cp1251.h), and a match never begins or ends
+  // inside a character.
   size_t Find(std::string_view haystack, size_t from = 0) const;
   std::string_view Needle() const { return needle_; }  // lower-cased
+  // Find without the rule about marked characters: for the bytes of a list
+  // file without escapes, where a byte 0x98 is a character of its own.
+  size_t FindBytes(std::string_view haystack, size_t from = 0) const;
 
  private:
+  template <bool kWhole>
+  size_t Search(std::string_view haystack, size_t from) const;
+  // Whether the match at `at` begins and ends between characters.
+  bool Whole(std::string_view haystack, size_t at) const;
+  size_t FindLinearWhole(std::string_view haystack, size_t from) const;
   // Knuth-Morris-Pratt from `from` on: the fallback that keeps Find linear
   // when the filters below let too many candidates through.
   size_t FindLinear(const unsigned char* h, size_t n, size_t from) const;

@@ -339,6 +339,12 @@ void MenuItem::SetEnabled(bool on) {
   Notify(Prop::Enabled);
 }
 
+void MenuItem::SetCaption(std::string caption) {
+  if (caption_ == caption) return;
+  caption_ = std::move(caption);
+  Notify(Prop::Text);
+}
+
 void MenuItem::Click() {
   if (enabled_) RunHandler(OnClick);
 }
@@ -574,6 +580,8 @@ static Button* FindButton(Control& root, bool wantDefault) {
 bool Form::KeyDown(const ShortCut& key) {
   if (Menu()) {
     if (MenuItem* item = Menu()->FindShortCut(key)) {
+      const bool inEdit = active_ && (active_->GetKind() == Kind::Edit || active_->GetKind() == Kind::Memo);
+      if (item->editKeysFirst && inEdit) return false;
       item->Click();  // a disabled item swallows its key and does nothing
       return true;
     }

@@ -519,7 +519,11 @@ class MenuItem : public HasPeer {
   const std::string& Name() const { return name_; }
   const std::string& Caption() const { return caption_; }
   bool IsSeparator() const { return caption_ == "-"; }
+  void SetCaption(std::string caption);  // shown at once
   ShortCut GetShortCut() const { return shortcut_; }
+  // The shortcut gives way to a focused edit field, which keeps the key for
+  // itself (Ctrl+Z undoes the typing there).
+  bool editKeysFirst = false;
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on);
   std::function<void()> OnClick;
@@ -609,6 +613,9 @@ class Form : public Control {
 
   // Events. OnCreate is raised once by Application::CreateForm.
   std::function<void()> OnCreate, OnShow, OnResize, OnClose;
+  // The user came back to the window (it became the active one). Raised
+  // after the activation is complete, as a command of its own.
+  std::function<void()> OnActivate;
   std::function<bool()> OnCloseQuery;  // true: may close
   // The session is ending (log-off, shut-down): true lets it end. The
   // window is not closed through OnCloseQuery / OnClose then.

@@ -2,6 +2,8 @@
 // message dialogs, plain messages, file and print dialogs, modal forms, help.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,7 +14,7 @@ namespace tavrix::forms {
 class Form;
 
 enum class MsgKind { Warning, Error, Information, Confirmation };
-enum class Buttons { YesNo, YesNoCancel, Ok, YesNoHelp };
+enum class Buttons { YesNo, YesNoCancel, Ok, YesNoHelp, YesNoCancelHelp };
 // What a modal box or form ended with. None: closed without choosing a button.
 enum class ModalResult { None, Ok, Cancel, Yes, No };
 
@@ -50,12 +52,25 @@ bool ModalUp();
 // innermost modal showing.
 bool MayCloseNow(const Form& form);
 
+// How far long work has got, told by the work (on any thread) and shown by
+// the windows; until it is first told, the work only shows that it goes on.
+class Progress {
+ public:
+  void Set(double done) {
+    permille_.store(std::clamp(static_cast<int>(done * 1000), 0, 1000), std::memory_order_relaxed);
+  }
+  int Permille() const { return permille_.load(std::memory_order_relaxed); }  // -1: not told
+
+ private:
+  std::atomic<int> permille_{-1};
+};
+
 class Interaction {
  public:
   virtual ~Interaction() = default;
   // The standard message dialog: caption and icon by kind, our own button
   // captions, default button OK where present else Yes, centred on the
-  // screen. The Help button (YesNoHelp) calls onHelp and leaves the box open.
+  // screen. The Help button (YesNoHelp, YesNoCancelHelp) calls onHelp and leaves the box open.
   virtual ModalResult MessageDlg(const std::string& text, MsgKind kind, Buttons buttons,
                                  const std::function<void()>& onHelp = {}) = 0;
   // A plain box: the application title as caption, no icon, one OK button.
@@ -71,6 +86,16 @@ class Interaction {
   virtual void Help(int context) = 0;
   // Shows a busy cursor while `work` runs (headless: just runs it).
   virtual void Busy(const std::function<void()>& work) { work(); }
+  // Work that may take long: `work` runs away from the windows, which go on
+  // painting; once it has taken a moment a progress bar shows (in the main
+  // window's status bar, or in a small window of its own while the main
+  // window is not shown). The user's input waits until it has ended; an
+  // exception of `work` comes out here. `work` touches no window, asks
+  // nothing and changes nothing the windows show. Headless: runs it at once.
+  virtual void LongWork(const std::function<void(Progress&)>& work) {
+    Progress p;
+    work(p);
+  }
 };
 
 }  // namespace tavrix::forms

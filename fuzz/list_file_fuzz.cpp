@@ -1,11 +1,13 @@
 // libFuzzer target for the list file reader: whatever the bytes, reading
 // never fails, and writing what was read and reading it back gives the same
 // records and directories; the search in a file's bytes agrees with the
-// search in the list read from them. The date-time text is fuzzed on the way.
+// search in the list read from them. The escapes of a list's texts read back
+// what was written, whatever the text. The date-time text is fuzzed on the way.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,14 +42,20 @@ RegionalFormats Formats(int which) {
   return f;
 }
 
-void Check(bool ok) {
-  if (!ok) std::abort();
+// Aborts with the line of the check that failed.
+void CheckAt(bool ok, int line) {
+  if (ok) return;
+  std::fprintf(stderr, "check failed at line %d\n", line);
+  std::abort();
 }
+#define CHECK(condition) CheckAt((condition), __LINE__)
 
-// Every position tried in full: what the matcher must agree with.
-size_t PlainFind(std::string_view hay, std::string_view needle) {
+// Every position tried in full: what the matcher must agree with (with
+// `whole`, only matches that begin and end between characters).
+size_t PlainFind(std::string_view hay, std::string_view needle, bool whole = false) {
   if (needle.empty()) return std::string_view::npos;
   for (size_t at = 0; at + needle.size() <= hay.size(); ++at) {
+    if (whole && (InsideMarkedChar(hay, at) || InsideMarkedChar(hay, at + needle.size()))) continue;
     size_t j = 0;
     while (j < needle.size() && LowerCp1251(static_cast<unsigned char>(hay[at + j])) ==
                                     LowerCp1251(static_cast<unsigned char>(needle[j])))
@@ -75,43 +83,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
       const std::string_view view(bytes.data(), bytes.size());
       ListFileReader in(view, older, f), again(view, older, f);
-      Check(in.CountRecords() == static_cast<size_t>(first.RecordCount()));
+      CHECK(in.CountRecords() == static_cast<size_t>(first.RecordCount()));
       std::string straight, each;
       BufferedWriter a([&](const char* p, size_t n) { return straight.append(p, n), true; }, 1 + size % 97);
       BufferedWriter b([&](const char* p, size_t n) { return each.append(p, n), true; });
       std::string_view name, path, comment;
+      const bool escaped = in.Header().escaped;
       for (int r = 1; in.Next(name, path, comment); ++r) {
-        Check(r < first.RowCount() && name == first.Cell(r, 0) && path == first.Cell(r, 1) &&
-              comment == first.Cell(r, 2));
+        CHECK(r < first.RowCount() && DecodeListText(name, escaped) == first.Cell(r, 0) &&
+              DecodeListText(path, escaped) == first.Cell(r, 1) &&
+              DecodeListText(comment, escaped) == first.Cell(r, 2));
         WriteListRecord(b, name, path, comment);
       }
       WriteListRecords(a, again);
-      Check(a.Flush() && b.Flush() && straight == each);
+      CHECK(a.Flush() && b.Flush() && straight == each);
       // The whole file written from a reader: the bytes written for the load.
       std::string whole;
       BufferedWriter w([&](const char* p, size_t n) { return whole.append(p, n), true; }, 1 + size % 89);
       ListFileReader from(view, older, f);
       WriteListFileFrom(w, from, first.Attr, f);
       const std::vector<char> saved = WriteListFile(first, f);
-      Check(w.Flush() && whole == std::string(saved.begin(), saved.end()));
+      CHECK(w.Flush() && whole == std::string(saved.begin(), saved.end()));
       // The list written through a buffer: the same bytes.
       std::string streamed;
       BufferedWriter s([&](const char* p, size_t n) { return streamed.append(p, n), true; }, 1 + size % 83);
       WriteListFile(s, first, f);
-      Check(s.Flush() && streamed == whole);
+      CHECK(s.Flush() && streamed == whole);
     }
     const std::vector<char> written = WriteListFile(first, f);
-    Check(ClassifyFirstLine(FirstLine(written)) == FirstLineKind::Current);
+    CHECK(ClassifyFirstLine(FirstLine(written)) == FirstLineKind::Current);
     second.Attr = ListAttributes{};
     ResetAttributesForLoad(second.Attr);
     ApplyParsedList(second, ParseListFile(written, false, f));
-    Check(second.RowCount() == first.RowCount());
+    CHECK(second.RowCount() == first.RowCount());
     for (int r = 1; r < first.RowCount(); ++r)
-      for (int c = 0; c < kColumns; ++c) Check(first.Cell(r, c) == second.Cell(r, c));
-    Check(second.Attr.DefDir == first.Attr.DefDir);
-    Check(second.Attr.MainDir == first.Attr.MainDir);
+      for (int c = 0; c < kColumns; ++c) CHECK(first.Cell(r, c) == second.Cell(r, c));
+    CHECK(second.Attr.DefDir == first.Attr.DefDir);
+    CHECK(second.Attr.MainDir == first.Attr.MainDir);
     // Changed comes back to the second as far as the text shows it.
-    Check(FormatDateTime(second.Attr.Changed, f) == FormatDateTime(first.Attr.Changed, f));
+    CHECK(FormatDateTime(second.Attr.Changed, f) == FormatDateTime(first.Attr.Changed, f));
   }
   const std::string_view text(bytes.data(), bytes.size());
   // The first byte tells how many of the next bytes form a needle; the rest
@@ -120,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t m = std::min<size_t>(data[0] % 128, size - 1);
     const std::string_view needle(text.data() + 1, m);
     const std::string_view hay(text.data() + 1 + m, size - 1 - m);
-    Check(TextMatcher(needle).Find(hay) == PlainFind(hay, needle));
+    CHECK(TextMatcher(needle).FindBytes(hay) == PlainFind(hay, needle));
+    CHECK(TextMatcher(needle).Find(hay) == PlainFind(hay, needle, true));
 
     // The search in the file's bytes, given in pieces of a size the input
     // tells, against the search in the list they load as.
@@ -142,13 +153,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       done += n;
       if (!search.Filled(n)) break;
     }
-    Check(search.Finish() == expected);
+    CHECK(search.Finish() == expected);
+  }
+  // The raw bytes as a text of the program (every character as the wide text
+  // bridge gives it): its escapes read back the text; and as a text of an
+  // escaped file: what it reads as escapes to bytes that read the same.
+  {
+    const std::string own = Utf16ToCp1251(Cp1251ToUtf16(text));
+    CHECK(DecodeListText(EscapeListText(own), true) == own);
+    const std::string read = DecodeListText(text, true);
+    CHECK(DecodeListText(EscapeListText(read), true) == read);
+    CHECK(CharCount(read) <= read.size());
   }
   // The raw bytes as a date-time text: a text that converts writes back as
   // a text that converts to the same value.
   if (const std::optional<double> v = ParseDateTime(text, f)) {
     const std::optional<double> again = ParseDateTime(FormatDateTime(*v, f), f);
-    Check(again.has_value() && FormatDateTime(*again, f) == FormatDateTime(*v, f));
+    CHECK(again.has_value() && FormatDateTime(*again, f) == FormatDateTime(*v, f));
   }
   return 0;
 }

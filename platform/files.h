@@ -32,10 +32,25 @@ struct Entry {
   std::string name;
 };
 
+// A file's size and time of its last writing (in the system's own units).
+struct FileStamp {
+  uint64_t size = 0;
+  int64_t time = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 // Files named by CP1251 paths (converted to the system's form by the implementation).
 class Files {
  public:
   virtual ~Files() = default;
+  // The file's size and time; false when there is no such file. This
+  // version reads the file for its size and gives no time.
+  virtual bool Stamp(const std::string& path, FileStamp& out) {
+    std::vector<char> bytes;
+    if (!ReadAll(path, bytes)) return false;
+    out = {bytes.size(), 0};
+    return true;
+  }
   // Reads the whole file; false when it cannot be opened or read. Throws
   // std::bad_alloc when its bytes do not fit in the memory left.
   virtual bool ReadAll(const std::string& path, std::vector<char>& out) = 0;

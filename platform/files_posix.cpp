@@ -288,6 +288,14 @@ class PosixFiles : public Files {
     // A running save holds the lock; the file removed is the one locked.
     return LockedAsNamed(fd.get(), tmp) && ::unlink(tmp.c_str()) == 0;
   }
+
+  bool Stamp(const std::string& path, FileStamp& out) override {
+    struct stat st {};
+    if (::stat(Cp1251ToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out = {static_cast<uint64_t>(st.st_size),
+           static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return true;
+  }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "core/cp1251.h"
 #include "core/document_list.h"
 
 namespace tavrix {
@@ -152,7 +153,7 @@ void CreateProgramGroup(platform::DdeClient& dde, forms::Interaction& ui, const 
   // nor sent past the buffer; and since Program Manager keeps whatever it
   // was sent, none is sent at all, or an empty group would stay behind.
   for (const std::string& command : commands) {
-    if (command.size() > kMaxDdeCommand) return fail();
+    if (CharCount(command) > kMaxDdeCommand) return fail();
   }
   // Only whether the conversation is open afterwards counts.
   dde.Connect("Progman", "ProgMan");

@@ -17,6 +17,7 @@ namespace {
 
 constexpr wchar_t kTipsProp[] = L"TavrixTips";
 constexpr UINT kFirstMenuId = 1000;
+constexpr UINT kActivated = WM_APP + 7;  // the form became active (OnActivate)
 
 std::map<UINT_PTR, Timer*>& TimerTable() {
   static std::map<UINT_PTR, Timer*> t;
@@ -70,6 +71,17 @@ class MenuItemPeer : public Peer {
   MenuItemPeer(MenuItem& item, HMENU menu, UINT pos, HWND barWindow)
       : item_(item), menu_(menu), pos_(pos), barWindow_(barWindow) {}
   void Changed(Prop what) override {
+    if (what == Prop::Text) {
+      std::wstring caption = Wide(item_.Caption());
+      if (item_.GetShortCut().key) caption += L"\t" + ShortCutText(item_.GetShortCut());
+      MENUITEMINFOW mi{};
+      mi.cbSize = sizeof(mi);
+      mi.fMask = MIIM_STRING;
+      mi.dwTypeData = caption.data();
+      SetMenuItemInfoW(menu_, pos_, TRUE, &mi);
+      if (barWindow_) DrawMenuBar(barWindow_);
+      return;
+    }
     if (what != Prop::Enabled) return;
     EnableMenuItem(menu_, pos_, MF_BYPOSITION | (item_.Enabled() ? MF_ENABLED : MF_GRAYED));
     if (barWindow_) DrawMenuBar(barWindow_);
@@ -433,10 +445,31 @@ class FormPeer : public NativePeer {
         if (LOWORD(wp) == WA_INACTIVE) {
           HWND f = GetFocus();
           if (f && IsChild(hwnd_, f)) lastFocus_ = f;
-        } else if (lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_)) {
-          SetFocus(lastFocus_);
+        } else {
+          // Told once the activation is over, not in the middle of it.
+          if (form_.OnActivate) PostMessageW(hwnd_, kActivated, 0, 0);
+          if (lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_)) {
+            SetFocus(lastFocus_);
+            return 0;
+          }
+        }
+        break;
+      case kActivated:
+        // Not inside the move loop of a click on the caption: a box shown
+        // there would leave the window following the mouse.
+        if (inSizeMove_) {
+          activatePending_ = true;
           return 0;
         }
+        if (form_.OnActivate && GetActiveWindow() == hwnd_) RunHandler(form_.OnActivate);
+        return 0;
+      case WM_ENTERSIZEMOVE:
+        inSizeMove_ = true;
+        break;
+      case WM_EXITSIZEMOVE:
+        inSizeMove_ = false;
+        if (activatePending_) PostMessageW(hwnd_, kActivated, 0, 0);
+        activatePending_ = false;
         break;
       case WM_QUERYENDSESSION:
         // Windows is ending: the same question as closing the main window;
@@ -624,6 +657,8 @@ class FormPeer : public NativePeer {
   bool announcedMain_ = false;
   HWND lastFocus_ = nullptr;
   bool syncing_ = false;
+  bool inSizeMove_ = false;       // a move or size loop runs
+  bool activatePending_ = false;  // OnActivate waits for its end
 };
 
 namespace {

@@ -45,6 +45,7 @@ class Win32Interaction : public forms::Interaction {
   ModalResult ShowModal(Form& form) override;
   void Help(int context) override;
   void Busy(const std::function<void()>& work) override;
+  void LongWork(const std::function<void(Progress&)>& work) override;
 
  private:
   platform::Help& help_;

@@ -1,12 +1,15 @@
 // The Win32 interaction service: our own message dialog, the standard file
-// and print dialogs, modal forms, help and the busy cursor.
+// and print dialogs, modal forms, help, the busy cursor and long work with
+// its progress bar.
 #include <algorithm>
+#include <exception>
 
 #include "forms/dpi.h"
 #include "forms/win32/backend.h"
 #include "forms/win32/gdi.h"
 #include "forms/win32/ui.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 namespace tavrix::forms::win32 {
@@ -55,9 +58,11 @@ std::wstring BreakLongWords(HDC dc, const std::wstring& text, int width) {
       if (size.cx <= width || word.size() < 2) break;
       fit = std::clamp(fit, 1, static_cast<int>(word.size()) - 1);
       const size_t slash = word.rfind(L'\\', static_cast<size_t>(fit - 1));
-      const size_t cut = slash != std::wstring::npos && slash + 1 >= static_cast<size_t>(fit) / 2
-                             ? slash + 1
-                             : static_cast<size_t>(fit);
+      size_t cut = slash != std::wstring::npos && slash + 1 >= static_cast<size_t>(fit) / 2
+                       ? slash + 1
+                       : static_cast<size_t>(fit);
+      // Never between the two halves of a surrogate pair.
+      if (cut > 1 && IS_HIGH_SURROGATE(word[cut - 1]) && IS_LOW_SURROGATE(word[cut])) --cut;
       out += word.substr(0, cut);
       out += L"\r\n";
       word.erase(0, cut);
@@ -229,6 +234,10 @@ ModalResult Win32Interaction::MessageDlg(const std::string& text, MsgKind kind, 
       st.buttons = {yes, no, help};
       st.escape = ModalResult::None;
       break;
+    case Buttons::YesNoCancelHelp:
+      st.buttons = {yes, no, cancel, help};
+      st.escape = ModalResult::Cancel;
+      break;
   }
   st.defaultIndex = 0;  // OK where present, else Yes: the first button in every set
   st.onHelp = onHelp;
@@ -354,6 +363,125 @@ void Win32Interaction::Busy(const std::function<void()>& work) {
     }
   } guard;
   work();
+}
+
+namespace {
+
+constexpr DWORD kProgressAfterMs = 300;  // shorter work shows the busy cursor alone
+
+// The progress bar of long work: in the main window's status bar while that
+// window is shown, else in a small window of its own in the middle of the
+// screen (at start-up, before the main window shows).
+class ProgressBar {
+ public:
+  explicit ProgressBar(Application* app) {
+    HWND main = app && app->MainForm() ? WindowOfForm(*app->MainForm()) : nullptr;
+    HWND status = main && IsWindowVisible(main) && !IsIconic(main)
+                      ? FindWindowExW(main, nullptr, STATUSCLASSNAMEW, nullptr)
+                      : nullptr;
+    if (status && IsWindowVisible(status)) {
+      RECT r;
+      GetClientRect(status, &r);
+      const int dpi = WindowDpi(status);
+      const int width = std::min<int>(ToScreen(200, dpi), r.right - r.left);
+      bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE,
+                             r.right - width - ToScreen(18, dpi), r.top + 2, width, r.bottom - r.top - 4,
+                             status, nullptr, GetModuleHandleW(nullptr), nullptr);
+    } else {
+      const int dpi = SystemDpi();
+      const DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER;
+      RECT r{0, 0, ToScreen(320, dpi), ToScreen(44, dpi)};
+      AdjustWindowRectForDpi(r, style, false, WS_EX_TOOLWINDOW, dpi);
+      const int w = r.right - r.left, h = r.bottom - r.top;
+      const std::wstring title = Wide(app ? app->Title : std::string());
+      own_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_DIALOG, title.c_str(), style,
+                             (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2,
+                             w, h, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+      if (own_) {
+        bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, ToScreen(12, dpi),
+                               ToScreen(12, dpi), ToScreen(296, dpi), ToScreen(20, dpi), own_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+        ShowWindow(own_, SW_SHOWNOACTIVATE);
+      }
+    }
+    if (bar_) SendMessageW(bar_, PBM_SETRANGE32, 0, 1000);
+  }
+  ~ProgressBar() {
+    if (own_)
+      DestroyWindow(own_);
+    else if (bar_)
+      DestroyWindow(bar_);
+  }
+  ProgressBar(const ProgressBar&) = delete;
+  ProgressBar& operator=(const ProgressBar&) = delete;
+
+  HWND Bar() const { return bar_; }
+
+  // Shows `permille`; -1: the work goes on, how far is not known.
+  void Show(int permille) {
+    if (!bar_) return;
+    const bool marquee = permille < 0;
+    if (marquee != marquee_) {
+      const LONG_PTR style = GetWindowLongPtrW(bar_, GWL_STYLE);
+      SetWindowLongPtrW(bar_, GWL_STYLE,
+                        marquee ? style | PBS_MARQUEE : style & ~static_cast<LONG_PTR>(PBS_MARQUEE));
+      SendMessageW(bar_, PBM_SETMARQUEE, marquee, 40);
+      marquee_ = marquee;
+    }
+    if (!marquee && permille != shown_) SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(permille), 0);
+    shown_ = permille;
+  }
+
+ private:
+  HWND own_ = nullptr, bar_ = nullptr;
+  bool marquee_ = false;
+  int shown_ = -2;
+};
+
+struct LongJob {
+  const std::function<void(Progress&)>* work;
+  Progress progress;
+  std::exception_ptr error;
+};
+
+DWORD WINAPI RunLongJob(LPVOID p) {
+  auto* job = static_cast<LongJob*>(p);
+  try {
+    (*job->work)(job->progress);
+  } catch (...) {
+    job->error = std::current_exception();
+  }
+  return 0;
+}
+
+}  // namespace
+
+void Win32Interaction::LongWork(const std::function<void(Progress&)>& work) {
+  Busy([&] {
+    LongJob job{&work, {}, nullptr};
+    HANDLE thread = CreateThread(nullptr, 0, &RunLongJob, &job, 0, nullptr);
+    if (!thread) {
+      work(job.progress);
+      return;
+    }
+    // Meanwhile the windows are painted (and answer what other windows send
+    // them); input, timers and posted messages wait for the work's end.
+    const DWORD start = GetTickCount();
+    std::unique_ptr<ProgressBar> bar;
+    for (;;) {
+      const DWORD waited = MsgWaitForMultipleObjects(1, &thread, FALSE, 40, QS_PAINT | QS_SENDMESSAGE);
+      if (waited == WAIT_OBJECT_0) break;
+      if (!bar && GetTickCount() - start >= kProgressAfterMs) bar = std::make_unique<ProgressBar>(app_);
+      if (bar) bar->Show(job.progress.Permille());
+      MSG m;
+      for (int i = 0; i < 64 && PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+        DispatchMessageW(&m);
+      if (bar && bar->Bar())
+        while (PeekMessageW(&m, bar->Bar(), WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&m);
+    }
+    CloseHandle(thread);
+    if (job.error) std::rethrow_exception(job.error);
+  });
 }
 
 }  // namespace tavrix::forms::win32

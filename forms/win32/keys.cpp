@@ -1,6 +1,8 @@
 // Key routing and the message loop: keys go to the forms first (menu
 // shortcuts, default and cancel buttons, help, dialog keys) before the
 // windows get them.
+#include <cwchar>
+
 #include "forms/win32/ui.h"
 
 namespace tavrix::forms::win32 {
@@ -30,6 +32,12 @@ static bool IsPushButton(HWND h) {
   return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
+static bool IsEditWindow(HWND h) {
+  wchar_t cls[32] = {};
+  GetClassNameW(h, cls, 32);
+  return lstrcmpiW(cls, L"Edit") == 0 || wcsncmp(cls, L"RichEdit", 8) == 0;
+}
+
 static bool HandleKey(const MSG& m) {
   const WPARAM vk = m.wParam;
   if (IsModifierKey(vk)) return false;
@@ -56,6 +64,9 @@ static bool HandleKey(const MSG& m) {
     // A window without a menu lends the main window's shortcuts.
     Form* main = f->App().MainForm();
     HWND mainWnd = main ? WindowOfForm(*main) : nullptr;
+    // A shortcut that gives way to edit fields gives way to this window's too.
+    MenuItem* item = main && main->Menu() ? main->Menu()->FindShortCut(sc) : nullptr;
+    if (item && item->editKeysFirst && focus && IsEditWindow(focus)) return false;
     if (main && main != f && mainWnd && IsWindowEnabled(mainWnd) && main->KeyDown(sc)) return true;
   }
   if (f->Menu() && vk == VK_TAB && !sc.ctrl && !sc.alt) {

@@ -94,35 +94,16 @@ class TablePeer : public NativePeer {
         if (lost && (lv->iItem < 0 || lv->iItem == selectedItem_)) selectedItem_ = -1;
         if (updating_) return true;
         if (nowSelected && lv->iItem >= 0) {
-          const int row = RowOfItem(lv->iItem);
-          if (GetKeyState(VK_LBUTTON) < 0) {
-            mouseRow_ = row;
-            table_.UserClick(row);
-          } else {
-            table_.UserMoveTo(row);
-          }
+          table_.UserMoveTo(RowOfItem(lv->iItem));
           PostMessageW(hwnd_, kResync, 0, 0);
         } else if (lost) {
           PostMessageW(hwnd_, kResync, 0, 0);
         }
         return true;
       }
-      case NM_CLICK: {
-        auto* a = reinterpret_cast<NMITEMACTIVATE*>(nm);
-        if (a->iItem >= 0) {
-          const int row = RowOfItem(a->iItem);
-          if (mouseRow_ == row)
-            mouseRow_ = -1;  // the selection change has told the table already
-          else
-            table_.UserClick(row);
-        }
-        PostMessageW(hwnd_, kResync, 0, 0);
-        return true;
-      }
+      case NM_CLICK:
       case NM_DBLCLK:
-        // Wherever it lands, below the rows included: it acts on the current row.
-        table_.DblClick();
-        return true;
+        return true;  // the button's own message has told the table (MouseDown)
       case NM_CUSTOMDRAW:
         result = CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(nm));
         return true;
@@ -289,6 +270,10 @@ class TablePeer : public NativePeer {
       it.state = LVIS_SELECTED | LVIS_FOCUSED;
       SendMessageW(hwnd_, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&it));
       SendMessageW(hwnd_, LVM_SETSELECTIONMARK, 0, item);
+      // Screen readers read the row that became current (the list view's
+      // items are the children of its client object, counted from 1).
+      NotifyWinEvent(EVENT_OBJECT_SELECTION, hwnd_, OBJID_CLIENT, item + 1);
+      if (GetFocus() == hwnd_) NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd_, OBJID_CLIENT, item + 1);
     }
     updating_ = false;
     if (show) SendMessageW(hwnd_, LVM_ENSUREVISIBLE, item, FALSE);
@@ -313,6 +298,67 @@ class TablePeer : public NativePeer {
     // The header keeps its picture unless the view moved sideways.
     if (header_ && GetScrollPos(hwnd_, SB_HORZ) != across)
       RedrawWindow(header_, nullptr, nullptr, RDW_INVALIDATE);
+  }
+
+  // The list view's own handling of the keys that move the current row and
+  // of a click changes its selection through a search of every item (under
+  // Wine a second at a million rows): the table moves its row itself, and
+  // the list view's selected and focused item follows it (ShowSelection),
+  // as it follows a row the program makes current. The moves are the list
+  // view's: PageDown goes to the last row fully in view, and from there a
+  // page on; Ctrl and Shift change nothing in a table of one selected row.
+  bool KeyDown(WPARAM key) {
+    if (key != VK_UP && key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT && key != VK_HOME &&
+        key != VK_END)
+      return false;
+    const int count = ItemCount();
+    if (count > 0 && table_.Enabled()) {
+      const int current = ItemOfRow(table_.Row());
+      const int top = static_cast<int>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
+      const int page = std::max(1, static_cast<int>(SendMessageW(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0)));
+      const int bottom = top + page - 1;
+      int item = current;
+      switch (key) {
+        case VK_UP:
+          item = current - 1;
+          break;
+        case VK_DOWN:
+          item = current + 1;
+          break;
+        case VK_PRIOR:
+          item = current > top && current <= bottom ? top : current - page + 1;
+          break;
+        case VK_NEXT:
+          item = current >= top && current < bottom ? bottom : current + page - 1;
+          break;
+        case VK_HOME:
+          item = 0;
+          break;
+        default:
+          item = count - 1;
+          break;
+      }
+      item = std::clamp(item, 0, count - 1);
+      if (item != current) {
+        table_.UserMoveTo(RowOfItem(item));
+        PushTopRow();
+      }
+    }
+    return true;
+  }
+
+  // A press of the left button on a row makes it current and tells the
+  // table of the click, also on the row that is current; below the rows it
+  // only takes the focus. A double click, wherever it lands, acts on the
+  // current row.
+  void MouseDown(bool twice, LPARAM lp) {
+    if (GetFocus() != hwnd_) SetFocus(hwnd_);
+    LVHITTESTINFO hit{};
+    hit.pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    const int item = static_cast<int>(SendMessageW(hwnd_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    const bool onRow = item >= 0 && item < ItemCount() && (hit.flags & LVHT_ONITEM);
+    if (onRow && (!twice || RowOfItem(item) != table_.Row())) table_.UserClick(RowOfItem(item));
+    if (twice) table_.DblClick();
   }
 
   void ScrollToTop(int item) {
@@ -385,9 +431,15 @@ class TablePeer : public NativePeer {
         else
           self->ShowSelection(false);
         return 0;
-      case WM_LBUTTONDOWN:
-        self->mouseRow_ = -1;
+      case WM_KEYDOWN:
+        if (self->KeyDown(wp)) return 0;
         break;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+        self->MouseDown(msg == WM_LBUTTONDBLCLK, lp);
+        return 0;
+      case WM_LBUTTONUP:
+        return 0;
       case WM_RBUTTONDOWN:
       case WM_RBUTTONDBLCLK:
         // A right click selects nothing in a grid.
@@ -464,7 +516,6 @@ class TablePeer : public NativePeer {
   int selectedItem_ = -1;               // the item selected last, -1 for none
   bool updating_ = false;
   bool quietStyle_ = false;  // the window's style is being changed by Quietly
-  int mouseRow_ = -1;
 };
 
 }  // namespace

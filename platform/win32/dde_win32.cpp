@@ -27,16 +27,21 @@ bool RunningOnWine() {
   return wine;
 }
 
-// The bytes of an execute command, with the terminating zero.
+// The bytes of an execute command, with the terminating zero; none when the
+// command cannot go whole.
 std::vector<BYTE> CommandBytes(const std::wstring& text) {
   bool beyondLatin1 = false;
   for (wchar_t c : text) beyondLatin1 = beyondLatin1 || c > 0xFF;
   if (beyondLatin1 && RunningOnWine()) {
-    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::vector<BYTE> ansi(n > 0 ? n : 1, 0);
-    if (n > 0)
-      WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, reinterpret_cast<char*>(ansi.data()), n, nullptr,
-                          nullptr);
+    // Only as it is: a name narrowed to another letter would make the group
+    // name another file. Nothing (no command) when the code page lacks a letter.
+    BOOL lossy = FALSE;
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, nullptr, 0, nullptr, &lossy);
+    if (n <= 0 || lossy) return {};
+    std::vector<BYTE> ansi(n, 0);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, reinterpret_cast<char*>(ansi.data()),
+                        n, nullptr, &lossy);
+    if (lossy) return {};
     return ansi;
   }
   const BYTE* p = reinterpret_cast<const BYTE*>(text.c_str());
@@ -80,6 +85,7 @@ class Win32DdeClient final : public DdeClient {
   bool Execute(const std::string& command) override {
     if (!conv_) return false;
     std::vector<BYTE> data = CommandBytes(Wide(command));
+    if (data.empty()) return false;
     DWORD transaction = 0;
     HDDEDATA sent = DdeClientTransaction(data.data(), static_cast<DWORD>(data.size()), conv_, nullptr, 0,
                                          XTYP_EXECUTE, TIMEOUT_ASYNC, &transaction);

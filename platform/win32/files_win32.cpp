@@ -45,24 +45,29 @@ bool WriteAllBytes(HANDLE h, const char* data, size_t n) {
   return true;
 }
 
-// Turns `target` and `temp` into the long form ("\\?\" and the full path),
-// which has no length limit short of the system's. False when the full path
-// cannot be had.
-bool LongForm(std::wstring& target, std::wstring& temp) {
-  const auto full = [](std::wstring& p) {
-    const DWORD n = GetFullPathNameW(p.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return false;
-    std::wstring out(n, L'\0');
-    const DWORD got = GetFullPathNameW(p.c_str(), n, out.data(), nullptr);
-    if (got == 0 || got >= n) return false;
-    out.resize(got);
-    if (out.rfind(L"\\\\.\\", 0) == 0) return false;  // a device
-    if (out.rfind(L"\\\\?\\", 0) != 0)
-      out = out.rfind(L"\\\\", 0) == 0 ? L"\\\\?\\UNC\\" + out.substr(2) : L"\\\\?\\" + out;
-    p = std::move(out);
-    return true;
-  };
-  return full(target) && full(temp);
+// Turns `p` into the long form ("\\?\" and the full path), which has no
+// length limit short of the system's. False when the full path cannot be had.
+bool LongForm(std::wstring& p) {
+  const DWORD n = GetFullPathNameW(p.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return false;
+  std::wstring out(n, L'\0');
+  const DWORD got = GetFullPathNameW(p.c_str(), n, out.data(), nullptr);
+  if (got == 0 || got >= n) return false;
+  out.resize(got);
+  if (out.rfind(L"\\\\.\\", 0) == 0) return false;  // a device
+  if (out.rfind(L"\\\\?\\", 0) != 0)
+    out = out.rfind(L"\\\\", 0) == 0 ? L"\\\\?\\UNC\\" + out.substr(2) : L"\\\\?\\" + out;
+  p = std::move(out);
+  return true;
+}
+
+// The name a file is opened by: a path as long as MAX_PATH or longer in the
+// long form, where Windows takes it whatever its long-path setting (saves
+// and reads alike); a shorter one as it is.
+std::wstring FileName(const std::string& path) {
+  std::wstring w = Wide(path);
+  if (w.size() >= MAX_PATH) LongForm(w);
+  return w;
 }
 
 // The temporary file of a safe write of `path`, beside it.
@@ -74,7 +79,7 @@ std::wstring TemporaryPath(const std::string& path) {
 class Win32Files final : public Files {
  public:
   bool ReadAll(const std::string& path, std::vector<char>& out) override {
-    Handle h(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    Handle h(CreateFileW(FileName(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!h.Valid()) return false;
     LARGE_INTEGER size{};
@@ -97,7 +102,7 @@ class Win32Files final : public Files {
   }
 
   bool ReadPieces(const std::string& path, PieceSink& sink) override {
-    Handle h(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    Handle h(CreateFileW(FileName(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!h.Valid()) return false;
     for (;;) {
@@ -116,7 +121,7 @@ class Win32Files final : public Files {
 
   bool WriteSafelyStreamed(const std::string& path,
                            const std::function<bool(const ByteWriter& write)>& produce) override {
-    std::wstring target = Wide(path);
+    std::wstring target = FileName(path);
     const DWORD attrs = GetFileAttributesW(target.c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES &&
         (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
@@ -126,7 +131,7 @@ class Win32Files final : public Files {
     // rename stays on one volume, and a save that was killed leaves at most
     // this one file, which the next save takes over).
     std::wstring temp = TemporaryPath(path);
-    if (temp.size() >= MAX_PATH && !LongForm(target, temp)) return false;
+    if (temp.size() >= MAX_PATH && !(LongForm(target) && LongForm(temp))) return false;
 
     // No sharing but delete: a second save of the same file cannot open the
     // temporary file until this one has renamed or deleted it, and the
@@ -170,7 +175,7 @@ class Win32Files final : public Files {
     return ok;
   }
 
-  bool Delete(const std::string& path) override { return DeleteFileW(Wide(path).c_str()) != FALSE; }
+  bool Delete(const std::string& path) override { return DeleteFileW(FileName(path).c_str()) != FALSE; }
 
   bool Recycle(const std::string& path) override {
     // The shell takes patterns and deletes folders whole: only one file goes.
@@ -196,7 +201,7 @@ class Win32Files final : public Files {
     if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
     std::vector<std::string> out;
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(Wide(base + "*").c_str(), &fd);
+    HANDLE h = FindFirstFileW(FileName(base + "*").c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) return out;
     do {
       if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) out.push_back(base + Narrow(fd.cFileName));
@@ -239,7 +244,7 @@ class Win32Files final : public Files {
 
   bool RemoveSaveLeftover(const std::string& path) override {
     std::wstring target = Wide(path), temp = TemporaryPath(path);
-    if (temp.size() >= MAX_PATH && !LongForm(target, temp)) return false;
+    if (temp.size() >= MAX_PATH && !(LongForm(target) && LongForm(temp))) return false;
     // Opened to be deleted and shared with no one: a running save holds the
     // file open for writing, so the open fails then and the file stays. A
     // link of that name goes itself, never what it points to.
@@ -250,8 +255,18 @@ class Win32Files final : public Files {
     return GetFileAttributesW(temp.c_str()) == INVALID_FILE_ATTRIBUTES;
   }
 
+  bool Stamp(const std::string& path, FileStamp& out) override {
+    WIN32_FILE_ATTRIBUTE_DATA d{};
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &d)) return false;
+    if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    out = {(uint64_t{d.nFileSizeHigh} << 32) | d.nFileSizeLow,
+           static_cast<int64_t>((uint64_t{d.ftLastWriteTime.dwHighDateTime} << 32) |
+                                d.ftLastWriteTime.dwLowDateTime)};
+    return true;
+  }
+
   bool Exists(const std::string& path) override {
-    DWORD attrs = GetFileAttributesW(Wide(path).c_str());
+    DWORD attrs = GetFileAttributesW(FileName(path).c_str());
     return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }
 };

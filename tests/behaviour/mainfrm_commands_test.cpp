@@ -37,6 +37,8 @@ std::map<std::string, bool> AllEnabledButSave() {
     s[n] = true;
   s["DisBtnSaveList"] = false;
   s["MSaveList"] = false;
+  s["MUndo"] = false;  // nothing done yet
+  s["MRedo"] = false;
   return s;
 }
 
@@ -260,7 +262,8 @@ TEST_F(MainFrmCommands, SaveAsKeepsTheNameAndTheSaveTime) {
   EXPECT_EQ(SavedRecords("D:\\copy.tvr").size(), 3u);
   EXPECT_EQ(m().List.ListFileName, LoadedProgram::kListPath);
   EXPECT_EQ(m().List.Attr.Changed, 200);
-  EXPECT_FALSE(m().List.Modified);
+  // The list's own file still lacks the change.
+  EXPECT_TRUE(m().List.Modified);
   // The next Save writes to the previous name.
   Modify();
   m().MSaveList->Click();
@@ -292,7 +295,7 @@ TEST_F(MainFrmCommands, LoadsAndSavesRunUnderTheBusyCursor) {
   OtherList();
   ui().ExpectOpen(kOther);
   m().MOpenList->Click();
-  EXPECT_EQ(accesses, 3);
+  EXPECT_EQ(accesses, 4);  // Save reads the file first, to see whether another program changed it
   EXPECT_FALSE(p.ui.busy);
 }
 
@@ -330,7 +333,7 @@ TEST_F(MainFrmCommands, StatusBarNamesTheOpenListAndItsChanges) {
          ui().ExpectSave("D:\\copy.tvr");
          m().N4->Click();
        },
-       work},
+       work + " (изменён)"},
       {"changed, open refused and failed",
        [&] {
          Modify();

@@ -185,6 +185,20 @@ TEST_F(Documents, NamesLongerThanTheShellBufferAreNeverHandedOver) {
   p.ui.ExpectPlain(kTooLong + txtLong);
   m().MWord->Click();
   EXPECT_EQ(p.shell.execs.size(), 1u);
+
+  // Characters beyond the code page count one each, however many bytes carry them.
+  std::string wide = dir;
+  while (CharCount(wide) < 251) wide += Utf16ToCp1251(u"合");
+  const std::string wideFits = wide + ".doc", wideLong = wide + "\\x.doc";
+  ASSERT_EQ(CharCount(wideFits), 255u);
+  Select(wideFits, wideFits);
+  m().MWord->Click();
+  EXPECT_EQ(p.shell.calls.size(), 3u);
+  EXPECT_EQ(p.shell.calls.back().file, wideFits);
+  Select(wideLong);
+  p.ui.ExpectPlain(kTooLong + wideLong);
+  m().MWord->Click();
+  EXPECT_EQ(p.shell.calls.size(), 3u);
 }
 
 // A relative location with a folder part counts from the current folder, not

@@ -151,7 +151,10 @@ TEST_F(MainFrmFresh, MenuItemsCaptionsShortcutsAndStartStates) {
        {"MPrint", "&Распечатать документ", {'P', true}, false},
        {"N7", "-", none, true},
        {"MExit", "В&ыход", {forms::keys::F4, false, false, true}, true}},
-      {{"MChange", "&Изменить подпись", {forms::keys::Return}, false},
+      {{"MUndo", "&Отменить", {'Z', true}, false},
+       {"MRedo", "&Вернуть", {'Y', true}, false},
+       {"N13", "-", none, true},
+       {"MChange", "&Изменить подпись", {forms::keys::Return}, false},
        {"MRemove", "&Удалить из списка", none, false},
        {"MAdd", "&Добавить в список", {forms::keys::Insert}, false},
        {"N12", "-", none, true},
@@ -277,7 +280,7 @@ TEST_F(MainFrmFresh, EnablingFollowsEachCommandFromTheStartState) {
   EXPECT_EQ(EnabledNames(m()), on);
 
   m().DisBtnNewItem.Click();
-  on.insert({"DisBtnChange", "MChange", "DisBtnErase", "MRemove", "DisBtnSaveList", "MSaveList"});
+  on.insert({"DisBtnChange", "MChange", "DisBtnErase", "MRemove", "DisBtnSaveList", "MSaveList", "MUndo"});
   EXPECT_EQ(EnabledNames(m()), on);
 
   m().NameEd.SetText("Имя");

@@ -34,6 +34,14 @@ class MemoryFiles : public platform::Files {
   bool Delete(const std::string& path) override;
   bool Recycle(const std::string& path) override;  // fails as Delete does
   bool Exists(const std::string& path) override { return Has(path); }
+  // The size, and the time set in `times` (0 unless set); not counted as a read.
+  bool Stamp(const std::string& path, platform::FileStamp& out) override {
+    auto it = files.find(path);
+    if (it == files.end()) return false;
+    out = {it->second.size(), times.count(path) ? times.at(path) : 0};
+    return true;
+  }
+  std::map<std::string, int64_t> times;
   // The files whose path is `folder`, a backslash and a name without one.
   std::vector<std::string> FilesIn(const std::string& folder) override;
   // A file, or a folder of `folders` (named without a trailing backslash);

@@ -40,6 +40,8 @@ const char* ToString(Buttons b) {
       return "Ok";
     case Buttons::YesNoHelp:
       return "YesNoHelp";
+    case Buttons::YesNoCancelHelp:
+      return "YesNoCancelHelp";
   }
   return "?";
 }
@@ -145,7 +147,8 @@ ModalResult ScriptedInteraction::MessageDlg(const std::string& text, MsgKind kin
   forms::DispatchScope modalLoop;
   if (s->whileOpen) s->whileOpen();
   if (s->pressHelp) {
-    EXPECT_EQ(buttons, Buttons::YesNoHelp) << "Help pressed on a box without it";
+    EXPECT_TRUE(buttons == Buttons::YesNoHelp || buttons == Buttons::YesNoCancelHelp)
+        << "Help pressed on a box without it";
     if (onHelp) onHelp();
   }
   return s->answer;

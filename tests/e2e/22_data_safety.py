@@ -229,7 +229,7 @@ def run(e):
     e.check_window_painted(e.wait_main_window(proc, 5), "after-escape")
 
     # The same through the menu item, closing the second question with its close box.
-    x.menu(e, insp, x.MENU_EDIT, 1)  # "&Удалить из списка"
+    x.menu(e, insp, x.MENU_EDIT, x.ITEM_REMOVE)
     first_question(e, proc, insp, first[1][0])
     q = second_question(e, insp, e.wine_path(reference))
     e.check(q is not None, f"the question about the file says {box_text(insp, r'^Confirm$')!r}")

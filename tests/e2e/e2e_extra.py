@@ -482,7 +482,9 @@ def menu(e, inspector: Inspector, top: int, item: int) -> None:
 
 MENU_DOCUMENT, MENU_EDIT, MENU_HELP = 0, 1, 2
 ITEM_LIST_PROPERTIES = 2      # "С&войства списка..." under "&Документ"
-ITEM_PROGRAM_PROPERTIES = 4   # "&Свойства программы..." under "&Правка"
+ITEM_UNDO, ITEM_REDO = 0, 1   # "&Отменить ...", "&Вернуть ..." under "&Правка"
+ITEM_REMOVE = 3               # "&Удалить из списка" under "&Правка"
+ITEM_PROGRAM_PROPERTIES = 6   # "&Свойства программы..." under "&Правка"
 ITEM_HELP = 1                 # "&Справка" under "&?"
 
 

@@ -4,7 +4,9 @@
 // loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -451,6 +453,94 @@ TEST_F(Win32Forms, MouseClickOnARowRaisesOneEvent) {
   clickItem(4);
   EXPECT_EQ(rowChanges, 1);
   EXPECT_EQ(clicks, 1);
+}
+
+// What a screen reader hears of the table: the focus and selection events of
+// the list view's items, and the item focused and selected, after each key
+// that moves the current row.
+std::vector<std::pair<DWORD, LONG>> g_itemEvents;  // (event, child id) of the list view
+HWND g_watched = nullptr;
+void CALLBACK OnItemEvent(HWINEVENTHOOK, DWORD event, HWND h, LONG object, LONG child, DWORD, DWORD) {
+  if (h == g_watched && object == OBJID_CLIENT) g_itemEvents.emplace_back(event, child);
+}
+
+TEST_F(Win32Forms, KeysMovingTheRowTellTheScreenReaderOfTheNewItem) {
+  MainForm f(app, 31);
+  f.Show();
+  HWND lv = WindowOf(f.Grid);
+  SetFocus(lv);
+  Pump();
+  g_watched = lv;
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_SELECTION, nullptr, OnItemEvent,
+                                       GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  const int page = static_cast<int>(SendMessageW(lv, LVM_GETCOUNTPERPAGE, 0, 0));
+  struct Case {
+    int vk;
+    int item;  // focused and selected after the key
+  } cases[] = {{VK_DOWN, 1}, {VK_NEXT, page - 1},       {VK_END, 29},
+               {VK_UP, 28},  {VK_PRIOR, 29 - page + 1}, {VK_HOME, 0}};
+  for (const Case& c : cases) {
+    g_itemEvents.clear();
+    PostKey(lv, c.vk);
+    for (int i = 0; i < 10; ++i) {
+      Pump();
+      Sleep(5);
+    }
+    EXPECT_EQ(f.Grid.Row(), c.item + 1) << "key " << c.vk;
+    EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), c.item)
+        << "key " << c.vk;
+    EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), c.item)
+        << "key " << c.vk;
+    const auto told = [&](DWORD event) {
+      return std::find(g_itemEvents.begin(), g_itemEvents.end(), std::make_pair(event, LONG{c.item + 1})) !=
+             g_itemEvents.end();
+    };
+    EXPECT_TRUE(told(EVENT_OBJECT_FOCUS)) << "key " << c.vk;
+    EXPECT_TRUE(told(EVENT_OBJECT_SELECTION)) << "key " << c.vk;
+  }
+  UnhookWinEvent(hook);
+  g_watched = nullptr;
+}
+
+// Long work runs while the windows go on painting, with a progress bar after
+// a moment: in the status bar of the shown main window, else in a small
+// window of its own; its exception comes out of it.
+TEST_F(Win32Forms, LongWorkKeepsThePaintingAndShowsHowFarItHasGot) {
+  {
+    MainForm hidden(app, 11);
+    HWND seen = nullptr;
+    bool visible = false;
+    ui.LongWork([&](Progress& p) {
+      p.Set(0.5);
+      Sleep(700);
+      seen = FindWindowW(WC_DIALOG, L"Tavrix");
+      visible = seen && IsWindowVisible(seen) && FindWindowExW(seen, nullptr, PROGRESS_CLASSW, nullptr);
+    });
+    ASSERT_NE(seen, nullptr) << "no progress window before the main window shows";
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(IsWindow(seen)) << "the progress window outlived the work";
+  }
+  MainForm f(app, 11);
+  f.Show();
+  Pump();
+  HWND lv = WindowOf(f.Grid), status = WindowOf(f.Status);
+  InvalidateRect(lv, nullptr, TRUE);
+  HWND bar = nullptr;
+  LRESULT pos = -1;
+  bool painted = false;
+  ui.LongWork([&](Progress& p) {
+    p.Set(0.25);
+    Sleep(700);
+    bar = FindWindowExW(status, nullptr, PROGRESS_CLASSW, nullptr);
+    if (bar) pos = SendMessageW(bar, PBM_GETPOS, 0, 0);
+    painted = !GetUpdateRect(lv, nullptr, FALSE);
+  });
+  ASSERT_NE(bar, nullptr) << "no progress bar in the status bar";
+  EXPECT_EQ(pos, 250);
+  EXPECT_TRUE(painted) << "the table was not painted while the work went on";
+  EXPECT_FALSE(IsWindow(bar));
+  EXPECT_THROW(ui.LongWork([](Progress&) { throw std::runtime_error("failed"); }), std::runtime_error);
 }
 
 // Files dropped from another program arrive as WM_DROPFILES with an HDROP: a

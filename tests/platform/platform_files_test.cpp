@@ -397,6 +397,30 @@ TEST_F(FilesTest, ReadingAMissingFileOrAFolderFails) {
   EXPECT_EQ(out, Bytes("kept"));
 }
 
+// A file's size and time of writing: a write with the same size is told by
+// its time (set back by hand it is not: the content must tell then).
+TEST_F(FilesTest, StampIsTheSizeAndTheTimeOfWriting) {
+  const std::string name = dir.path() + "штамп.tvr";
+  ASSERT_TRUE(RawWrite(dir.wide() + L"штамп.tvr", "12345"));
+  platform::FileStamp a, b;
+  ASSERT_TRUE(files.Stamp(name, a));
+  EXPECT_EQ(a.size, 5u);
+  FILETIME t{};
+  t.dwLowDateTime = 0x10000000;  // a time of long ago, set as another program may
+  t.dwHighDateTime = 0x01D00000;
+  HANDLE h = CreateFileW((dir.wide() + L"штамп.tvr").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &t));
+  CloseHandle(h);
+  ASSERT_TRUE(files.Stamp(name, b));
+  EXPECT_EQ(b.size, 5u);
+  EXPECT_EQ(b.time, static_cast<int64_t>((uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime));
+  EXPECT_NE(a, b);
+  EXPECT_FALSE(files.Stamp(dir.path() + "нет.tvr", b));
+  EXPECT_FALSE(files.Stamp(dir.path(), b));
+}
+
 TEST_F(FilesTest, ExistsIsTrueForFilesOnly) {
   ASSERT_TRUE(RawWrite(dir.wide() + L"есть.txt", "x"));
   EXPECT_TRUE(files.Exists(dir.path() + "есть.txt"));
@@ -456,6 +480,78 @@ TEST_F(FilesTest, RecycleReportsWhatIsNoFileAndTakesNothingElse) {
   EXPECT_EQ(RawRead(dir.wide() + L"б.doc"), "b");
   EXPECT_EQ(RawRead(dir.wide() + L"папка\\в.doc"), "c");
   EXPECT_TRUE(dir.ok());
+}
+
+// Names beyond code page 1251, among them names that differ only in such a
+// letter and one whose best-fit narrowing names another file: each reaches its
+// own file, whole, through every call of the service.
+TEST_F(FilesTest, NamesBeyondTheCodePageReachTheirOwnFiles) {
+  const std::wstring names[] = {L"Müller.txt", L"Muller.txt", L"café.doc",
+                                L"Straße.tvr", L"Әлем.txt",   L"і.txt",
+                                L"Ω.txt",      L"合同.txt",   L"report \U0001F4C4.txt"};
+  for (const std::wstring& n : names) ASSERT_TRUE(RawWrite(dir.wide() + n, U8(n))) << U8(n);
+  std::vector<std::string> listed;
+  for (const std::wstring& n : names) {
+    const std::string path = Narrow(dir.wide() + n);
+    EXPECT_EQ(path.find('?'), std::string::npos) << U8(n);
+    EXPECT_TRUE(files.Exists(path)) << U8(n);
+    std::vector<char> back;
+    ASSERT_TRUE(files.ReadAll(path, back)) << U8(n);
+    EXPECT_EQ(std::string(back.begin(), back.end()), U8(n));
+    ASSERT_TRUE(files.WriteSafely(path, Bytes("saved " + U8(n)))) << U8(n);
+    EXPECT_EQ(RawRead(dir.wide() + n), "saved " + U8(n));
+    listed.push_back(path);
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(files.FilesIn(dir.path()), listed);
+  // Only the one file goes, not the one its narrowed name would name.
+  const std::wstring mueller = names[0], contract = names[7];
+  ASSERT_TRUE(files.Recycle(Narrow(dir.wide() + mueller)));
+  EXPECT_EQ(RawRead(dir.wide() + mueller), "<missing>");
+  EXPECT_EQ(RawRead(dir.wide() + L"Muller.txt"), "saved Muller.txt");
+  if (const std::wstring trash = WineTrashFiles(); !trash.empty()) {
+    EXPECT_EQ(RawRead(trash + mueller), "saved " + U8(mueller));
+    DeleteFileW((trash + mueller).c_str());
+    DeleteFileW((trash + L"..\\info\\" + mueller + L".trashinfo").c_str());
+  }
+  EXPECT_TRUE(files.Delete(Narrow(dir.wide() + contract)));
+  EXPECT_EQ(RawRead(dir.wide() + contract), "<missing>");
+  // A lone surrogate, where the file system keeps one in a name.
+  const std::wstring lone = dir.wide() + L"x\xD800y.txt";
+  if (RawWrite(lone, "lone") && RawRead(lone) == "lone") {
+    std::vector<char> back;
+    ASSERT_TRUE(files.ReadAll(Narrow(lone), back));
+    EXPECT_EQ(std::string(back.begin(), back.end()), "lone");
+    EXPECT_EQ(Wide(Narrow(lone)), lone);
+  }
+}
+
+// A list whose full name is longer than MAX_PATH: saved, read whole and in
+// pieces, found, by the name the program holds (no long form of its own).
+TEST_F(FilesTest, PathsLongerThanMaxPathAreSavedAndReadBack) {
+  const std::wstring sub = Folders(330 - dir.wide().size() - 12);
+  for (size_t end = sub.find(L'\\'); end != std::wstring::npos; end = sub.find(L'\\', end + 1))
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + dir.wide() + sub.substr(0, end)).c_str(), nullptr));
+  const std::wstring name = L"Müller.tvr";
+  const std::string path = Narrow(dir.wide() + sub + name);
+  ASSERT_GT(CharCount(path), 320u);
+  ASSERT_TRUE(files.WriteSafely(path, Bytes("long content")));
+  EXPECT_TRUE(files.Exists(path));
+  std::vector<char> back;
+  ASSERT_TRUE(files.ReadAll(path, back));
+  EXPECT_EQ(std::string(back.begin(), back.end()), "long content");
+  struct Sink final : platform::PieceSink {
+    std::string got;
+    char room[4];
+    std::span<char> Room() override { return room; }
+    bool Filled(size_t n) override { return got.append(room, n), true; }
+  } sink;
+  ASSERT_TRUE(files.ReadPieces(path, sink));
+  EXPECT_EQ(sink.got, "long content");
+  EXPECT_EQ(files.FilesIn(Narrow(dir.wide() + sub)), std::vector<std::string>{path});
+  EXPECT_TRUE(files.Delete(path));
+  EXPECT_FALSE(files.Exists(path));
+  RemoveTree(L"\\\\?\\" + dir.wide() + sub.substr(0, sub.find(L'\\')));
 }
 
 TEST_F(FilesTest, FilesInGivesTheFilesDirectlyInsideAFolderSorted) {

@@ -197,25 +197,29 @@ RegionalFormats Designators(const char* time, const std::string& am, const std::
 }
 
 TEST(DateTimeText, DesignatorsThatCannotBeToldApartGiveA24HourTime) {
-  // As the system's texts come in CP1251.
+  // As the system's texts come in CP1251: whole, also where the code page lacks their letters.
   const std::string greekAm = Utf16ToCp1251(u"π.μ."), greekPm = Utf16ToCp1251(u"μ.μ.");
   const std::string koreanAm = Utf16ToCp1251(u"오전"), koreanPm = Utf16ToCp1251(u"오후");
-  ASSERT_EQ(greekAm, greekPm);
-  ASSERT_EQ(koreanAm, koreanPm);
+  ASSERT_NE(greekAm, greekPm);
+  ASSERT_NE(koreanAm, koreanPm);
+  // What earlier versions took them for.
+  const std::string narrowedGreek = "?.?.", narrowedKorean = "??";
   const struct {
     RegionalFormats f;
     bool tells;
-    const char* morning;    // 02:07:09
-    const char* afternoon;  // 14:07:09
+    std::string morning;    // 02:07:09
+    std::string afternoon;  // 14:07:09
   } cases[] = {
       {Designators("h:mm:ss tt", "AM", "PM"), true, "2:07:09 AM", "2:07:09 PM"},
       {Designators("tt hh:mm:ss", "AM", "PM"), true, "AM 02:07:09", "PM 02:07:09"},
       {Designators("h:mm:ss t", "AM", "PM"), true, "2:07:09 A", "2:07:09 P"},
       {Designators("h:mm:sstt", "", "pm"), true, "2:07:09", "2:07:09pm"},
       {Designators("H:mm:ss", greekAm, greekPm), true, "2:07:09", "14:07:09"},
-      {Designators("h:mm:ss tt", greekAm, greekPm), false, "2:07:09", "14:07:09"},
-      {Designators("tt h:mm:ss", koreanAm, koreanPm), false, "2:07:09", "14:07:09"},
-      {Designators("tth:mm:ss", koreanAm, koreanPm), false, "2:07:09", "14:07:09"},
+      {Designators("h:mm:ss tt", greekAm, greekPm), true, "2:07:09 " + greekAm, "2:07:09 " + greekPm},
+      {Designators("tt h:mm:ss", koreanAm, koreanPm), true, koreanAm + " 2:07:09", koreanPm + " 2:07:09"},
+      {Designators("h:mm:ss tt", narrowedGreek, narrowedGreek), false, "2:07:09", "14:07:09"},
+      {Designators("tt h:mm:ss", narrowedKorean, narrowedKorean), false, "2:07:09", "14:07:09"},
+      {Designators("tth:mm:ss", narrowedKorean, narrowedKorean), false, "2:07:09", "14:07:09"},
       {Designators("hh:mm:ss tt", "", ""), false, "02:07:09", "14:07:09"},
       {Designators("h:mm:ss tt", "am", "AM"), false, "2:07:09", "14:07:09"},  // read ignoring case
       {Designators("h:mm:ss t", "AM", "AP"), false, "2:07:09", "14:07:09"},   // one letter: "A"
@@ -226,8 +230,8 @@ TEST(DateTimeText, DesignatorsThatCannotBeToldApartGiveA24HourTime) {
     const std::string& pic = c.f.LongTime;
     EXPECT_EQ(TellsAmFromPm(pic, c.f), c.tells) << pic;
     const double morning = At(2000, 3, 5, 2, 7, 9), afternoon = At(2000, 3, 5, 14, 7, 9);
-    EXPECT_EQ(FormatDateTime(morning, c.f), std::string("05.03.2000 ") + c.morning) << pic;
-    EXPECT_EQ(FormatDateTime(afternoon, c.f), std::string("05.03.2000 ") + c.afternoon) << pic;
+    EXPECT_EQ(FormatDateTime(morning, c.f), "05.03.2000 " + c.morning) << pic;
+    EXPECT_EQ(FormatDateTime(afternoon, c.f), "05.03.2000 " + c.afternoon) << pic;
     for (const double v : {morning, afternoon, At(2000, 3, 5, 0, 30, 0), At(2000, 3, 5, 12, 0, 1),
                            At(2000, 3, 5, 23, 59, 59)}) {
       const std::optional<double> back = ParseDateTime(FormatDateTime(v, c.f), c.f);
@@ -237,11 +241,11 @@ TEST(DateTimeText, DesignatorsThatCannotBeToldApartGiveA24HourTime) {
     EXPECT_EQ(ParseDateTime(FormatDateTime(0, c.f), c.f), 0.0) << pic;
   }
   // A time that earlier versions wrote with such designators still reads, as before.
-  const RegionalFormats greek = Designators("h:mm:ss tt", greekAm, greekPm);
-  EXPECT_EQ(ParseDateTime("05.03.2000 2:07:09 " + greekAm, greek), At(2000, 3, 5, 2, 7, 9));
+  const RegionalFormats greek = Designators("h:mm:ss tt", narrowedGreek, narrowedGreek);
+  EXPECT_EQ(ParseDateTime("05.03.2000 2:07:09 " + narrowedGreek, greek), At(2000, 3, 5, 2, 7, 9));
   const RegionalFormats none = Designators("h:mm:ss tt", "", "");
   EXPECT_EQ(ParseDateTime("05.03.2000 2:07:09 ", none), At(2000, 3, 5, 2, 7, 9));
-  EXPECT_EQ(ParseDateTime("05.03.2000 14:07:09 " + greekAm, greek), std::nullopt);
+  EXPECT_EQ(ParseDateTime("05.03.2000 14:07:09 " + narrowedGreek, greek), std::nullopt);
 }
 
 TEST(DateTimeText, RoundTripsToTheSecondUnderEveryKindOfPicture) {
@@ -272,7 +276,8 @@ TEST(DateTimeText, RoundTripsToTheSecondUnderEveryKindOfPicture) {
 }
 
 TEST(DateTimeText, ListFileKeepsChangedThroughASaveAndALoad) {
-  RegionalFormats yy = Designators("tt h:mm:ss", Utf16ToCp1251(u"오전"), Utf16ToCp1251(u"오후"));
+  // Designators that cannot be told apart, as earlier versions narrowed Korean ones.
+  RegionalFormats yy = Designators("tt h:mm:ss", "??", "??");
   yy.ShortDate = "dd.MM.yy";
   const struct {
     double changed;

@@ -481,11 +481,13 @@ TEST(ListFileSearch, AgreesWithTheListSearchOnRandomFiles) {
     EXPECT_EQ(attr.MainDir, list.Attr.MainDir);
     std::string_view name, path, comment;
     int row = 1;
+    // (A file's texts as the program holds them: a byte 0x98 there is the character U+0098.)
+    const bool escaped = reader.Header().escaped;
     for (; reader.Next(name, path, comment); ++row) {
       ASSERT_LT(row, list.RowCount()) << round;
-      ASSERT_EQ(name, list.Cell(row, 0)) << round;
-      ASSERT_EQ(path, list.Cell(row, 1)) << round;
-      ASSERT_EQ(comment, list.Cell(row, 2)) << round;
+      ASSERT_EQ(DecodeListText(name, escaped), list.Cell(row, 0)) << round;
+      ASSERT_EQ(DecodeListText(path, escaped), list.Cell(row, 1)) << round;
+      ASSERT_EQ(DecodeListText(comment, escaped), list.Cell(row, 2)) << round;
     }
     ASSERT_EQ(row, list.RowCount()) << round;
     // Writing the file's records straight from its bytes gives what writing

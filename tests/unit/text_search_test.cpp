@@ -218,5 +218,50 @@ TEST(ListSearch, ScopesAndDirections) {
   EXPECT_EQ(FindFirst(empty, report, S::All, D::Up), 0);
 }
 
+// A list as the reader leaves it (its texts in the file's bytes), then changed
+// here and there: every search agrees with trying each row's fields alone.
+TEST(ListSearch, ReadListChangedHereAndThereAgreesWithEachRowTried) {
+  DocumentList read;
+  {
+    DocumentList made;
+    for (int i = 0; i < 40000; ++i) {
+      made.AppendRecord();
+      made.StoreRecord(made.RowCount() - 1, "Документ " + std::to_string(i) + (i % 7 == 0 ? " отчёт" : ""),
+                       "C:\\Архив\\doc" + std::to_string(i) + ".doc", i % 5 == 0 ? "ОТЧЁТ за год" : "");
+    }
+    const std::vector<char> bytes = WriteListFile(made, RegionalFormats{});
+    ParsedList parsed = ParseListFile(bytes, false, RegionalFormats{});
+    read.ReplaceRecords(std::move(parsed.records));
+  }
+  read.StoreRecord(20000, "новый отчёт", "x.doc", "");  // its texts elsewhere now
+  read.StoreRecord(39990, "", "", "");
+  read.RemoveRecord(30000);  // its bytes stay in the file's, between others
+  read.RemoveRecord(7);
+  read.AppendRecord();
+  read.StoreRecord(read.RowCount() - 1, "последний отчёт", "", "");
+  read.AppendRecord();  // an empty row at the end
+
+  using S = SearchScope;
+  using D = SearchDirection;
+  const auto eachRow = [&](int start, const TextMatcher& m, S scope, D dir) {
+    const int last = read.RowCount() - 1;
+    if (m.Empty() || start < 1 || start > last) return 0;
+    for (int r = start; r >= 1 && r <= last; r += dir == D::Down ? 1 : -1)
+      if (RowMatches(read, r, m, scope)) return r;
+    return 0;
+  };
+  const char* texts[] = {"отчёт", "ОТЧЁТ ЗА", "doc3999", "нет нигде", ".doc\r\n", "т"};
+  const int starts[] = {1, 2, 7, 8, 19999, 20001, 20002, 29999, 30000, 30001, 39987, 39998, 39999, 40000};
+  for (const char* text : texts) {
+    const TextMatcher m(text);
+    for (S scope : {S::Name, S::Path, S::Comment, S::All})
+      for (D dir : {D::Down, D::Up})
+        for (int start : starts)
+          EXPECT_EQ(FindFrom(read, start, m, scope, dir), eachRow(start, m, scope, dir))
+              << Cp1251ToUtf8(text) << " scope " << static_cast<int>(scope) << " dir "
+              << static_cast<int>(dir) << " from " << start;
+  }
+}
+
 }  // namespace
 }  // namespace tavrix

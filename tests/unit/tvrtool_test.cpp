@@ -22,6 +22,7 @@ namespace {
 
 // Source literals are CP1251; the tool's command line is UTF-8.
 std::string U8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
+std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 const std::string kCurrent =
     "@TVR2\r\n/\r\n *\r\n *\r\n */\r\n[RECORDSNUM]=3\r\n[DEFDIR]=папка\\\r\n"
@@ -158,6 +159,46 @@ TEST_F(Tvrtool, FindTextOutsideTheCodePageMatchesNothing) {
   EXPECT_EQ(Run({"find", "q.tvr", "?"}), 0);
   EXPECT_EQ(Run({"find", "q.tvr", "\xE4\xB8\xAD"}, true), 1);  // U+4E2D
   EXPECT_EQ(out_, "");
+}
+
+TEST_F(Tvrtool, ShowAndFindGiveTheRealCharactersOfAnEscapedList) {
+  // Written by the program: a list file named and holding letters the code page lacks.
+  DocumentList list;
+  list.ClearList();
+  for (const auto& [name, path] : {std::pair{u"Müller Vertrag", u"合同 \U0001F4C4.txt"},
+                                   {u"Muller Vertrag", u"x\xD800.txt"},
+                                   {u"&#252; typed", u"Straße.doc"}}) {
+    list.AppendRecord();
+    list.StoreRecord(list.RowCount() - 1, Utf16ToCp1251(name), Utf16ToCp1251(path), "");
+  }
+  list.Attr.MainDir = Utf16ToCp1251(u"D:\\Ω");
+  const std::vector<char> bytes = WriteListFile(list, RegionalFormats{});
+  const std::string file = Utf16ToCp1251(u"Liste ü 合同.tvr");
+  files_.Put(file, std::string(bytes.begin(), bytes.end()));
+  const std::string arg = Cp1251ToUtf8(file);
+
+  ASSERT_EQ(Run({"show", arg}, true), 0);
+  for (const char8_t* line : {u8"1. Müller Vertrag\n   Path:    合同 \U0001F4C4.txt\n",
+                              u8"3. &#252; typed\n   Path:    Straße.doc\n", u8"MainDir: D:\\Ω\n"})
+    EXPECT_NE(out_.find(Utf8(line)), std::string::npos) << Utf8(line) << " in " << out_;
+  ASSERT_EQ(Run({"show", "--json", arg}, true), 0);
+  EXPECT_NE(out_.find("[\"Muller Vertrag\", \"x\\ud800.txt\", \"\"]"), std::string::npos) << out_;
+  const std::string maindir = Utf8(u8"\"maindir\": \"D:\\\\Ω\"");
+  EXPECT_NE(out_.find(maindir), std::string::npos) << out_;
+  // Letter case folded; names that differ only in such a letter stay apart.
+  const struct {
+    const char8_t* text;
+    const char* in;
+    const char* rows;
+  } cases[] = {{u8"MÜLLER", "name", "1\n"}, {u8"muller", "name", "2\n"}, {u8"\U0001F4C4", "path", "1\n"},
+               {u8"STRASSE", "path", ""},   {u8"straße", "all", "3\n"},  {u8"&#252;", "name", "3\n"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run({"find", arg, Utf8(c.text), "--in", c.in}, true), *c.rows ? 0 : 1) << Utf8(c.text);
+    EXPECT_EQ(out_, c.rows) << Utf8(c.text);
+  }
+  // Converted, it is the same file.
+  ASSERT_EQ(Run({"convert", arg, "copy.tvr"}, true), 0);
+  EXPECT_EQ(files_.Text("copy.tvr"), std::string(bytes.begin(), bytes.end()));
 }
 
 TEST_F(Tvrtool, ConvertWritesTheCurrentFormat) {
@@ -344,9 +385,9 @@ TEST_F(Tvrtool, ErrorsExitWithTwoAndOneLine) {
     EXPECT_EQ(Run(args), 2) << (args.empty() ? "" : args[0]);
   }
   EXPECT_EQ(files_.Text("out.tvr"), "previous");
-  // A file name with a character the code page lacks (U+4E2D).
-  EXPECT_EQ(Run({"show", "\xE4\xB8\xAD.tvr"}, true), 2);
-  EXPECT_NE(err_.find("code page"), std::string::npos);
+  // A file name that is no UTF-8.
+  EXPECT_EQ(Run({"show", "\xFF.tvr"}, true), 2);
+  EXPECT_NE(err_.find("not UTF-8"), std::string::npos);
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_NE(out_.find("usage: tvrtool"), std::string::npos);
 }

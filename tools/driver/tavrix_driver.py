@@ -244,7 +244,8 @@ class Wine:
         """Types any text (Cyrillic included) into the active window: a small Windows
         helper (wintype.c) sends it as Unicode keyboard input. xdotool cannot: under
         Wine, letters that a Russian layout has on punctuation keys come out as the
-        punctuation of the X keyboard's layout. The window repaints when it is active."""
+        punctuation of the X keyboard's layout. The window repaints when it is active.
+        A text with a lone surrogate (Python keeps one in a str) goes as code units."""
         src = Path(__file__).resolve().parent / "wintype.c"
         exe = self.prefix / "drive_c" / "tavrix-driver" / "wintype.exe"
         if not exe.exists() or exe.stat().st_mtime < src.stat().st_mtime:
@@ -253,7 +254,12 @@ class Wine:
                       "-o", str(exe), str(src)], timeout=120)
             if r.returncode != 0:
                 raise DriverError("cannot build wintype.exe: " + r.stderr.decode(errors="replace"))
-        r = self.run([exe, text], timeout=60)
+        units = text.encode("utf-16-le", "surrogatepass")
+        if any(0xD800 <= ord(c) <= 0xDFFF for c in text):  # a lone surrogate: by its code units
+            r = self.run([exe, "-u", *(f"{units[i] | units[i + 1] << 8:04x}" for i in range(0, len(units), 2))],
+                         timeout=60)
+        else:
+            r = self.run([exe, text], timeout=60)
         if r.returncode != 0:
             raise DriverError(f"wintype.exe could not type {text!r} (exit code {r.returncode})")
 

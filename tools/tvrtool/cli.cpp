@@ -1,6 +1,9 @@
 #include "tools/tvrtool/cli.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -31,8 +34,8 @@ struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// UTF-8 to CP1251; nullopt when the text has a character the code page lacks
-// (or is not UTF-8).
+// UTF-8 to the program's CP1251 texts (every character kept); nullopt when the
+// text is not UTF-8.
 std::optional<std::string> ToCp1251(const std::string& utf8) {
   std::string cp = Utf8ToCp1251(utf8);
   if (Cp1251ToUtf8(cp) != utf8) return std::nullopt;
@@ -41,7 +44,7 @@ std::optional<std::string> ToCp1251(const std::string& utf8) {
 
 std::string CpPath(const std::string& utf8) {
   std::optional<std::string> cp = ToCp1251(utf8);
-  if (!cp) throw Failure("file name not representable in code page 1251: " + utf8);
+  if (!cp) throw Failure("file name is not UTF-8: " + utf8);
   return *cp;
 }
 
@@ -87,7 +90,9 @@ class SearchSink final : public platform::PieceSink {
 
 void JsonString(std::string& out, std::string_view cp1251) {
   out += '"';
-  for (char ch : Cp1251ToUtf8(cp1251)) {
+  const std::string utf8 = Cp1251ToUtf8(cp1251);
+  for (size_t k = 0; k < utf8.size(); ++k) {
+    const char ch = utf8[k];
     const unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
       case '"':
@@ -116,6 +121,15 @@ void JsonString(std::string& out, std::string_view cp1251) {
           char buf[8];
           std::snprintf(buf, sizeof buf, "\\u%04x", c);
           out += buf;
+        } else if (c == 0xED && k + 2 < utf8.size() &&
+                   (static_cast<unsigned char>(utf8[k + 1]) & 0xE0) == 0xA0) {
+          // A lone surrogate (its three bytes): no UTF-8 has one, JSON gives it as an escape.
+          const unsigned cp = 0xD000 | (static_cast<unsigned>(utf8[k + 1] & 0x3F) << 6) |
+                              static_cast<unsigned>(utf8[k + 2] & 0x3F);
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", cp);
+          out += buf;
+          k += 2;
         } else {
           out += ch;
         }
@@ -150,13 +164,15 @@ void ShowJson(const Loaded& l, ListFileReader& in, BufferedWriter& w) {
   out += ", \"records\": [";
   w.Put(out);
   std::string_view fields[kColumns];
+  std::string decoded;
+  const bool escaped = in.Header().escaped;
   bool any = false;
   for (; in.Next(fields[0], fields[1], fields[2]); any = true) {
     const bool first = !any;
     out = first ? "\n  [" : ",\n  [";
     for (int c = 0; c < kColumns; ++c) {
       if (c) out += ", ";
-      JsonString(out, fields[c]);
+      JsonString(out, ListText(fields[c], escaped, decoded));
     }
     out += ']';
     w.Put(out);
@@ -175,6 +191,42 @@ std::string Indented(std::string_view cp1251, const char* indent) {
   return out;
 }
 
+// Each CP1251 byte's UTF-8 form, as Cp1251ToUtf8 gives it.
+struct Utf8Forms {
+  Utf8Forms() {
+    for (int c = 0; c < 256; ++c) {
+      const std::string u = Cp1251ToUtf8(std::string(1, static_cast<char>(c)));
+      len[c] = static_cast<unsigned char>(std::min<size_t>(u.size(), sizeof bytes[c]));
+      std::memcpy(bytes[c], u.data(), len[c]);
+    }
+  }
+  char bytes[256][4];
+  unsigned char len[256];
+};
+
+// Indented, written straight into the writer's buffer (a field too long for
+// it goes the longer way).
+void PutIndented(BufferedWriter& w, std::string_view cp1251, std::string_view indent) {
+  static const Utf8Forms forms;
+  const size_t most = cp1251.size() * std::max<size_t>(sizeof forms.bytes[0], 1 + indent.size());
+  char* out = w.Room(most);
+  if (!out) return w.Put(Indented(cp1251, std::string(indent).c_str()));
+  for (const char ch : cp1251) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80 && c != '\n') {
+      *out++ = ch;
+      continue;
+    }
+    // A character the code page lacks is carried in several bytes: the
+    // longer way reads it whole (nothing is written until Wrote).
+    if (c == kCharMark) return w.Put(Indented(cp1251, std::string(indent).c_str()));
+    std::memcpy(out, forms.bytes[c], sizeof forms.bytes[c]);
+    out += forms.len[c];
+    if (c == '\n') out = std::copy(indent.begin(), indent.end(), out);
+  }
+  w.Wrote(out);
+}
+
 void ShowText(const Loaded& l, ListFileReader& in, const RegionalFormats& f, BufferedWriter& w) {
   std::string out;
   out += "Format:  ";
@@ -187,11 +239,19 @@ void ShowText(const Loaded& l, ListFileReader& in, const RegionalFormats& f, Buf
   out += "Records: " + std::to_string(in.CountRecords()) + "\n";
   w.Put(out);
   std::string_view name, path, comment;
+  std::string decoded;
+  const bool escaped = in.Header().escaped;
+  char number[24];
   for (size_t r = 1; in.Next(name, path, comment); ++r) {
-    out = std::to_string(r) + ". " + Indented(name, "   ") + "\n";
-    out += "   Path:    " + Indented(path, "            ") + "\n";
-    out += "   Comment: " + Indented(comment, "            ") + "\n";
-    w.Put(out);
+    const auto [end, ec] = std::to_chars(number, number + sizeof number, r);
+    w.Put(std::string_view(number, static_cast<size_t>(end - number)));
+    w.Put(". ");
+    PutIndented(w, ListText(name, escaped, decoded), "   ");
+    w.Put("\n   Path:    ");
+    PutIndented(w, ListText(path, escaped, decoded), "            ");
+    w.Put("\n   Comment: ");
+    PutIndented(w, ListText(comment, escaped, decoded), "            ");
+    w.Put('\n');
   }
 }
 
@@ -239,7 +299,7 @@ Options ParseArgs(const std::vector<std::string>& args, const RegionalFormats& d
     };
     auto picture = [&]() -> std::string {
       std::optional<std::string> cp = ToCp1251(takeValue());
-      if (!cp) throw UsageError(name + ": not representable in code page 1251");
+      if (!cp) throw UsageError(name + ": not UTF-8");
       return *cp;
     };
     if (name == "--date-format") {
@@ -301,7 +361,7 @@ int Execute(const Options& o, platform::Files& files, BufferedWriter& out) {
   if (cmd == "find") {
     Expect(o, 2, "find");
     const SearchScope scope = o.in ? ParseScope(*o.in) : SearchScope::Name;
-    // A text with a character the code page lacks occurs in no CP1251 field.
+    // A text that is no UTF-8 occurs nowhere.
     const std::optional<std::string> text = ToCp1251(o.positional[2]);
     const TextMatcher matcher(text ? *text : std::string());
     ListFileSearch search(matcher, scope);

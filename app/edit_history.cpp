@@ -1,0 +1,308 @@
+#include "app/edit_history.h"
+
+#include <future>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/list_io.h"
+#include "app/umainfrm.h"
+#include "core/content_hash.h"
+#include "core/cp1251.h"
+#include "core/list_file.h"
+#include "core/list_merge.h"
+
+namespace tavrix {
+
+using forms::Buttons;
+using forms::ModalResult;
+using forms::MsgKind;
+
+namespace {
+
+// The command in the accusative, as the menu names it after "Отменить" / "Вернуть".
+const char* CommandWord(UndoKind k) {
+  switch (k) {
+    case UndoKind::Add:
+      return "добавление";
+    case UndoKind::Change:
+      return "изменение";
+    case UndoKind::Remove:
+      return "удаление";
+    case UndoKind::Drop:
+      return "добавление файлов";
+    case UndoKind::ListProperties:
+      return "изменение свойств списка";
+    case UndoKind::Merge:
+      return "объединение";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string UndoCaption(bool can, UndoKind kind) {
+  return can ? std::string("&Отменить ") + CommandWord(kind) : std::string("&Отменить");
+}
+
+std::string RedoCaption(bool can, UndoKind kind) {
+  return can ? std::string("&Вернуть ") + CommandWord(kind) : std::string("&Вернуть");
+}
+
+std::string FileChangedQuestion(const std::string& path) {
+  return "Файл списка \"" + path +
+         "\"\n\rизменён другой программой после того, как список был загружен или сохранён.\n\r"
+         "Объединить его изменения с вашими?\n\r"
+         "Да - объединить, Нет - записать ваш список поверх файла, Отмена - не сохранять.";
+}
+
+std::string MergeReport(int taken, int dropped, int conflicts) {
+  std::string s =
+      "Изменения из файла объединены с вашими.\n\rДобавлено или изменено записей: " + std::to_string(taken) +
+      "\n\rУдалено записей: " + std::to_string(dropped);
+  if (conflicts > 0)
+    s += "\n\rКонфликтов: " + std::to_string(conflicts) +
+         " (где запись изменили оба, ваша версия оставлена, а версия из файла добавлена после неё)";
+  return s + "\n\rОтменить объединение можно командой \"Отменить объединение\" (Ctrl+Z).";
+}
+
+std::string ReloadQuestion(const std::string& path) {
+  return "Файл списка \"" + path + "\"\n\rизменён другой программой.\n\rЗагрузить его заново?";
+}
+
+std::string RecycledNotice(const std::string& file) {
+  return "Запись возвращена в список.\n\rЕё файл \"" + file +
+         "\"\n\rбыл перемещён в Корзину: восстановите его оттуда.";
+}
+
+bool SameFileName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerCp1251(static_cast<unsigned char>(a[i])) != LowerCp1251(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+EditHistory::EditHistory(TMainFrm& window) : w_(window), undo_(window.List, &window.pendingRow_) {
+  undo_.onChange = [this] { UpdateCommands(); };
+}
+
+void EditHistory::UpdateCommands() {
+  if (w_.MUndo) {
+    w_.MUndo->SetCaption(UndoCaption(undo_.CanUndo(), undo_.CanUndo() ? undo_.NextUndo() : UndoKind{}));
+    w_.MUndo->SetEnabled(undo_.CanUndo());
+  }
+  if (w_.MRedo) {
+    w_.MRedo->SetCaption(RedoCaption(undo_.CanRedo(), undo_.CanRedo() ? undo_.NextRedo() : UndoKind{}));
+    w_.MRedo->SetEnabled(undo_.CanRedo());
+  }
+}
+
+void EditHistory::Show(const UndoHistory::Done& d) {
+  w_.SetModified(undo_.Modified());
+  if (w_.List.RecordCount() > 0) {
+    w_.CmdChange.SetEnabled(true);
+    w_.CmdRemove.SetEnabled(true);
+  }
+  // The row the step changed becomes current and fills the editor.
+  const int row = d.row > 0 && d.row < w_.List.RowCount() ? d.row : w_.Table.Row();
+  if (row != w_.Table.Row())
+    w_.Table.SetRow(row);
+  else
+    w_.ShowCurrentRecord();
+  w_.Table.SetFocus();
+}
+
+void EditHistory::Undo() {
+  if (undo_.CanUndo()) Step(true);
+}
+
+void EditHistory::Redo() {
+  if (undo_.CanRedo()) Step(false);
+}
+
+void EditHistory::Step(bool undo) {
+  UndoHistory::Done d;
+  try {
+    d = undo ? undo_.Undo() : undo_.Redo();
+  } catch (const std::exception&) {  // no memory for it: the list and the history stay as they were
+    w_.App().UI().ShowMessage(undo ? "Недостаточно памяти для отмены." : "Недостаточно памяти для повтора.");
+    return;
+  }
+  Show(d);
+  if (!d.recycledFile.empty()) w_.App().UI().ShowMessage(RecycledNotice(d.recycledFile));
+}
+
+void EditHistory::Remember(const std::string& path, uint64_t hash) {
+  file_ = FileState{};
+  platform::Files& files = *w_.services_.files;
+  if (!files.Stamp(path, file_.stamp)) return;
+  file_.path = path;
+  file_.hash = hash;
+  file_.defDir = w_.List.Attr.DefDir;
+  file_.mainDir = w_.List.Attr.MainDir;
+}
+
+void EditHistory::Loaded(const std::string& path, uint64_t hash) {
+  undo_.Clear(true);
+  Remember(path, hash);
+}
+
+void EditHistory::Started() {
+  undo_.Clear(!w_.List.Modified);
+  file_ = FileState{};
+}
+
+bool EditHistory::HashOnDisk(const std::string& path, uint64_t& hash) {
+  bool ok = false;
+  w_.App().UI().Busy([&] {
+    try {
+      ok = w_.services_.files->ReadView(path, [&hash](std::string_view bytes) {
+        hash = HashBytes(bytes);
+        return true;
+      });
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+  });
+  return ok;
+}
+
+bool EditHistory::Write(const std::string& path, bool check, bool& changed) {
+  uint64_t hash = 0;
+  bool givenUp = false;
+  ListIoContext ctx{w_.App().UI(), *w_.services_.files, w_.services_.regional->Formats(), w_.SetupStart,
+                    &hash};
+  ctx.givenUp = &givenUp;
+  // The file on disk is read and hashed beside the writing of the new one.
+  std::future<std::optional<uint64_t>> onDisk;
+  if (check) {
+    auto read = [files = w_.services_.files, path]() -> std::optional<uint64_t> {
+      uint64_t h = 0;
+      try {
+        if (files->ReadView(path, [&h](std::string_view bytes) {
+              h = HashBytes(bytes);
+              return true;
+            }))
+          return h;
+      } catch (const std::bad_alloc&) {
+      }
+      return std::nullopt;  // gone or unreadable: nothing of it to keep
+    };
+    try {
+      onDisk = std::async(std::launch::async, read);
+    } catch (const std::system_error&) {
+      onDisk = std::async(std::launch::deferred, read);  // no thread to be had: after the writing
+    }
+    ctx.beforeReplace = [&] {
+      const std::optional<uint64_t> h = onDisk.get();
+      return !h || *h == file_.hash;
+    };
+  }
+  bool ok = false;
+  w_.App().UI().Busy([&] { ok = SaveList(w_.List, path, ctx); });
+  if (onDisk.valid()) onDisk.wait();
+  changed = givenUp;
+  if (ok) Saved(path, hash);
+  return ok;
+}
+
+bool EditHistory::Save(const std::string& path) {
+  bool check = !file_.path.empty() && SameFileName(path, file_.path);
+  for (;;) {
+    bool changed = false;
+    if (Write(path, check, changed)) return true;
+    if (!changed) return false;  // the write failed and said so
+    const ModalResult a =
+        w_.App().UI().MessageDlg(FileChangedQuestion(path), MsgKind::Warning, Buttons::YesNoCancelHelp,
+                                 [this] { w_.App().Help(kUndoHelpContext); });
+    if (a == ModalResult::No) {
+      check = false;  // written over, as the user chose
+    } else if (a != ModalResult::Yes || !Merge(path)) {
+      return false;
+    }
+  }
+}
+
+bool EditHistory::Merge(const std::string& path) {
+  platform::Files& files = *w_.services_.files;
+  MergeResult merged;
+  ListAttributes theirsAttr = w_.List.Attr;
+  uint64_t theirsHash = 0;
+  try {
+    std::vector<char> bytes;
+    if (!files.ReadAll(path, bytes)) {
+      w_.App().UI().MessageDlg("Невозможно прочитать файл \n\r" + path, MsgKind::Error, Buttons::Ok);
+      return false;
+    }
+    const bool older = ClassifyFirstLine(FirstLine(bytes)) == FirstLineKind::Older;
+    theirsHash = HashBytes(std::string_view(bytes.data(), bytes.size()));
+    ParsedList theirs = ParseListFile(std::move(bytes), older, w_.services_.regional->Formats());
+    ResetAttributesForLoad(theirsAttr);
+    ApplyListHeader(theirsAttr, theirs);
+    // The list as it was loaded or saved, from the list as it is and the
+    // steps since; without them every record of both sides is kept.
+    std::vector<uint64_t> base;
+    if (!undo_.SavedRecordHashes(base)) base.clear();
+    merged = MergeLists(base, w_.List.Records(), theirs.records);
+  } catch (const std::bad_alloc&) {
+    w_.App().UI().ShowMessage("Недостаточно памяти для объединения списков.");
+    return false;
+  } catch (const std::length_error&) {
+    w_.App().UI().ShowMessage("Недостаточно памяти для объединения списков.");
+    return false;
+  }
+  {
+    auto step = Record(UndoKind::Merge);
+    // The folders as the other side set them, unless the user changed them too.
+    if (w_.List.Attr.DefDir == file_.defDir && w_.List.Attr.MainDir == file_.mainDir) {
+      w_.List.Attr.DefDir = theirsAttr.DefDir;
+      w_.List.Attr.MainDir = theirsAttr.MainDir;
+    }
+    step.ExchangeRecords(std::move(merged.records));
+    w_.DropPendingRecord();  // the rows are others now
+  }
+  w_.SetModified(true);
+  if (w_.List.RecordCount() > 0) {
+    w_.CmdChange.SetEnabled(true);
+    w_.CmdRemove.SetEnabled(true);
+  }
+  w_.ShowCurrentRecord();
+  w_.App().UI().MessageDlg(MergeReport(merged.taken, merged.dropped, merged.conflicts), MsgKind::Information,
+                           Buttons::Ok);
+  file_.hash = theirsHash;  // what the merge took in: the save goes on unless the file changes again
+  return true;
+}
+
+void EditHistory::Saved(const std::string& path, uint64_t hash) {
+  if (!SameFileName(path, w_.List.ListFileName)) return;  // a copy elsewhere
+  undo_.MarkSaved();
+  const platform::FileStamp declined = file_.declined;
+  Remember(path, hash);
+  file_.declined = declined;
+}
+
+void EditHistory::Activated() {
+  if (asking_ || w_.List.Modified || file_.path.empty() || !SameFileName(w_.List.ListFileName, file_.path))
+    return;
+  platform::FileStamp now;
+  if (!w_.services_.files->Stamp(file_.path, now) || now == file_.stamp || now == file_.declined) return;
+  uint64_t hash = 0;
+  if (!HashOnDisk(file_.path, hash)) return;
+  if (hash == file_.hash) {
+    file_.stamp = now;  // written again as it was
+    return;
+  }
+  asking_ = true;
+  const ModalResult a =
+      w_.App().UI().MessageDlg(ReloadQuestion(file_.path), MsgKind::Confirmation, Buttons::YesNo);
+  asking_ = false;
+  if (a == ModalResult::Yes && !w_.List.Modified) {
+    const std::string path = file_.path;
+    if (w_.OpenList(path)) return;
+  }
+  file_.declined = now;
+}
+
+}  // namespace tavrix
