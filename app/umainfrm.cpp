@@ -260,8 +260,8 @@ void TMainFrm::BuildMenu() {
   MExit = &N1->Add("MExit", "В&ыход", ShortCut{forms::keys::F4, false, false, true});
 
   N2 = &MainMenu.Add("N2", "&Правка");
-  MUndo = &N2->Add("MUndo", UndoCaption(false, {}), Ctrl('Z'));
-  MRedo = &N2->Add("MRedo", RedoCaption(false, {}), Ctrl('Y'));
+  MUndo = &N2->Add("MUndo", "&Отменить", Ctrl('Z'));  // named with its command as the history stands
+  MRedo = &N2->Add("MRedo", "&Вернуть", Ctrl('Y'));
   MUndo->editKeysFirst = MRedo->editKeysFirst = true;  // the fields keep their own Ctrl+Z
   N13 = &N2->Add("N13", "-");
   MChange = &N2->Add("MChange", "&Изменить подпись", ShortCut{forms::keys::Return});
