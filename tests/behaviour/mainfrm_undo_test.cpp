@@ -235,8 +235,8 @@ TEST_F(MainFrmUndo, TypingWrittenWhenACommandAsksIsAChangeOfItsOwn) {
   Change(1, "Один");
   m().Table.UserClick(2);
   m().NameEd.SetText("Набрано");
-  ui().ExpectMessage("Изменения записи 2 \"Документ 2\" не внесены в список.\n\rВнести их?",
-                     MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes);
+  ui().ExpectMessage("Изменения записи 2 \"Документ 2\" не внесены в список.\n\rВнести их?", MsgKind::Warning,
+                     Buttons::YesNoCancel, ModalResult::Yes);
   m().MAdd->Click();
   EXPECT_TRUE(ui().Done());
   ASSERT_EQ(m().List.RecordCount(), 4);
