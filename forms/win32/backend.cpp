@@ -73,7 +73,7 @@ class MenuItemPeer : public Peer {
   void Changed(Prop what) override {
     if (what == Prop::Text) {
       std::wstring caption = Wide(item_.Caption());
-      if (item_.GetShortCut().key) caption += L"\t" + ShortCutText(item_.GetShortCut());
+      if (item_.GetShortCut().key) caption += L"\t" + Wide(forms::ShortCutText(item_.GetShortCut()));
       MENUITEMINFOW mi{};
       mi.cbSize = sizeof(mi);
       mi.fMask = MIIM_STRING;
