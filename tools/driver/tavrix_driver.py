@@ -96,11 +96,14 @@ class Display:
 
 # ------------------------------------------------------------------------ wine
 
-# A crash ends the program without a dialog nobody would answer. The program (and
-# Notepad, which the harness checks itself on) get the frame and caption that Wine
-# draws itself, as on Windows, since Xvfb has no window manager: screenshots show the
-# captions, and window sizes include the frame. Other programs, the test executables
-# among them, keep Wine's default.
+# A crash ends the program without a dialog nobody would answer. The program, the
+# test executables, the window benchmark and Notepad (which the harness checks
+# itself on) get the frame and caption that Wine draws itself, as on Windows, since
+# Xvfb has no window manager: screenshots show the captions, window sizes include
+# the frame, and hiding or destroying a shown window does not wait for a window
+# manager that never answers (some 2 s a window). Other programs keep Wine's default.
+_UNMANAGED = ("tavrix.exe", "tavrix_unit.exe", "tavrix_behaviour.exe", "tavrix_platform_tests.exe",
+              "tavrix_window_bench.exe", "notepad.exe")
 _PREFIX_SETTINGS = r"""Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
@@ -108,13 +111,10 @@ _PREFIX_SETTINGS = r"""Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"=-
-
-[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tavrix.exe\X11 Driver]
+""" + "".join(f"""
+[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\{exe}\\X11 Driver]
 "Managed"="N"
-
-[HKEY_CURRENT_USER\Software\Wine\AppDefaults\notepad.exe\X11 Driver]
-"Managed"="N"
-"""
+""" for exe in _UNMANAGED)
 
 # Programs a scenario may leave behind (the program itself and what it starts).
 _USER_PROGRAMS = ("tavrix.exe", "notepad.exe", "wordpad.exe", "winebrowser.exe",
