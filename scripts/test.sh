@@ -6,7 +6,9 @@
 #   fuzz      a short libFuzzer run of the list-file reader
 #   checks    the clang-format style of the sources and the layers of their includes
 # gtest cases count one each; an executable that crashes or fails to build counts as
-# a failure; each e2e scenario and the fuzz run count one. Exits non-zero on any failure.
+# a failure; each e2e scenario and the fuzz run count one. A scenario that cannot check
+# here what it is for counts as skipped; one that passed only on its second run counts as
+# passed and is named as flaky on the last line. Exits non-zero on any failure.
 # Environment: FUZZ_SECONDS (default 45).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +21,7 @@ started=$(date +%s)
 passed=0
 failed=0
 skipped=0
+flaky=()
 summary=()
 
 say() { printf '%s\n' "$*"; }
@@ -221,11 +224,21 @@ if [[ -n "$(ls tests/e2e/*.py 2>/dev/null)" ]]; then
     python3 tools/driver/run_e2e.py --program build/program --prefix "$WINEPREFIX" \
       --out build/e2e --display "$DISPLAY" --keep-server --results "$results" 2>&1 | tee "$logs/e2e.log"
     if [[ -f $results ]]; then
-      e2e_passed=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["passed"])' "$results")
-      e2e_failed=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["failed"])' "$results")
+      read -r e2e_passed e2e_failed e2e_skipped e2e_flaky < <(python3 -c '
+import json, sys
+r = json.load(open(sys.argv[1]))
+print(r["passed"], r["failed"], r["skipped"], ",".join(r["flaky"]) or "-")' "$results")
       passed=$((passed + e2e_passed))
       failed=$((failed + e2e_failed))
-      record "e2e: $e2e_passed passed, $e2e_failed failed (screenshots: build/e2e/screenshots)"
+      skipped=$((skipped + e2e_skipped))
+      e2e_line="e2e: $e2e_passed passed, $e2e_failed failed"
+      [[ $e2e_skipped -gt 0 ]] && e2e_line+=", $e2e_skipped skipped"
+      if [[ $e2e_flaky != - ]]; then
+        IFS=, read -r -a e2e_flaky_names <<<"$e2e_flaky"
+        flaky+=("${e2e_flaky_names[@]}")
+        e2e_line+=", ${#e2e_flaky_names[@]} flaky (${e2e_flaky//,/, })"
+      fi
+      record "$e2e_line (screenshots: build/e2e/screenshots)"
     else
       fail_step "e2e runner" "$logs/e2e.log"
     fi
@@ -274,9 +287,11 @@ if [[ $((passed + failed)) -eq 0 ]]; then
   failed=1
   say "   no test ran"
 fi
-if [[ $skipped -gt 0 ]]; then
-  say "$passed passed, $failed failed, $skipped skipped"
-else
-  say "$passed passed, $failed failed"
+totals="$passed passed, $failed failed"
+[[ $skipped -gt 0 ]] && totals+=", $skipped skipped"
+if [[ ${#flaky[@]} -gt 0 ]]; then
+  names=$(printf ', %s' "${flaky[@]}")
+  totals+=", ${#flaky[@]} flaky (${names:2})"
 fi
+say "$totals"
 [[ $failed -eq 0 ]]

@@ -4,8 +4,12 @@
 Each scenario is one file tests/e2e/NN_name.py with a function run(e) that gets an
 E2E object (below): it starts the program, drives it with keys and clicks from this
 separate process, answers its boxes, takes screenshots and checks what it sees.
-A scenario passes when run() returns and fails on any exception. Screenshots are
-kept in OUT/screenshots/ (build/e2e/screenshots/), each scenario's files in OUT/work/NAME/.
+A scenario passes when run() returns and fails on any exception; one that cannot
+check what it is for here (a tool it needs is missing) calls e.skip(reason) and is
+counted as skipped, neither passed nor failed. A failed scenario is run once more; a
+pass on that second run counts as a pass and is reported as flaky, with its name, in
+the totals. Screenshots are kept in OUT/screenshots/ (build/e2e/screenshots/), each
+scenario's files in OUT/work/NAME/.
 
 Usage: run_e2e.py [--program DIR] [--prefix DIR] [--out DIR] [--display :N]
                   [--results FILE] [--keep-server] [SCENARIO ...]
@@ -32,6 +36,10 @@ from tavrix_driver import Display, DriverError, Screen, Wine, wait_exit, windows
 
 ROOT = Path(__file__).resolve().parents[2]
 MAIN_TITLE = r"^Orvane Tavrix 2\.7$"
+
+
+class ScenarioSkipped(Exception):
+    """Raised by E2E.skip: the scenario cannot check here what it is for."""
 
 
 class E2E:
@@ -196,6 +204,10 @@ class E2E:
         if not condition:
             raise AssertionError(message)
 
+    def skip(self, reason: str) -> None:
+        """Ends the scenario as skipped: what it checks cannot be checked here."""
+        raise ScenarioSkipped(reason)
+
     def check_window_painted(self, window: int, label: str) -> Path:
         """Screenshot of one window, checked to show more than a blank or black area."""
         path = self.shot(label, window)
@@ -260,7 +272,8 @@ def clean_trash(work: Path) -> None:
 
 
 def run_one(path: Path, name: str, out: Path, program: Path, wine, screen):
-    """Runs one scenario in a fresh work folder: (ok, message, seconds)."""
+    """Runs one scenario in a fresh work folder: (status, message, seconds), the
+    status "pass", "fail" or "skip"."""
     work = out / "work" / name
     if work.exists():
         shutil.rmtree(work)
@@ -272,9 +285,11 @@ def run_one(path: Path, name: str, out: Path, program: Path, wine, screen):
         e = E2E(name, program, wine, screen, work)
         signal.alarm(int(getattr(module, "TIMEOUT", 240)))
         module.run(e)
-        ok, message = True, ""
+        status, message = "pass", ""
+    except ScenarioSkipped as exc:
+        status, message = "skip", str(exc)
     except Exception as exc:  # a scenario's failure of any kind
-        ok = False
+        status = "fail"
         message = f"{type(exc).__name__}: {exc}"
         (work / "failure.txt").write_text(traceback.format_exc())
         try:
@@ -286,7 +301,7 @@ def run_one(path: Path, name: str, out: Path, program: Path, wine, screen):
         if e is not None:
             e.close()
         clean_trash(work)
-    return ok, message, time.monotonic() - started
+    return status, message, time.monotonic() - started
 
 
 def main() -> int:
@@ -322,33 +337,50 @@ def main() -> int:
             name = path.stem
             # A desktop under Wine on a loaded machine now and then loses a key
             # or a window; a scenario that fails is run once more, and a pass on
-            # the second run is reported as such.
+            # the second run counts as a pass that is reported as flaky.
+            first = ""
             for attempt in (1, 2):
-                ok, message, seconds = run_one(path, name, out, program, wine, screen)
-                if ok or attempt == 2:
+                status, message, seconds = run_one(path, name, out, program, wine, screen)
+                if status != "fail" or attempt == 2:
                     break
+                first = message
                 print(f"e2e: RETRY {name} after {message}", flush=True)
-            results.append({"name": name, "ok": ok, "message": message, "seconds": round(seconds, 1),
-                            "attempts": attempt})
-            note = "  (passed on the second run)" if ok and attempt == 2 else ""
-            print(f"e2e: {'PASS' if ok else 'FAIL'} {name} ({seconds:.1f} s){'  ' + message if message else ''}"
+            flaky = status == "pass" and attempt == 2
+            results.append({"name": name, "status": status, "ok": status == "pass", "flaky": flaky,
+                            "message": message, "first_failure": first if flaky else "",
+                            "seconds": round(seconds, 1), "attempts": attempt})
+            note = f"  (FLAKY: passed on the second run; the first failed with {first})" if flaky else ""
+            print(f"e2e: {status.upper()} {name} ({seconds:.1f} s){'  ' + message if message else ''}"
                   f"{note}", flush=True)
     except Exception as exc:
-        results.append({"name": "e2e-setup", "ok": False, "message": f"{type(exc).__name__}: {exc}",
-                        "seconds": 0})
+        results.append({"name": "e2e-setup", "status": "fail", "ok": False, "flaky": False,
+                        "message": f"{type(exc).__name__}: {exc}", "seconds": 0})
         print(f"e2e: FAIL setup  {type(exc).__name__}: {exc}", flush=True)
     finally:
         if wine is not None and not opts.keep_server:
             wine.stop_server()
         display.stop()
 
-    passed = sum(r["ok"] for r in results)
-    failed = len(results) - passed
+    passed = sum(r["status"] == "pass" for r in results)
+    failed = sum(r["status"] == "fail" for r in results)
+    skipped = sum(r["status"] == "skip" for r in results)
+    flaky = [r["name"] for r in results if r["flaky"]]
     if opts.results:
         Path(opts.results).write_text(json.dumps(
-            {"passed": passed, "failed": failed, "scenarios": results}, ensure_ascii=False, indent=1))
-    print(f"e2e: {passed} passed, {failed} failed; screenshots in {shots}")
+            {"passed": passed, "failed": failed, "skipped": skipped, "flaky": flaky, "scenarios": results},
+            ensure_ascii=False, indent=1))
+    print(f"e2e: {totals(passed, failed, skipped, flaky)}; screenshots in {shots}")
     return 0 if failed == 0 else 1
+
+
+def totals(passed: int, failed: int, skipped: int, flaky: list[str]) -> str:
+    """"N passed, N failed", with the skipped and the flaky ones when there are any."""
+    text = f"{passed} passed, {failed} failed"
+    if skipped:
+        text += f", {skipped} skipped"
+    if flaky:
+        text += f", {len(flaky)} flaky ({', '.join(flaky)})"
+    return text
 
 
 if __name__ == "__main__":
