@@ -172,14 +172,22 @@ say "== starting Xvfb and the Wine prefixes"
 if start_display; then
   display_ok=1
   (
-    python3 tools/driver/tavrix_driver.py prepare --prefix "$WINEPREFIX" --display "$DISPLAY" || exit 1
     # The prefixes of the other e2e lanes, whose scenarios run on displays of their
-    # own: made now, their servers ended (a lane starts its own).
+    # own, are made at the same time and their servers ended (a lane starts its own).
+    lanes=()
     for ((lane = 2; lane <= e2e_jobs; lane++)); do
-      WINEPREFIX=$WINEPREFIX-lane$lane python3 tools/driver/tavrix_driver.py prepare \
-        --prefix "$WINEPREFIX-lane$lane" --display "$DISPLAY" || exit 1
-      WINEPREFIX=$WINEPREFIX-lane$lane timeout 60 wineserver -k
-      WINEPREFIX=$WINEPREFIX-lane$lane timeout 60 wineserver -w
+      (
+        export WINEPREFIX=$WINEPREFIX-lane$lane
+        python3 tools/driver/tavrix_driver.py prepare --prefix "$WINEPREFIX" --display "$DISPLAY" || exit 1
+        timeout 60 wineserver -k
+        timeout 60 wineserver -w
+        exit 0
+      ) &
+      lanes+=($!)
+    done
+    python3 tools/driver/tavrix_driver.py prepare --prefix "$WINEPREFIX" --display "$DISPLAY" || exit 1
+    for pid in "${lanes[@]}"; do
+      wait "$pid" || exit 1
     done
   ) >"$logs/wineprefix.log" 2>&1 </dev/null &
   prefix_pid=$!
