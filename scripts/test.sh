@@ -152,7 +152,10 @@ start_display() {
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$logs/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 1 100); do
-      if [[ -e /tmp/.X11-unix/X$n ]] && DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
+      # Another Xvfb started at the same moment may have got the number: the
+      # display is ours only when its lock names our server.
+      if [[ -e /tmp/.X11-unix/X$n ]] && [[ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" == "$xvfb_pid" ]] &&
+        DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
         export DISPLAY=":$n"
         return 0
       fi

@@ -61,6 +61,14 @@ class Display:
         except subprocess.TimeoutExpired:
             return False
 
+    @staticmethod
+    def locked_by(n: int) -> int | None:
+        """The pid of the X server that holds display :n (its lock file), if any."""
+        try:
+            return int(Path(f"/tmp/.X{n}-lock").read_text().strip())
+        except (OSError, ValueError):
+            return None
+
     def start(self) -> "Display":
         if self.name:
             return self
@@ -74,7 +82,10 @@ class Display:
             )
             deadline = time.monotonic() + 15
             while time.monotonic() < deadline and proc.poll() is None:
-                if Path(f"/tmp/.X11-unix/X{n}").exists() and self.reachable(f":{n}"):
+                # Another Xvfb started at the same moment may have got the number:
+                # the display is ours only when the lock names our server.
+                if Path(f"/tmp/.X11-unix/X{n}").exists() and self.reachable(f":{n}") \
+                        and self.locked_by(n) == proc.pid:
                     self.name, self._xvfb = f":{n}", proc
                     return self
                 time.sleep(0.1)
