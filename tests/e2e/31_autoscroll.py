@@ -65,7 +65,7 @@ def run(e):
 
     # The button stops it.
     x.click_button(e, insp, x.BTN_SCROLL)
-    time.sleep(0.3)
+    e.wait_idle(proc)
     stopped_at = x.MainWindow(insp).row
     time.sleep(3 * INTERVAL / 1000)
     e.check(x.MainWindow(insp).row == stopped_at, "auto-scroll went on after the button stopped it")

@@ -326,7 +326,18 @@ def wait_box(e, inspector: Inspector, title: str, cls: str | None = MESSAGE_CLAS
 def activate(e, rect) -> None:
     """Makes a window the active one as a user does: a click on its caption."""
     click(e, rect[0] + 60, rect[1] + 9)
-    time.sleep(0.3)
+    settle(e)
+
+
+def settle(e, window: int | None = None) -> None:
+    """Waits until the program that shows the window under the pointer (or the X
+    window given) has handled its input and painted (see E2E.wait_idle); where no
+    program's window is there, waits 0.3 s."""
+    if window is None:
+        out = e.screen.xdotool("getmouselocation", "--shell")
+        window = int(dict(line.split("=", 1) for line in out.split() if "=" in line).get("WINDOW", 0))
+    if not window or e.wine.wait_idle([window]) is None:
+        time.sleep(0.3)
 
 
 def close_group_folders(e, inspector: Inspector, wait: float = 0) -> int:
@@ -569,13 +580,8 @@ def wait_for(what, probe, timeout: float = 15, interval: float = 0.3):
 # ------------------------------------------------------------------ mouse
 
 def click(e, px: int, py: int, double: bool = False) -> None:
-    """Clicks at a screen point. (`xdotool mousemove --sync` waits for a motion that
-    never comes when the pointer is already there, for seconds: such a move is skipped.)"""
-    out = e.screen.xdotool("getmouselocation", "--shell")
-    loc = dict(line.split("=", 1) for line in out.split() if "=" in line)
-    if (int(loc.get("X", -1)), int(loc.get("Y", -1))) != (px, py):
-        e.screen.xdotool("mousemove", "--sync", px, py)
-    e.screen.xdotool("click", *(["--repeat", 2, "--delay", 80] if double else []), 1)
+    """Clicks at a screen point."""
+    e.screen.click(px, py, double=double)
 
 
 # ------------------------------------------------------------------ typing
@@ -785,6 +791,29 @@ class path_first:
         return False
 
 
+def prefix_programs(e, exe_name: str) -> list[int]:
+    """Pids of the programs of that name (any, not only those a scenario starts)
+    running in the prefix."""
+    mark = b"WINEPREFIX=" + str(e.wine.prefix).encode() + b"\0"
+    found = []
+    for d in Path("/proc").iterdir():
+        if not d.name.isdigit():
+            continue
+        try:
+            cmd = (d / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
+            if mark in (d / "environ").read_bytes() and exe_name.lower() in cmd.lower():
+                found.append(int(d.name))
+        except OSError:
+            continue
+    return found
+
+
+def wait_programs_end(e, exe_name: str, timeout: float = 15) -> None:
+    """Waits until no program of that name runs in the prefix (what the program
+    started has done its work)."""
+    wait_for(f"{exe_name} to end", lambda: not prefix_programs(e, exe_name), timeout=timeout, interval=0.1)
+
+
 def kill_tree_by_name(e, exe_name: str) -> None:
     """Ends the prefix's programs of that name (programs this scenario started)."""
     import signal
@@ -877,6 +906,13 @@ class PdfPrinter:
         r = subprocess.run(["pdfinfo", str(pdf)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         m = re.search(r"^Pages:\s*(\d+)", r.stdout.decode(errors="replace"), re.M)
         return m.group(1) if m else "?"
+
+    def pending(self) -> list[str]:
+        """The scheduler's jobs not done yet: one line each."""
+        r = subprocess.run(["lpstat", "-o", "PDF"], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if r.returncode != 0:
+            raise DriverError("the print scheduler does not answer: " + r.stderr.decode(errors="replace"))
+        return r.stdout.decode(errors="replace").splitlines()
 
     def jobs(self) -> list[str]:
         """The scheduler's jobs, finished ones included: one line each."""
