@@ -482,6 +482,55 @@ def centre(c: dict) -> tuple[int, int]:
     return (r[0] + r[2]) // 2, (r[1] + r[3]) // 2
 
 
+OPEN_DIALOG = r"^(Open|Открыть)$"
+
+
+def browse_then_enter(e, inspector: Inspector, proc, title: str, chosen: str, shown: str) -> None:
+    """The "..." button of a properties dialog `title` and the Enter a keyboard user
+    presses next. "..." and Cancel in its file dialog: the focus stays on "...", so
+    Enter opens the file dialog again (closed with Escape). "..." and the file
+    `chosen` typed into the file dialog: the dialog's edit shows `shown`, the focus
+    has gone to "&Принять", so Enter accepts and the dialog closes."""
+    def dots():
+        click(e, *centre(child(box(inspector, title), "Button", "...")))
+        e.screen.wait_window(OPEN_DIALOG, timeout=20, proc=proc)
+        time.sleep(0.5)
+
+    def enter_reopens() -> bool:
+        e.screen.key("Return")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if e.screen.windows(OPEN_DIALOG):
+                return True
+            if not e.screen.windows(title):
+                return False
+            time.sleep(0.25)
+        return False
+
+    dots()
+    e.screen.key("Escape")
+    e.screen.wait_no_window(OPEN_DIALOG, timeout=20)
+    time.sleep(0.4)
+    reopened = enter_reopens()
+    e.shot("enter-after-cancel")
+    e.check(reopened and e.screen.windows(title), "Enter after Cancel in the file dialog did not open it again")
+    e.screen.key("Escape")
+    e.screen.wait_no_window(OPEN_DIALOG, timeout=20)
+
+    dots()
+    select_all_and_type(e, "")
+    type_checked(e, inspector, OPEN_DIALOG, chosen)
+    e.shot("file-chosen")
+    e.screen.key("Return")
+    e.screen.wait_no_window(OPEN_DIALOG, timeout=20)
+    wait_for(f"the edit to show {shown!r}", lambda: child(box(inspector, title), "Edit")["text"] == shown)
+    time.sleep(0.4)
+    e.shot("after-choice")
+    reopened = enter_reopens()
+    e.check(not reopened, "Enter after a file was chosen opened the file dialog again, not \"&Принять\"")
+    e.screen.wait_no_window(title, timeout=10)
+
+
 def check_painted(e, window: int, label: str):
     """A screenshot of one window (a dialog), checked to show more than a blank area."""
     path = e.shot(label, window)
