@@ -1,19 +1,15 @@
 #!/usr/bin/env bash
-# Fails when clang-format, with the repository's .clang-format, would change a
+# Fails when clang-format 14, with the repository's .clang-format, would change a
 # tracked .cpp or .h file; names each such file and how to mend it.
 # Usage: scripts/check-format.sh [FILE...]   (default: every tracked .cpp and .h)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-format=""
-for c in clang-format clang-format-14 clang-format-15 clang-format-16; do
-  if command -v "$c" >/dev/null 2>&1; then
-    format=$c
-    break
-  fi
-done
-if [[ -z $format ]]; then
-  echo "format check: clang-format is not installed (scripts/install-deps.sh installs clang)"
+# One version of clang-format, Debian 12's: another major version formats some
+# constructs otherwise, and the check would pass or fail by what a machine has.
+format=clang-format-14
+if ! command -v "$format" >/dev/null 2>&1; then
+  echo "format check: $format is not installed (scripts/install-deps.sh installs it)"
   exit 1
 fi
 

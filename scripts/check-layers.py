@@ -53,6 +53,7 @@ WINDOWS_ENTRY_FILES = {
     "tools/tvrtool/console_win32.cpp": "tvrtool's console output and arguments on Windows",
     "tests/perf/window_bench.cpp": "the window benchmark drives real windows",
     "tools/driver/wintype.c": "the driver's helper that types into Wine windows is a Windows program",
+    "tools/driver/waitidle.c": "the driver's helper that waits for a program under Wine to be idle is a Windows program",
 }
 # Folders whose every file may see them.
 WINDOWS_ENTRY_FOLDERS = {

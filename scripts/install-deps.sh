@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   make cmake g++ git python3
   mingw-w64
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   googletest libbenchmark-dev
   wine wine32:i386 wine64
   xvfb xdotool x11-utils imagemagick python3-xlib

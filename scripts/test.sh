@@ -7,8 +7,15 @@
 #   checks    the clang-format style of the sources, the layers of their includes, and
 #             the help pages against the program (scripts/check-help.py)
 # gtest cases count one each; an executable that crashes or fails to build counts as
-# a failure; each e2e scenario and the fuzz run count one. Exits non-zero on any failure.
-# Environment: FUZZ_SECONDS (default 45).
+# a failure; each e2e scenario and the fuzz run count one. A scenario that cannot check
+# here what it is for counts as skipped; one that passed only on its second run counts as
+# passed and is named as flaky on the last line. Exits non-zero on any failure.
+# Steps that do not depend on each other overlap: the three builds run at once, the Wine
+# prefix is made while they run, the native tests run while the Windows build goes on,
+# and the fuzz run goes on beside the tests under Wine (it takes one processor).
+# The end-to-end scenarios run E2E_JOBS at a time (default 3), each lane on a display and
+# a Wine prefix of its own (tools/driver/run_e2e.py --jobs).
+# Environment: FUZZ_SECONDS (default 45), E2E_JOBS (default 3).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,6 +27,7 @@ started=$(date +%s)
 passed=0
 failed=0
 skipped=0
+flaky=()
 summary=()
 
 say() { printf '%s\n' "$*"; }
@@ -34,13 +42,24 @@ fail_step() {  # NAME LOG
   fi
 }
 
-build() {  # KIND; 0 when it built
+declare -A build_pid=()
+start_build() {  # KIND: the build goes on in the background
   local log=$logs/build-$1.log
   say "== building $1"
   # No executable of an earlier build may stand in for one that fails to link now.
   rm -f build/"$1"/{tavrix_unit,tavrix_behaviour,tavrix_fuzz,tvrtool} \
     build/"$1"/{tavrix,tvrtool,tavrix_unit,tavrix_behaviour,tavrix_platform_tests}.exe
-  if scripts/build.sh "$1" --log "$log" --keep-going; then
+  (
+    scripts/build.sh "$1" --log "$log" --keep-going
+    echo $? >"$logs/build-$1.rc"
+  ) </dev/null &
+  build_pid[$1]=$!
+}
+
+build() {  # KIND: waits for the build started by start_build; 0 when it built
+  local log=$logs/build-$1.log
+  wait "${build_pid[$1]}"
+  if [[ "$(cat "$logs/build-$1.rc" 2>/dev/null)" == 0 ]]; then
     return 0
   fi
   failed=$((failed + 1))
@@ -80,6 +99,11 @@ count_gtest() {
   fi
 }
 
+# ------------------------------------------------------------------ the builds
+start_build native
+start_build win
+[[ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]] && start_build fuzz
+
 # ------------------------------------------------------------- source checks
 # Each counts as one test: the tree in the repository's clang-format style, and
 # every include keeping to the layers.
@@ -97,6 +121,82 @@ say "== checking the sources"
 source_check "format check" "$logs/check-format.log" scripts/check-format.sh
 source_check "layer check" "$logs/check-layers.log" python3 scripts/check-layers.py
 source_check "help check" "$logs/check-help.log" python3 scripts/check-help.py
+
+# ------------------------------------------------- Wine: one display, one server
+# Made while the builds run; the tests under Wine come after the Windows build.
+xvfb_pid=""
+prefix_pid=""
+wine_ready=0
+export WINEPREFIX=$root/build/wineprefix WINEARCH=win32 WINEDEBUG=-all
+# winemenubuilder would copy program groups into the desktop menus of the host.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" LANG=C.UTF-8 LC_ALL=C.UTF-8
+# Wine's recycle bin is the desktop's trash folder, which every desktop session
+# has. Wine makes it only inside an existing data folder (~/.local/share), and
+# without it a recycled file is deleted; a fresh machine may have no such folder.
+mkdir -p "${XDG_DATA_HOME:-$HOME/.local/share}/Trash/files" "${XDG_DATA_HOME:-$HOME/.local/share}/Trash/info"
+cleanup() {
+  [[ -n $prefix_pid ]] && wait "$prefix_pid" 2>/dev/null
+  if [[ $wine_ready -eq 1 ]]; then
+    timeout 60 wineserver -k >/dev/null 2>&1
+    timeout 60 wineserver -w >/dev/null 2>&1
+  fi
+  if [[ -n $xvfb_pid ]]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+}
+trap cleanup EXIT
+
+start_display() {
+  local n
+  for n in $(seq 170 269); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$logs/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 100); do
+      # Another Xvfb started at the same moment may have got the number: the
+      # display is ours only when its lock names our server.
+      if [[ -e /tmp/.X11-unix/X$n ]] && [[ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" == "$xvfb_pid" ]] &&
+        DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+  done
+  return 1
+}
+
+e2e_jobs=${E2E_JOBS:-3}
+display_ok=0
+say "== starting Xvfb and the Wine prefixes"
+if start_display; then
+  display_ok=1
+  (
+    # The prefixes of the other e2e lanes, whose scenarios run on displays of their
+    # own, are made at the same time and their servers ended (a lane starts its own).
+    lanes=()
+    for ((lane = 2; lane <= e2e_jobs; lane++)); do
+      (
+        export WINEPREFIX=$WINEPREFIX-lane$lane
+        python3 tools/driver/tavrix_driver.py prepare --prefix "$WINEPREFIX" --display "$DISPLAY" || exit 1
+        timeout 60 wineserver -k
+        timeout 60 wineserver -w
+        exit 0
+      ) &
+      lanes+=($!)
+    done
+    python3 tools/driver/tavrix_driver.py prepare --prefix "$WINEPREFIX" --display "$DISPLAY" || exit 1
+    for pid in "${lanes[@]}"; do
+      wait "$pid" || exit 1
+    done
+  ) >"$logs/wineprefix.log" 2>&1 </dev/null &
+  prefix_pid=$!
+fi
 
 # ------------------------------------------------------------------ native tests
 build native
@@ -143,49 +243,6 @@ if [[ -f build/program/tavrix.exe ]]; then
   fi
 fi
 
-# ---------------------------------------------- Wine: one display, one server
-xvfb_pid=""
-wine_ready=0
-export WINEPREFIX=$root/build/wineprefix WINEARCH=win32 WINEDEBUG=-all
-# winemenubuilder would copy program groups into the desktop menus of the host.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" LANG=C.UTF-8 LC_ALL=C.UTF-8
-# Wine's recycle bin is the desktop's trash folder, which every desktop session
-# has. Wine makes it only inside an existing data folder (~/.local/share), and
-# without it a recycled file is deleted; a fresh machine may have no such folder.
-mkdir -p "${XDG_DATA_HOME:-$HOME/.local/share}/Trash/files" "${XDG_DATA_HOME:-$HOME/.local/share}/Trash/info"
-cleanup() {
-  if [[ $wine_ready -eq 1 ]]; then
-    timeout 60 wineserver -k >/dev/null 2>&1
-    timeout 60 wineserver -w >/dev/null 2>&1
-  fi
-  if [[ -n $xvfb_pid ]]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-}
-trap cleanup EXIT
-
-start_display() {
-  local n
-  for n in $(seq 170 269); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$logs/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 100); do
-      if [[ -e /tmp/.X11-unix/X$n ]] && DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
-  done
-  return 1
-}
-
 win_tests=()
 for t in tavrix_unit tavrix_behaviour tavrix_platform_tests; do
   [[ -f build/win/$t.exe ]] && win_tests+=("$t")
@@ -193,15 +250,45 @@ done
 want_wine=0
 [[ ${#win_tests[@]} -gt 0 || -n "$(ls tests/e2e/*.py 2>/dev/null)" ]] && want_wine=1
 
+prefix_rc=1
+if [[ -n $prefix_pid ]]; then
+  wait "$prefix_pid"
+  prefix_rc=$?
+  prefix_pid=""
+fi
 if [[ $want_wine -eq 1 ]]; then
-  say "== starting Xvfb and the Wine prefix"
-  if ! start_display; then
+  if [[ $display_ok -eq 0 ]]; then
     fail_step "Xvfb" "$logs/xvfb.log"
-  elif ! python3 tools/driver/tavrix_driver.py prepare --prefix "$WINEPREFIX" --display "$DISPLAY" \
-      >"$logs/wineprefix.log" 2>&1; then
+  elif [[ $prefix_rc -ne 0 ]]; then
     fail_step "Wine prefix" "$logs/wineprefix.log"
   else
     wine_ready=1
+  fi
+elif [[ $prefix_rc -eq 0 ]]; then
+  wine_ready=1  # made: its server is ended at the end
+fi
+
+# ------------------------------------------------------------------------- fuzz
+# Started here, it runs beside the tests under Wine; its result is counted at the end.
+fuzz_pid=""
+fuzz_secs=${FUZZ_SECONDS:-45}
+if [[ -n ${build_pid[fuzz]:-} ]] && build fuzz; then
+  if [[ -x build/fuzz/tavrix_fuzz ]]; then
+    corpus=build/fuzz/corpus
+    mkdir -p "$corpus"
+    seeds=()
+    [[ -d fuzz/corpus ]] && seeds+=(fuzz/corpus)
+    [[ -f build/program/default.tvr ]] && cp build/program/default.tvr "$corpus/sample.tvr"
+    say "== fuzzing the list-file reader for $fuzz_secs s (beside the tests under Wine)"
+    (
+      ASAN_OPTIONS=detect_leaks=1 timeout $((fuzz_secs + 120)) build/fuzz/tavrix_fuzz \
+        -max_total_time="$fuzz_secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix=build/fuzz/ "$corpus" "${seeds[@]}" >"$logs/fuzz.log" 2>&1 </dev/null
+      echo $? >"$logs/fuzz.rc"
+    ) &
+    fuzz_pid=$!
+  else
+    fail_step "fuzz: no tavrix_fuzz built" "$logs/build-fuzz.log"
   fi
 fi
 
@@ -220,14 +307,24 @@ if [[ -n "$(ls tests/e2e/*.py 2>/dev/null)" ]]; then
   if [[ $wine_ready -eq 1 ]]; then
     say "== running the end-to-end scenarios"
     results=$logs/e2e.json
-    python3 tools/driver/run_e2e.py --program build/program --prefix "$WINEPREFIX" \
+    python3 tools/driver/run_e2e.py --program build/program --prefix "$WINEPREFIX" --jobs "$e2e_jobs" \
       --out build/e2e --display "$DISPLAY" --keep-server --results "$results" 2>&1 | tee "$logs/e2e.log"
     if [[ -f $results ]]; then
-      e2e_passed=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["passed"])' "$results")
-      e2e_failed=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["failed"])' "$results")
+      read -r e2e_passed e2e_failed e2e_skipped e2e_flaky < <(python3 -c '
+import json, sys
+r = json.load(open(sys.argv[1]))
+print(r["passed"], r["failed"], r["skipped"], ",".join(r["flaky"]) or "-")' "$results")
       passed=$((passed + e2e_passed))
       failed=$((failed + e2e_failed))
-      record "e2e: $e2e_passed passed, $e2e_failed failed (screenshots: build/e2e/screenshots)"
+      skipped=$((skipped + e2e_skipped))
+      e2e_line="e2e: $e2e_passed passed, $e2e_failed failed"
+      [[ $e2e_skipped -gt 0 ]] && e2e_line+=", $e2e_skipped skipped"
+      if [[ $e2e_flaky != - ]]; then
+        IFS=, read -r -a e2e_flaky_names <<<"$e2e_flaky"
+        flaky+=("${e2e_flaky_names[@]}")
+        e2e_line+=", ${#e2e_flaky_names[@]} flaky (${e2e_flaky//,/, })"
+      fi
+      record "$e2e_line (screenshots: build/e2e/screenshots)"
     else
       fail_step "e2e runner" "$logs/e2e.log"
     fi
@@ -236,31 +333,16 @@ if [[ -n "$(ls tests/e2e/*.py 2>/dev/null)" ]]; then
   fi
 fi
 
-# ------------------------------------------------------------------------- fuzz
-if [[ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]]; then
-  if build fuzz; then
-    if [[ -x build/fuzz/tavrix_fuzz ]]; then
-      corpus=build/fuzz/corpus
-      mkdir -p "$corpus"
-      seeds=()
-      [[ -d fuzz/corpus ]] && seeds+=(fuzz/corpus)
-      [[ -f build/program/default.tvr ]] && cp build/program/default.tvr "$corpus/sample.tvr"
-      log=$logs/fuzz.log
-      secs=${FUZZ_SECONDS:-45}
-      say "== fuzzing the list-file reader for $secs s"
-      (ASAN_OPTIONS=detect_leaks=1 timeout $((secs + 120)) build/fuzz/tavrix_fuzz \
-        -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix=build/fuzz/ "$corpus" "${seeds[@]}") >"$log" 2>&1
-      rc=$?
-      if [[ $rc -eq 0 ]]; then
-        passed=$((passed + 1))
-        record "fuzz: passed ($(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in $secs s)"
-      else
-        fail_step "fuzz (exit code $rc; crash inputs in build/fuzz/)" "$log"
-      fi
-    else
-      fail_step "fuzz: no tavrix_fuzz built" "$logs/build-fuzz.log"
-    fi
+# ------------------------------------------------------------------ fuzz result
+if [[ -n $fuzz_pid ]]; then
+  wait "$fuzz_pid"
+  rc=$(cat "$logs/fuzz.rc" 2>/dev/null || echo 1)
+  log=$logs/fuzz.log
+  if [[ $rc -eq 0 ]]; then
+    passed=$((passed + 1))
+    record "fuzz: passed ($(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs in $fuzz_secs s)"
+  else
+    fail_step "fuzz (exit code $rc; crash inputs in build/fuzz/)" "$log"
   fi
 fi
 
@@ -276,9 +358,11 @@ if [[ $((passed + failed)) -eq 0 ]]; then
   failed=1
   say "   no test ran"
 fi
-if [[ $skipped -gt 0 ]]; then
-  say "$passed passed, $failed failed, $skipped skipped"
-else
-  say "$passed passed, $failed failed"
+totals="$passed passed, $failed failed"
+[[ $skipped -gt 0 ]] && totals+=", $skipped skipped"
+if [[ ${#flaky[@]} -gt 0 ]]; then
+  names=$(printf ', %s' "${flaky[@]}")
+  totals+=", ${#flaky[@]} flaky (${names:2})"
 fi
+say "$totals"
 [[ $failed -eq 0 ]]

@@ -183,8 +183,7 @@ def scenario(e):
     # 3. Second start: nothing asked, the window where it was left, the default list shown.
     proc = e.start_tavrix(exe=program / "tavrix.exe", cwd=e.work)
     main = e.wait_main_window(proc)
-    time.sleep(1.5)
-    titles = e.screen.visible_titles()
+    titles = e.wait_idle(proc)
     e.check(not any(tt in ("Confirm", "About...", "Error", "Warning") for tt in titles),
             f"the second start asked something: {titles}")
     second = x.MainWindow(insp, rows=3)

@@ -100,8 +100,8 @@ def run(e):
     e.shot("keep-file-question")
     x.press(e, q, "&No")
     x.wait_for("the draft's file to be deleted", lambda: not scratch.exists(), timeout=10)
-    time.sleep(0.5)
-    e.check(not e.screen.windows(r"^Orvane Tavrix$"), "a message came after deleting the file")
+    shown = e.wait_idle(proc)
+    e.check("Orvane Tavrix" not in shown, f"a message came after deleting the file: {shown}")
     m = x.MainWindow(insp, rows=len(records) + 1)
     e.check(m.count == len(records) and m.row == 2 and tuple(m.cells(1)) == records[2],
             f"after Remove: {m.count} rows, row {m.row} current, showing {m.cells(1)!r}")

@@ -207,9 +207,9 @@ def run(e):
         e.shot("print-message")
         x.press(e, b, "OK")
         wait_gone(insp, b["window"]["hwnd"])
-    deadline = time.monotonic() + 5
-    while time.monotonic() < deadline and not marker.exists():
-        time.sleep(0.5)
+    # A batch file that was run would have been started by now, in a command processor.
+    e.wait_idle(proc)
+    x.wait_programs_end(e, "cmd.exe")
     f.check(not marker.exists(), "Print ran the batch file: its marker file was written")
 
     # Remove with the toolbar button, Yes, then Escape at the question about the file.
@@ -221,9 +221,9 @@ def run(e):
     e.shot("keep-file-question")
     e.screen.answer(r"^Confirm$", "Escape", proc=proc)
     m = wait_rows(insp, len(first) - 1)
-    time.sleep(0.5)
+    shown = e.wait_idle(proc)
     f.check(report.exists(), "Escape at \"Оставить файл\" deleted the file")
-    f.check(not e.screen.windows(r"^Orvane Tavrix$"), "a message came after Escape")
+    f.check("Orvane Tavrix" not in shown, f"a message came after Escape: {shown}")
     f.check(m.row == 1 and tuple(m.cells(0)) == first[1], f"after Remove row {m.row} shows {m.cells(0)!r}")
     f.check(m.fields == first[1], f"after Remove the editor panel shows {m.fields!r}, not {first[1]!r}")
     e.check_window_painted(e.wait_main_window(proc, 5), "after-escape")
@@ -238,9 +238,9 @@ def run(e):
     x.click(e, *close_box_point(q))
     wait_gone(insp, q["window"]["hwnd"])
     m = wait_rows(insp, len(first) - 2)
-    time.sleep(0.5)
+    shown = e.wait_idle(proc)
     f.check(reference.exists(), "closing \"Оставить файл\" with its close box deleted the file")
-    f.check(not e.screen.windows(r"^Orvane Tavrix$"), "a message came after the close box")
+    f.check("Orvane Tavrix" not in shown, f"a message came after the close box: {shown}")
 
     # Remove the second row, keep its file; Enter then writes the panel into the record
     # that moved up: it must hold that record's own texts.
@@ -261,7 +261,7 @@ def run(e):
     e.check(m.button(x.BTN_CHANGE)["enabled"] == 1, "Change is disabled after Remove")
     focus_main(e, insp)
     e.screen.key("Return")
-    time.sleep(0.5)
+    e.wait_idle(proc)
     save(e, insp, list1)
     saved = x.read_list(list1)["records"]
     f.check(saved == left, f"Remove then Enter saved {saved!r}, expected {left!r}")
@@ -305,7 +305,7 @@ def run(e):
     e.shot("keep-file-question-list-folders")
     e.screen.answer(r"^Confirm$", "alt+n", proc=proc)
     m = wait_rows(insp, len(second) - 1)
-    time.sleep(0.5)
+    e.wait_idle(proc)
     gone = not act.exists()
     f.check(gone, "No at \"Оставить файл\" left the list's own document on disk")
     f.check(decoy.exists(), "No at \"Оставить файл\" deleted the program's template\\akt.txt")

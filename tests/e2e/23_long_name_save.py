@@ -5,7 +5,6 @@ is left beside the list. The list's own file name is long too, so that a
 temporary name longer than it would be too long for the file system."""
 
 import sys
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -73,9 +72,9 @@ def run(e):
     e.screen.key("ctrl+s")
     x.wait_for("the end of the save", lambda: e.screen.windows(r"^Error$") or
                x.MainWindow(insp).button(x.BTN_SAVE)["enabled"] == 0, timeout=20)
-    time.sleep(1.0)  # an error box would be up by now
+    shown = e.wait_idle(proc)  # an error box would be up by now
     e.shot("saved")
-    e.check(not e.screen.windows(r"^Error$"), "an error box came up at the save")
+    e.check("Error" not in shown, f"an error box came up at the save: {shown}")
     e.check(x.MainWindow(insp).button(x.BTN_SAVE)["enabled"] == 0, "Save is still enabled after the save")
     e.check(lst.stat().st_mtime_ns != before, "the file was not written")
     saved = x.read_list(lst)["records"]

@@ -107,7 +107,7 @@ class Keys:
     def opens(self, title, what, timeout=10):
         try:
             w = self.e.screen.wait_window(title, timeout=timeout, proc=self.proc)
-            time.sleep(0.3)  # let it paint
+            x.settle(self.e, w)  # painted
             return w
         except DriverError:
             raise AssertionError(f"{what}: no window {title!r} came "
@@ -188,7 +188,7 @@ def main_window(e, k):
     for keys, title, what in table:
         to_main(e, k)
         k.press(keys[0])
-        time.sleep(0.3)
+        e.wait_idle(k.proc)  # the menu is open
         k.press(keys[1])
         k.opens(title, what)
         k.press("Escape")
@@ -201,7 +201,7 @@ def program_properties(e, k):
     def open_it():
         to_main(e, k)
         k.press("alt+Cyrillic_pe")
-        time.sleep(0.3)
+        e.wait_idle(k.proc)  # the menu is open
         k.press("Cyrillic_es")
         return k.opens(PROG, "the program properties")
 
@@ -255,7 +255,7 @@ def list_properties(e, k):
     def open_it():
         to_main(e, k)
         k.press("alt+Cyrillic_de")
-        time.sleep(0.3)
+        e.wait_idle(k.proc)  # the menu is open
         k.press("Cyrillic_ve")
         return k.opens(LISTP, "the list properties")
 
@@ -332,7 +332,7 @@ def about_box(e, k):
     def open_it():
         to_main(e, k)
         k.press("alt+question")
-        time.sleep(0.3)
+        e.wait_idle(k.proc)  # the menu is open
         k.press("Cyrillic_o")
         return k.opens(ABOUT, "the About box")
 

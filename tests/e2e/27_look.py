@@ -80,7 +80,11 @@ def differing_pixels(a, b) -> int:
 
 def settled_shot(e, label, window=None):
     """A screenshot taken once two in a row agree (the window finished painting)."""
-    time.sleep(1.0)
+    shown = [window] if window is not None else e.screen.windows(x.MAIN_TITLE)
+    if shown:
+        x.settle(e, shown[-1])
+    else:
+        time.sleep(1.0)
     prev = e.shot(label, window)
     for _ in range(10):
         time.sleep(0.5)

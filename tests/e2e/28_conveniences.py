@@ -120,8 +120,8 @@ def run(e):
     trashed = trash_files() / scratch.name
     e.check(trashed.exists(), f"the draft's file is not in the recycle bin ({trashed})")
     e.check(trashed.read_bytes() == "черновик\r\n".encode("cp1251"), "the recycled file is not whole")
-    time.sleep(0.5)
-    e.check(not e.screen.windows(r"^Orvane Tavrix$"), "a message came after recycling the file")
+    shown = e.wait_idle(proc)
+    e.check("Orvane Tavrix" not in shown, f"a message came after recycling the file: {shown}")
     trashed.unlink()
     info = trash_files().parent / "info" / (scratch.name + ".trashinfo")
     e.check(info.exists(), f"the recycle bin has no note to restore the file from ({info})")

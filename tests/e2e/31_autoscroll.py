@@ -41,9 +41,11 @@ def check_steps(e, seen, first_row):
         options = RECORDS[row - 1:row + 1]
         e.check(len(fields) == 3 and all(f in [r[k] for r in options] for k, f in enumerate(fields)),
                 f"row {row} is current but the panel shows {fields!r}")
-        # (before the first tick the row clicked is current wherever the view stands)
+        # (before the first tick the row clicked is current wherever the view stands;
+        # the top row is read after the current row, so a tick between the two
+        # reads shows the next row at the top)
         if row != first_row and row <= len(RECORDS) - per + 1:
-            e.check(top == row, f"row {row} is current but row {top} is at the top of the view")
+            e.check(top in (row, row + 1), f"row {row} is current but row {top} is at the top of the view")
     # Every row in between was selected in turn: about one row per interval.
     changes = [(t, r) for (t, r, *_), (_, prev, *_) in zip(seen[1:], seen) if r != prev]
     if len(changes) >= 3:
@@ -65,7 +67,7 @@ def run(e):
 
     # The button stops it.
     x.click_button(e, insp, x.BTN_SCROLL)
-    time.sleep(0.3)
+    e.wait_idle(proc)
     stopped_at = x.MainWindow(insp).row
     time.sleep(3 * INTERVAL / 1000)
     e.check(x.MainWindow(insp).row == stopped_at, "auto-scroll went on after the button stopped it")

@@ -1,7 +1,8 @@
 """Program properties as a user sets them: "&Правка" → "&Свойства программы...",
 the speed moved on the track bar and another default list typed in, "&Принять";
 after a restart the new default list is loaded, the registry holds `int` and
-`deffile`, and the dialog shows both again."""
+`deffile`, and the dialog shows both again. A list chosen with "..." is accepted
+by the Enter that follows; after Cancel in the file dialog Enter opens it again."""
 
 import sys
 import time
@@ -66,4 +67,12 @@ def run(e):
     e.shot("after-restart")
     e.screen.key("Escape")
     e.screen.wait_no_window(PROPS, timeout=10)
+
+    # Another default list chosen with "..." and accepted with Enter.
+    chosen = e.work / "Выбранный список.tvr"
+    chosen.write_bytes(x.list_bytes(RECORDS[1:]))
+    open_props(e, insp, proc)
+    x.browse_then_enter(e, insp, proc, PROPS, e.wine_path(chosen), e.wine_path(chosen))
     x.close_program(e, proc, insp)
+    values = x.hklm_view(e, r"HKLM\SOFTWARE\Orvane\Tavrix\Program")
+    e.check(values["deffile"] == ("REG_SZ", e.wine_path(chosen)), f"deffile is {values['deffile']!r} after \"...\"")

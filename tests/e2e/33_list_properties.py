@@ -1,7 +1,9 @@
 """List properties as a user sets them: "&Документ" → "С&войства списка...", the
 record count shown, "Не определять" cleared and the documents' folder typed in,
 "&Принять"; the list counts as changed, a record with a bare file name now opens
-from that folder (Notepad shows the file), and the save keeps the folder."""
+from that folder (Notepad shows the file), and the save keeps the folder. A folder
+chosen with "..." is accepted by the Enter that follows; after Cancel in the file
+dialog Enter opens it again."""
 
 import re
 import sys
@@ -75,4 +77,21 @@ def run(e):
     header = x.read_list(lst)["header"]
     e.check(header["MAINDIR"] == e.wine_path(archive) + "\\" and header["DEFDIR"] == "2026",
             f"the saved list has MAINDIR {header['MAINDIR']!r}, DEFDIR {header['DEFDIR']!r}")
+
+    # Another folder chosen with "..." (the folder of the file picked) and accepted with Enter.
+    (archive / "2027").mkdir()
+    (archive / "2027" / "opis.txt").write_bytes(TEXT.encode("cp1251"))
+    folder = e.wine_path(archive / "2027")
+    x.menu(e, insp, x.MENU_DOCUMENT, x.ITEM_LIST_PROPERTIES)
+    e.screen.wait_window(PROPS, timeout=15, proc=proc)
+    time.sleep(0.4)
+    x.click(e, *x.centre(x.child(x.box(insp, PROPS), "Button", "Не определять")))
+    x.wait_for("\"...\" to be enabled", lambda: x.child(x.box(insp, PROPS), "Button", "...")["enabled"] == 1)
+    x.browse_then_enter(e, insp, proc, PROPS, folder + "\\opis.txt", folder + "\\")
+    x.wait_for("Save to be enabled", lambda: x.MainWindow(insp).button(x.BTN_SAVE)["enabled"] == 1)
+    e.screen.key("ctrl+s")
+    x.wait_for("Save to be disabled", lambda: x.MainWindow(insp).button(x.BTN_SAVE)["enabled"] == 0)
+    header = x.read_list(lst)["header"]
+    e.check(header["MAINDIR"] == folder + "\\" and header["DEFDIR"] == "",
+            f"after \"...\" the saved list has MAINDIR {header['MAINDIR']!r}, DEFDIR {header['DEFDIR']!r}")
     x.close_program(e, proc, insp)

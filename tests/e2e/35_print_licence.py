@@ -2,7 +2,7 @@
 print dialog confirmed; the job goes to a PDF printer (CUPS with cups-pdf, on a
 private scheduler of the scenario's own) and the PDF holds the licence text in one
 job titled "License". Where CUPS or cups-pdf is not installed there is no printer
-to print to: the scenario says so and checks nothing."""
+to print to: the scenario is skipped."""
 
 import os
 import shutil
@@ -21,9 +21,8 @@ LICENCE = r"^License$"
 def run(e):
     printer = x.PdfPrinter.make(e)
     if printer is None:
-        print("e2e: 35_print_licence: no PDF printer can be set up here (needs cupsd, lpadmin, "
-              "the cups-pdf backend, ghostscript and pdftotext): nothing printed, nothing checked", flush=True)
-        return
+        e.skip("no PDF printer can be set up here (needs cupsd, lpadmin, the cups-pdf backend, "
+               "ghostscript and pdftotext)")
     try:
         scenario(e, printer)
     finally:
@@ -57,7 +56,10 @@ def scenario(e, printer):
         "utf-8", "replace")
     (e.work / "licence.txt").write_text(text)
     e.check("License" in pdf.name, f"the print job is not titled \"License\": {pdf.name}")
-    time.sleep(2)  # a second job, if any, is there by now
+    # Wine hands each job to the scheduler before the program goes on: once the
+    # program is idle and the scheduler has no job left to do, every job is done.
+    e.wait_idle(proc)
+    x.wait_for("the print jobs to be done", lambda: not printer.pending(), timeout=60)
     jobs = printer.jobs()
     e.check(len(jobs) == 1 and len(printer.new_pdfs()) == 1,
             f"the licence was printed as {len(jobs)} jobs, not one: {jobs} {printer.new_pdfs()}")

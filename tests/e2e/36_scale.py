@@ -11,9 +11,9 @@ too, in the same prefix. The table's headings read whole from column widths kept
 in 96-DPI pixels, which the close writes back unchanged, and the information
 texts keep their vertical scroll bar. The prefix goes back to 96 DPI at the end."""
 
+import re
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -163,7 +163,7 @@ def layout_faults(e, top: dict, inside: list[dict], dpi: int) -> list[str]:
 
 def check_window(e, insp, title: str, dpi: int, label: str, proc) -> tuple[dict, list[dict]]:
     w = e.screen.wait_window(title, timeout=20, proc=proc)
-    time.sleep(0.4)
+    x.settle(e, w)
     x.check_painted(e, w, f"{dpi}-{label}")
     top, inside = x.wait_for(f"the {label} window read whole",
                              lambda: (lambda t: t if t[1] else None)(insp.top(title)), timeout=10)
@@ -231,10 +231,6 @@ def dialogs(e, insp, dpi: int, proc) -> None:
 
 
 def platform_tests(e, dpi: int) -> None:
-    if not PLATFORM_TESTS.exists():
-        print(f"e2e: 36_scale: no {PLATFORM_TESTS.name}: the platform tests of the scaling did not run at {dpi} DPI",
-              flush=True)
-        return
     e.wine.env["TAVRIX_EXPECT_DPI"] = str(dpi)
     try:
         r = e.wine.run([PLATFORM_TESTS, "--gtest_filter=ScaledWindows.*"], timeout=120, cwd=PLATFORM_TESTS.parent)
@@ -242,11 +238,14 @@ def platform_tests(e, dpi: int) -> None:
         e.wine.env.pop("TAVRIX_EXPECT_DPI", None)
     out = r.stdout.decode(errors="replace")
     (e.work / f"platform-{dpi}.txt").write_text(out)
-    e.check(r.returncode == 0 and "[  PASSED  ] 1 test" in out,
-            f"the platform tests of the scaling failed at {dpi} DPI:\n{out[-2000:]}")
+    ran = re.search(r"^\[  PASSED  \] (\d+) tests?\.", out, re.M)
+    e.check(r.returncode == 0 and ran and int(ran.group(1)) > 0 and "[  SKIPPED ]" not in out,
+            f"the platform tests of the scaling did not all run and pass at {dpi} DPI:\n{out[-2000:]}")
 
 
 def run(e):
+    # Without them the scaling would be checked only from outside.
+    e.check(PLATFORM_TESTS.exists(), f"{PLATFORM_TESTS} is missing: the Windows build made no platform tests")
     try:
         for dpi in SCALES:
             e.wine.set_dpi(dpi)

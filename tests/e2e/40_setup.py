@@ -270,9 +270,8 @@ def scenario(e, setup):
     user_list.write_bytes(x.list_bytes([("Документ пользователя", "plan.txt", "Открыт по ассоциации")]))
     kept = user_list.read_bytes()
     running = start(e, "start", "/wait", "C:\\lists\\x.tvr")
-    e.wait_main_window(running)
-    time.sleep(1)
-    e.check(not e.screen.windows(r"^Confirm$"), "a start after the reinstall asked the first-start question")
+    shown = e.wait_idle(e.wait_main_window(running))
+    e.check("Confirm" not in shown, f"a start after the reinstall asked the first-start question: {shown}")
     m = x.MainWindow(insp, rows=1)
     e.check(m.cells(0) and m.cells(0)[0] == "Документ пользователя",
             f"the list opened by its association shows {m.cells(0)!r}")

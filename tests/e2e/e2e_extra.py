@@ -343,7 +343,18 @@ def wait_box(e, inspector: Inspector, title: str, cls: str | None = MESSAGE_CLAS
 def activate(e, rect) -> None:
     """Makes a window the active one as a user does: a click on its caption."""
     click(e, rect[0] + 60, rect[1] + 9)
-    time.sleep(0.3)
+    settle(e)
+
+
+def settle(e, window: int | None = None) -> None:
+    """Waits until the program that shows the window under the pointer (or the X
+    window given) has handled its input and painted (see E2E.wait_idle); where no
+    program's window is there, waits 0.3 s."""
+    if window is None:
+        out = e.screen.xdotool("getmouselocation", "--shell")
+        window = int(dict(line.split("=", 1) for line in out.split() if "=" in line).get("WINDOW", 0))
+    if not window or e.wine.wait_idle([window]) is None:
+        time.sleep(0.3)
 
 
 def close_group_folders(e, inspector: Inspector, wait: float = 0) -> int:
@@ -501,6 +512,55 @@ def centre(c: dict) -> tuple[int, int]:
     return (r[0] + r[2]) // 2, (r[1] + r[3]) // 2
 
 
+OPEN_DIALOG = r"^(Open|Открыть)$"
+
+
+def browse_then_enter(e, inspector: Inspector, proc, title: str, chosen: str, shown: str) -> None:
+    """The "..." button of a properties dialog `title` and the Enter a keyboard user
+    presses next. "..." and Cancel in its file dialog: the focus stays on "...", so
+    Enter opens the file dialog again (closed with Escape). "..." and the file
+    `chosen` typed into the file dialog: the dialog's edit shows `shown`, the focus
+    has gone to "&Принять", so Enter accepts and the dialog closes."""
+    def dots():
+        click(e, *centre(child(box(inspector, title), "Button", "...")))
+        e.screen.wait_window(OPEN_DIALOG, timeout=20, proc=proc)
+        time.sleep(0.5)
+
+    def enter_reopens() -> bool:
+        e.screen.key("Return")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if e.screen.windows(OPEN_DIALOG):
+                return True
+            if not e.screen.windows(title):
+                return False
+            time.sleep(0.25)
+        return False
+
+    dots()
+    e.screen.key("Escape")
+    e.screen.wait_no_window(OPEN_DIALOG, timeout=20)
+    time.sleep(0.4)
+    reopened = enter_reopens()
+    e.shot("enter-after-cancel")
+    e.check(reopened and e.screen.windows(title), "Enter after Cancel in the file dialog did not open it again")
+    e.screen.key("Escape")
+    e.screen.wait_no_window(OPEN_DIALOG, timeout=20)
+
+    dots()
+    select_all_and_type(e, "")
+    type_checked(e, inspector, OPEN_DIALOG, chosen)
+    e.shot("file-chosen")
+    e.screen.key("Return")
+    e.screen.wait_no_window(OPEN_DIALOG, timeout=20)
+    wait_for(f"the edit to show {shown!r}", lambda: child(box(inspector, title), "Edit")["text"] == shown)
+    time.sleep(0.4)
+    e.shot("after-choice")
+    reopened = enter_reopens()
+    e.check(not reopened, "Enter after a file was chosen opened the file dialog again, not \"&Принять\"")
+    e.screen.wait_no_window(title, timeout=10)
+
+
 def check_painted(e, window: int, label: str):
     """A screenshot of one window (a dialog), checked to show more than a blank area."""
     path = e.shot(label, window)
@@ -608,13 +668,8 @@ def wait_for(what, probe, timeout: float = 15, interval: float = 0.3):
 # ------------------------------------------------------------------ mouse
 
 def click(e, px: int, py: int, double: bool = False) -> None:
-    """Clicks at a screen point. (`xdotool mousemove --sync` waits for a motion that
-    never comes when the pointer is already there, for seconds: such a move is skipped.)"""
-    out = e.screen.xdotool("getmouselocation", "--shell")
-    loc = dict(line.split("=", 1) for line in out.split() if "=" in line)
-    if (int(loc.get("X", -1)), int(loc.get("Y", -1))) != (px, py):
-        e.screen.xdotool("mousemove", "--sync", px, py)
-    e.screen.xdotool("click", *(["--repeat", 2, "--delay", 80] if double else []), 1)
+    """Clicks at a screen point."""
+    e.screen.click(px, py, double=double)
 
 
 # ------------------------------------------------------------------ typing
@@ -824,6 +879,29 @@ class path_first:
         return False
 
 
+def prefix_programs(e, exe_name: str) -> list[int]:
+    """Pids of the programs of that name (any, not only those a scenario starts)
+    running in the prefix."""
+    mark = b"WINEPREFIX=" + str(e.wine.prefix).encode() + b"\0"
+    found = []
+    for d in Path("/proc").iterdir():
+        if not d.name.isdigit():
+            continue
+        try:
+            cmd = (d / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
+            if mark in (d / "environ").read_bytes() and exe_name.lower() in cmd.lower():
+                found.append(int(d.name))
+        except OSError:
+            continue
+    return found
+
+
+def wait_programs_end(e, exe_name: str, timeout: float = 15) -> None:
+    """Waits until no program of that name runs in the prefix (what the program
+    started has done its work)."""
+    wait_for(f"{exe_name} to end", lambda: not prefix_programs(e, exe_name), timeout=timeout, interval=0.1)
+
+
 def kill_tree_by_name(e, exe_name: str) -> None:
     """Ends the prefix's programs of that name (programs this scenario started)."""
     import signal
@@ -916,6 +994,13 @@ class PdfPrinter:
         r = subprocess.run(["pdfinfo", str(pdf)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         m = re.search(r"^Pages:\s*(\d+)", r.stdout.decode(errors="replace"), re.M)
         return m.group(1) if m else "?"
+
+    def pending(self) -> list[str]:
+        """The scheduler's jobs not done yet: one line each."""
+        r = subprocess.run(["lpstat", "-o", "PDF"], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if r.returncode != 0:
+            raise DriverError("the print scheduler does not answer: " + r.stderr.decode(errors="replace"))
+        return r.stdout.decode(errors="replace").splitlines()
 
     def jobs(self) -> list[str]:
         """The scheduler's jobs, finished ones included: one line each."""

@@ -71,6 +71,10 @@ if [[ -z ${WINEPREFIX:-} ]]; then
   export WINEPREFIX=$own_prefix
   export WINEARCH=win32
   wineboot -i >/dev/null 2>&1 || true
+  # As in the tests' prefix (tools/driver): Wine draws the window's frame itself and
+  # hides or closes it without waiting for a window manager, which Xvfb lacks.
+  wine reg add 'HKCU\Software\Wine\AppDefaults\tavrix_window_bench.exe\X11 Driver' \
+    /v Managed /d N /f >/dev/null 2>&1 || true
   wineserver -w
 fi
 

@@ -4,13 +4,20 @@
 Each scenario is one file tests/e2e/NN_name.py with a function run(e) that gets an
 E2E object (below): it starts the program, drives it with keys and clicks from this
 separate process, answers its boxes, takes screenshots and checks what it sees.
-A scenario passes when run() returns and fails on any exception. Screenshots are
-kept in OUT/screenshots/ (build/e2e/screenshots/), each scenario's files in OUT/work/NAME/.
+A scenario passes when run() returns and fails on any exception; one that cannot
+check what it is for here (a tool it needs is missing) calls e.skip(reason) and is
+counted as skipped, neither passed nor failed. A failed scenario is run once more; a
+pass on that second run counts as a pass and is reported as flaky, with its name, in
+the totals. Screenshots are kept in OUT/screenshots/ (build/e2e/screenshots/), each
+scenario's files in OUT/work/NAME/.
 
 Usage: run_e2e.py [--program DIR] [--prefix DIR] [--out DIR] [--display :N]
-                  [--results FILE] [--keep-server] [SCENARIO ...]
+                  [--results FILE] [--keep-server] [--jobs N] [SCENARIO ...]
 Without --display a private Xvfb is started. The prefix is made when missing; its
 wineserver is kept alive for the run and ended afterwards unless --keep-server.
+With --jobs N, N scenarios run at once, the longest first, each lane on its own
+display and prefix: the first on the display and prefix given, the others on a
+private Xvfb and PREFIX-laneN (made when missing, its server ended afterwards).
 """
 
 from __future__ import annotations
@@ -18,7 +25,10 @@ from __future__ import annotations
 import argparse
 import importlib.util
 import json
+import multiprocessing
 import os
+import queue
+import re
 import shutil
 import signal
 import sys
@@ -32,6 +42,10 @@ from tavrix_driver import Display, DriverError, Screen, Wine, wait_exit, windows
 
 ROOT = Path(__file__).resolve().parents[2]
 MAIN_TITLE = r"^Orvane Tavrix 2\.7$"
+
+
+class ScenarioSkipped(Exception):
+    """Raised by E2E.skip: the scenario cannot check here what it is for."""
 
 
 class E2E:
@@ -67,6 +81,19 @@ class E2E:
 
     def wait_exit(self, proc, timeout: float = 30) -> int:
         return wait_exit(proc, timeout)
+
+    def wait_idle(self, target, timeout: float = 20) -> list[str]:
+        """Waits until the program has handled the input it was given and painted
+        what that changed; gives the titles of its shown top-level windows, as Wine
+        has them (a box the input brought up is among them). The program is a process
+        (from start_tavrix) or one of its X windows (from wait_window). For a check
+        that something did not come: look at what is shown then, instead of waiting
+        a while."""
+        xids = self.screen.program_windows(target.pid) if hasattr(target, "pid") else [int(target)]
+        shown = self.wine.wait_idle(xids, timeout)
+        if shown is None:
+            raise DriverError("the program shows no window")
+        return [title for _, _, title in shown]
 
     def pass_first_start(self, proc, create_group: bool = False, timeout: float = 60) -> int:
         """Goes through a first start as a user: answers the program-group question
@@ -196,6 +223,10 @@ class E2E:
         if not condition:
             raise AssertionError(message)
 
+    def skip(self, reason: str) -> None:
+        """Ends the scenario as skipped: what it checks cannot be checked here."""
+        raise ScenarioSkipped(reason)
+
     def check_window_painted(self, window: int, label: str) -> Path:
         """Screenshot of one window, checked to show more than a blank or black area."""
         path = self.shot(label, window)
@@ -260,7 +291,8 @@ def clean_trash(work: Path) -> None:
 
 
 def run_one(path: Path, name: str, out: Path, program: Path, wine, screen):
-    """Runs one scenario in a fresh work folder: (ok, message, seconds)."""
+    """Runs one scenario in a fresh work folder: (status, message, seconds), the
+    status "pass", "fail" or "skip"."""
     work = out / "work" / name
     if work.exists():
         shutil.rmtree(work)
@@ -272,9 +304,11 @@ def run_one(path: Path, name: str, out: Path, program: Path, wine, screen):
         e = E2E(name, program, wine, screen, work)
         signal.alarm(int(getattr(module, "TIMEOUT", 240)))
         module.run(e)
-        ok, message = True, ""
+        status, message = "pass", ""
+    except ScenarioSkipped as exc:
+        status, message = "skip", str(exc)
     except Exception as exc:  # a scenario's failure of any kind
-        ok = False
+        status = "fail"
         message = f"{type(exc).__name__}: {exc}"
         (work / "failure.txt").write_text(traceback.format_exc())
         try:
@@ -286,7 +320,102 @@ def run_one(path: Path, name: str, out: Path, program: Path, wine, screen):
         if e is not None:
             e.close()
         clean_trash(work)
-    return ok, message, time.monotonic() - started
+    return status, message, time.monotonic() - started
+
+
+def run_lane(lane: int, take, report, out: Path, program: Path, prefix: str, display_name, keep_server: bool):
+    """Runs the scenarios that take() gives (None: no more) on one display and one
+    Wine prefix of their own, each failed one once more; report() gets each result.
+    Lanes after the first work in OUT/laneN/ (their scenarios' folders and tools)."""
+    root = out if lane == 1 else out / f"lane{lane}"
+    display = Display(display_name)
+    wine = None
+    try:
+        display.start()
+        wine = Wine(prefix, display.name)
+        wine.ensure_prefix()
+        wine.start_server()
+        screen = Screen(display.name, out / "screenshots")
+        signal.signal(signal.SIGALRM, _on_alarm)
+        while (path := take()) is not None:
+            name = path.stem
+            # A desktop under Wine on a loaded machine now and then loses a key
+            # or a window; a scenario that fails is run once more, and a pass on
+            # the second run counts as a pass that is reported as flaky.
+            first = ""
+            for attempt in (1, 2):
+                status, message, seconds = run_one(path, name, root, program, wine, screen)
+                if status != "fail" or attempt == 2:
+                    break
+                first = message
+                print(f"e2e: RETRY {name} after {message}", flush=True)
+            flaky = status == "pass" and attempt == 2
+            report({"name": name, "status": status, "ok": status == "pass", "flaky": flaky,
+                    "message": message, "first_failure": first if flaky else "",
+                    "seconds": round(seconds, 1), "attempts": attempt})
+            note = f"  (FLAKY: passed on the second run; the first failed with {first})" if flaky else ""
+            print(f"e2e: {status.upper()} {name} ({seconds:.1f} s){'  ' + message if message else ''}"
+                  f"{note}", flush=True)
+    except Exception as exc:
+        report({"name": "e2e-setup" if lane == 1 else f"e2e-setup-lane{lane}", "status": "fail", "ok": False,
+                "flaky": False, "message": f"{type(exc).__name__}: {exc}", "seconds": 0})
+        print(f"e2e: FAIL setup of lane {lane}  {type(exc).__name__}: {exc}", flush=True)
+    finally:
+        if wine is not None and not (keep_server and lane == 1):
+            wine.stop_server()
+        display.stop()
+
+
+def longest_first(scenarios: list[Path], out: Path) -> list[Path]:
+    """The scenarios in the order to hand them to lanes: the longest first, by their
+    times in the last run (OUT/last-run.json), else by their TIMEOUT."""
+    try:
+        last = {r["name"]: r["seconds"] for r in json.loads((out / "last-run.json").read_text())["scenarios"]}
+    except (OSError, ValueError, KeyError, TypeError):
+        last = {}
+
+    def weight(path: Path) -> float:
+        if path.stem in last:
+            return last[path.stem]
+        m = re.search(r"^TIMEOUT\s*=\s*(\d+)", path.read_text(errors="replace"), re.M)
+        return int(m.group(1)) if m else 240
+    return sorted(scenarios, key=weight, reverse=True)
+
+
+def run_lanes(jobs: int, scenarios: list[Path], out: Path, program: Path, opts) -> list[dict]:
+    """Runs the scenarios on `jobs` lanes at once, each a process with its own Xvfb and
+    Wine prefix (the first lane the display and prefix given, the others a private
+    display and the prefix PREFIX-laneN); gives the results."""
+    ctx = multiprocessing.get_context("fork")
+    todo, done = ctx.Queue(), ctx.Queue()
+    for path in longest_first(scenarios, out):
+        todo.put(str(path))
+    for _ in range(jobs):
+        todo.put(None)
+
+    def lane_main(lane):
+        run_lane(lane, lambda: (lambda p: None if p is None else Path(p))(todo.get()), done.put, out, program,
+                 opts.prefix if lane == 1 else f"{Path(opts.prefix).resolve()}-lane{lane}",
+                 opts.display if lane == 1 else None, opts.keep_server)
+
+    lanes = [ctx.Process(target=lane_main, args=(n,)) for n in range(1, jobs + 1)]
+    for lane in lanes:
+        lane.start()
+    results = []
+    while any(lane.is_alive() for lane in lanes) or not done.empty():
+        try:
+            results.append(done.get(timeout=1))
+        except queue.Empty:
+            pass
+    for lane in lanes:
+        lane.join()
+    seen = {r["name"] for r in results}
+    for path in scenarios:
+        if path.stem not in seen:
+            results.append({"name": path.stem, "status": "fail", "ok": False, "flaky": False,
+                            "message": "not run: every lane ended before it", "seconds": 0, "attempts": 0})
+    order = {p.stem: i for i, p in enumerate(scenarios)}
+    return sorted(results, key=lambda r: order.get(r["name"], -1))
 
 
 def main() -> int:
@@ -298,6 +427,8 @@ def main() -> int:
     ap.add_argument("--results", default=None)
     ap.add_argument("--keep-server", action="store_true",
                     help="leave the prefix's wineserver running (the caller ends it)")
+    ap.add_argument("--jobs", type=int, default=1,
+                    help="run this many scenarios at once, each on a display and prefix of its own")
     ap.add_argument("scenarios", nargs="*")
     opts = ap.parse_args()
 
@@ -308,47 +439,37 @@ def main() -> int:
     shots.mkdir(parents=True)
     program = Path(opts.program).resolve()
 
-    results = []
-    display = Display(opts.display)
-    wine = None
-    try:
-        display.start()
-        wine = Wine(opts.prefix, display.name)
-        wine.ensure_prefix()
-        wine.start_server()
-        screen = Screen(display.name, shots)
-        signal.signal(signal.SIGALRM, _on_alarm)
-        for path in discover(opts.scenarios):
-            name = path.stem
-            # A desktop under Wine on a loaded machine now and then loses a key
-            # or a window; a scenario that fails is run once more, and a pass on
-            # the second run is reported as such.
-            for attempt in (1, 2):
-                ok, message, seconds = run_one(path, name, out, program, wine, screen)
-                if ok or attempt == 2:
-                    break
-                print(f"e2e: RETRY {name} after {message}", flush=True)
-            results.append({"name": name, "ok": ok, "message": message, "seconds": round(seconds, 1),
-                            "attempts": attempt})
-            note = "  (passed on the second run)" if ok and attempt == 2 else ""
-            print(f"e2e: {'PASS' if ok else 'FAIL'} {name} ({seconds:.1f} s){'  ' + message if message else ''}"
-                  f"{note}", flush=True)
-    except Exception as exc:
-        results.append({"name": "e2e-setup", "ok": False, "message": f"{type(exc).__name__}: {exc}",
-                        "seconds": 0})
-        print(f"e2e: FAIL setup  {type(exc).__name__}: {exc}", flush=True)
-    finally:
-        if wine is not None and not opts.keep_server:
-            wine.stop_server()
-        display.stop()
+    scenarios = discover(opts.scenarios)
+    jobs = max(1, min(opts.jobs, len(scenarios)))
+    if jobs == 1:
+        left = iter(scenarios)
+        results = []
+        run_lane(1, lambda: next(left, None), results.append, out, program, opts.prefix, opts.display,
+                 opts.keep_server)
+    else:
+        results = run_lanes(jobs, scenarios, out, program, opts)
 
-    passed = sum(r["ok"] for r in results)
-    failed = len(results) - passed
+    passed = sum(r["status"] == "pass" for r in results)
+    failed = sum(r["status"] == "fail" for r in results)
+    skipped = sum(r["status"] == "skip" for r in results)
+    flaky = [r["name"] for r in results if r["flaky"]]
+    summary = {"passed": passed, "failed": failed, "skipped": skipped, "flaky": flaky, "scenarios": results}
     if opts.results:
-        Path(opts.results).write_text(json.dumps(
-            {"passed": passed, "failed": failed, "scenarios": results}, ensure_ascii=False, indent=1))
-    print(f"e2e: {passed} passed, {failed} failed; screenshots in {shots}")
+        Path(opts.results).write_text(json.dumps(summary, ensure_ascii=False, indent=1))
+    if not opts.scenarios:
+        (out / "last-run.json").write_text(json.dumps(summary, ensure_ascii=False, indent=1))
+    print(f"e2e: {totals(passed, failed, skipped, flaky)}; screenshots in {shots}")
     return 0 if failed == 0 else 1
+
+
+def totals(passed: int, failed: int, skipped: int, flaky: list[str]) -> str:
+    """"N passed, N failed", with the skipped and the flaky ones when there are any."""
+    text = f"{passed} passed, {failed} failed"
+    if skipped:
+        text += f", {skipped} skipped"
+    if flaky:
+        text += f", {len(flaky)} flaky ({', '.join(flaky)})"
+    return text
 
 
 if __name__ == "__main__":

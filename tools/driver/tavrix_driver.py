@@ -61,6 +61,14 @@ class Display:
         except subprocess.TimeoutExpired:
             return False
 
+    @staticmethod
+    def locked_by(n: int) -> int | None:
+        """The pid of the X server that holds display :n (its lock file), if any."""
+        try:
+            return int(Path(f"/tmp/.X{n}-lock").read_text().strip())
+        except (OSError, ValueError):
+            return None
+
     def start(self) -> "Display":
         if self.name:
             return self
@@ -74,7 +82,10 @@ class Display:
             )
             deadline = time.monotonic() + 15
             while time.monotonic() < deadline and proc.poll() is None:
-                if Path(f"/tmp/.X11-unix/X{n}").exists() and self.reachable(f":{n}"):
+                # Another Xvfb started at the same moment may have got the number:
+                # the display is ours only when the lock names our server.
+                if Path(f"/tmp/.X11-unix/X{n}").exists() and self.reachable(f":{n}") \
+                        and self.locked_by(n) == proc.pid:
                     self.name, self._xvfb = f":{n}", proc
                     return self
                 time.sleep(0.1)
@@ -96,11 +107,14 @@ class Display:
 
 # ------------------------------------------------------------------------ wine
 
-# A crash ends the program without a dialog nobody would answer. The program (and
-# Notepad, which the harness checks itself on) get the frame and caption that Wine
-# draws itself, as on Windows, since Xvfb has no window manager: screenshots show the
-# captions, and window sizes include the frame. Other programs, the test executables
-# among them, keep Wine's default.
+# A crash ends the program without a dialog nobody would answer. The program, the
+# test executables, the window benchmark and Notepad (which the harness checks
+# itself on) get the frame and caption that Wine draws itself, as on Windows, since
+# Xvfb has no window manager: screenshots show the captions, window sizes include
+# the frame, and hiding or destroying a shown window does not wait for a window
+# manager that never answers (some 2 s a window). Other programs keep Wine's default.
+_UNMANAGED = ("tavrix.exe", "tavrix_unit.exe", "tavrix_behaviour.exe", "tavrix_platform_tests.exe",
+              "tavrix_window_bench.exe", "notepad.exe")
 _PREFIX_SETTINGS = r"""Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
@@ -108,13 +122,10 @@ _PREFIX_SETTINGS = r"""Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"=-
-
-[HKEY_CURRENT_USER\Software\Wine\AppDefaults\tavrix.exe\X11 Driver]
+""" + "".join(f"""
+[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\{exe}\\X11 Driver]
 "Managed"="N"
-
-[HKEY_CURRENT_USER\Software\Wine\AppDefaults\notepad.exe\X11 Driver]
-"Managed"="N"
-"""
+""" for exe in _UNMANAGED)
 
 # Programs a scenario may leave behind (the program itself and what it starts).
 _USER_PROGRAMS = ("tavrix.exe", "notepad.exe", "wordpad.exe", "winebrowser.exe",
@@ -240,20 +251,27 @@ class Wine:
             except OSError:
                 pass
 
+    def helper(self, name: str) -> Path:
+        """One of the driver's small Windows helpers (tools/driver/NAME.c), built with
+        MinGW beside the prefix (not in it, where a scenario may look for what the
+        program left) when missing or older than its source."""
+        src = Path(__file__).resolve().parent / f"{name}.c"
+        exe = self.prefix.parent / f"{self.prefix.name}-driver" / f"{name}.exe"
+        if not exe.exists() or exe.stat().st_mtime < src.stat().st_mtime:
+            exe.parent.mkdir(parents=True, exist_ok=True)
+            r = _run(["i686-w64-mingw32-gcc", "-municode", "-O2", "-Wall", "-static",
+                      "-o", str(exe), str(src)], timeout=120)
+            if r.returncode != 0:
+                raise DriverError(f"cannot build {name}.exe: " + r.stderr.decode(errors="replace"))
+        return exe
+
     def type_unicode(self, text: str) -> None:
         """Types any text (Cyrillic included) into the active window: a small Windows
         helper (wintype.c) sends it as Unicode keyboard input. xdotool cannot: under
         Wine, letters that a Russian layout has on punctuation keys come out as the
         punctuation of the X keyboard's layout. The window repaints when it is active.
         A text with a lone surrogate (Python keeps one in a str) goes as code units."""
-        src = Path(__file__).resolve().parent / "wintype.c"
-        exe = self.prefix / "drive_c" / "tavrix-driver" / "wintype.exe"
-        if not exe.exists() or exe.stat().st_mtime < src.stat().st_mtime:
-            exe.parent.mkdir(parents=True, exist_ok=True)
-            r = _run(["i686-w64-mingw32-gcc", "-municode", "-O2", "-Wall", "-static",
-                      "-o", str(exe), str(src)], timeout=120)
-            if r.returncode != 0:
-                raise DriverError("cannot build wintype.exe: " + r.stderr.decode(errors="replace"))
+        exe = self.helper("wintype")
         units = text.encode("utf-16-le", "surrogatepass")
         if any(0xD800 <= ord(c) <= 0xDFFF for c in text):  # a lone surrogate: by its code units
             r = self.run([exe, "-u", *(f"{units[i] | units[i + 1] << 8:04x}" for i in range(0, len(units), 2))],
@@ -262,6 +280,26 @@ class Wine:
             r = self.run([exe, text], timeout=60)
         if r.returncode != 0:
             raise DriverError(f"wintype.exe could not type {text!r} (exit code {r.returncode})")
+
+    def wait_idle(self, x_windows, timeout: float = 20) -> list[tuple[int, str, str]] | None:
+        """Waits until the program that X windows belong to has handled its input and
+        painted (waitidle.c: each of its threads with a window answers a message and no
+        shown window of it waits to be painted, twice in a row). Gives its shown
+        top-level windows as (handle, class, title), read from Wine itself, so a box
+        that the handled input brought up is among them; None when the program has no
+        window (any more)."""
+        if not x_windows:
+            return None
+        r = self.run([self.helper("waitidle"), int(timeout * 1000), *x_windows], timeout=timeout + 30)
+        if r.returncode == 2:
+            return None
+        if r.returncode != 0:
+            raise DriverError(f"the program was still busy after {timeout:.0f} s")
+        shown = []
+        for line in r.stdout.decode("utf-8", errors="replace").splitlines():
+            hwnd, cls, title = (line.rstrip("\r").split("\t") + ["", ""])[:3]
+            shown.append((int(hwnd), cls, title))
+        return shown
 
     # The registry.
 
@@ -343,6 +381,10 @@ class Screen:
                                   f"(visible now: {self.visible_titles()}; screen: {shot})")
             time.sleep(0.25)
 
+    def program_windows(self, pid: int) -> list[int]:
+        """The X windows of a process, shown or not."""
+        return [int(w) for w in self.xdotool("search", "--pid", pid).split()]
+
     def is_open(self, window: int, title: str, pid: int | None = None) -> bool:
         """Whether a window is still shown with a matching title."""
         return window in self.windows(title, pid)
@@ -396,16 +438,25 @@ class Screen:
             self.focus(window)
         self.xdotool("type", "--clearmodifiers", "--delay", 30, text)
 
+    def move_mouse(self, x: int, y: int) -> None:
+        """Moves the pointer to screen coordinates and waits until it is there.
+        (`xdotool mousemove --sync` waits for a motion that never comes when the
+        pointer is already there, for seconds: such a move is left out.)"""
+        out = self.xdotool("getmouselocation", "--shell")
+        at = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        if (int(at.get("X", -1)), int(at.get("Y", -1))) != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
+
     def click(self, x: int, y: int, button: int = 1, double: bool = False) -> None:
         """Clicks at screen coordinates."""
-        self.xdotool("mousemove", "--sync", x, y)
+        self.move_mouse(x, y)
         self.xdotool("click", *(["--repeat", 2, "--delay", 80] if double else []), button)
 
     def park_mouse(self) -> None:
         """Moves the pointer to the screen's bottom right corner, away from windows and
         their tooltips."""
         w, h = (int(v) for v in self.xdotool("getdisplaygeometry").split())
-        self.xdotool("mousemove", "--sync", w - 1, h - 1)
+        self.move_mouse(w - 1, h - 1)
 
     def click_in(self, window: int, dx: int, dy: int, **kw) -> None:
         """Clicks at a point given relative to a window's top left corner."""
