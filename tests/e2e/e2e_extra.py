@@ -399,8 +399,6 @@ class MainWindow:
         self.top, self.children = inspector.top(MAIN_TITLE, rows)
         self.table = self._one("SysListView32")
         self.toolbar = self._one("ToolbarWindow32")
-        for b in self.toolbar["buttons"]:
-            b["tip"] = b.get("tip", "").rstrip("\u00a0")  # the program pads its tips with a no-break space
         edits = [w for w in self.children if w["class"].lower() == "edit"]
         # The editor fields from top to bottom: name, comment (multi-line), location.
         edits.sort(key=lambda w: w["rect"][1])
@@ -455,7 +453,10 @@ class MainWindow:
     def buttons(self) -> list[dict]:
         """The toolbar's buttons from left to right, separators left out; each with its
         tooltip ("tip") as the user sees it."""
-        return [b for b in self.toolbar["buttons"] if not b["sep"]]
+        buttons = [b for b in self.toolbar["buttons"] if not b["sep"]]
+        for b in buttons:
+            b["tip"] = b.get("tip", "").rstrip("\u00a0")  # the program pads its tips with a no-break space
+        return buttons
 
     def button(self, tip: str) -> dict:
         """The toolbar button with this tooltip (BTN_...), also while the tooltip names
