@@ -16,25 +16,14 @@ namespace tavrix {
 using forms::Buttons;
 using forms::ModalResult;
 using forms::MsgKind;
-using forms::ShortCut;
 
 namespace {
 
 constexpr const char* kInsufficientData = "Недостаточно данных для изменения записи!";
-constexpr const char* kChangeHint = "Изменить подпись к документу (Enter)";
-
-ShortCut Ctrl(char key, bool shift = false) { return {key, true, shift, false}; }
 
 const forms::FileFilter kListFilter{"Списки документов 2.5 и 2.6 (TVR)", "*.tvr"};
 
 }  // namespace
-
-void Command::SetEnabled(bool on) {
-  if (button) button->SetEnabled(on);
-  if (item) item->SetEnabled(on);
-}
-
-bool Command::Enabled() const { return button ? button->Enabled() : item && item->Enabled(); }
 
 void ApplyLayout(const StoredLayout& layout, forms::Form& mainForm, forms::Table& table,
                  forms::Form& findForm) {
@@ -90,21 +79,6 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
     : forms::Form(app, "MainFrm"),
       CoolBar1(this, "CoolBar1"),
       ToolBar(&CoolBar1, "ToolBar"),
-      BtnOpenList(&ToolBar, "BtnOpenList"),
-      BtnNewList(&ToolBar, "BtnNewList"),
-      DisBtnSaveList(&ToolBar, "DisBtnSaveList"),
-      Bevel3(&ToolBar, "Bevel3"),
-      BtnExit(&ToolBar, "BtnExit"),
-      Bevel1(&ToolBar, "Bevel1"),
-      DisBtnChange(&ToolBar, "DisBtnChange"),
-      DisBtnErase(&ToolBar, "DisBtnErase"),
-      DisBtnNewItem(&ToolBar, "DisBtnNewItem"),
-      DisBtnFind(&ToolBar, "DisBtnFind"),
-      Bevel2(&ToolBar, "Bevel2"),
-      DisBtnWord(&ToolBar, "DisBtnWord"),
-      DisBtnPrint(&ToolBar, "DisBtnPrint"),
-      Bevel4(&ToolBar, "Bevel4"),
-      ScrollBtn(&ToolBar, "ScrollBtn"),
       Table(this, "Table", kColumns),
       StatusBar1(this, "StatusBar1"),
       Panel1(this, "Panel1"),
@@ -156,7 +130,6 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   UpdateStatus();
 
   BuildPanel();
-  BuildMenu();
   BuildDialogs();
 
   GoToWeb1 = std::make_unique<TGoToWeb>(*services_.web);
@@ -176,32 +149,6 @@ void TMainFrm::BuildToolBar() {
   ToolBar.SetTabStop(false);
   ToolBar.SetBounds({0, 0, 550, 36});
   ToolBar.Create.images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32};
-  struct ButtonSpec {
-    forms::SpeedButton& b;
-    int x;
-    const char* hint;
-    int image;
-    bool enabled;
-  };
-  const ButtonSpec buttons[] = {
-      {BtnOpenList, 0, "Открыть список документов (Ctrl+O)", IMG_OPENLIST, true},
-      {BtnNewList, 31, "Создать новый список документов (Ctrl+N)", IMG_NEWLIST, true},
-      {DisBtnSaveList, 62, "Сохранить список документов (Ctrl+S)", IMG_SAVELIST, false},
-      {BtnExit, 95, "Выход из программы", IMG_EXIT, true},
-      {DisBtnChange, 128, kChangeHint, IMG_CHANGE, false},
-      {DisBtnErase, 159, "Удалить документ из списка", IMG_ERASE, false},
-      {DisBtnNewItem, 190, "Создать новую запись (Ins)", IMG_NEWITEM, false},
-      {DisBtnFind, 221, "Найти запись в списке (Ctrl+F)", IMG_FIND, false},
-      {DisBtnWord, 254, "Открыть документ в ассоциированной программе (Ctrl+W)", -1, false},
-      {DisBtnPrint, 285, "Распечатать документ (Ctrl+P)", IMG_PRINT, false},
-      {ScrollBtn, 319, "Автопрокрутка", IMG_AUTOSCROLL, false},
-  };
-  for (const ButtonSpec& s : buttons) {
-    s.b.SetBounds({s.x, 0, 31, 30});
-    s.b.SetHint(s.hint);
-    s.b.Create.imageIndex = s.image;
-    s.b.SetEnabled(s.enabled);
-  }
   DisBtnWord.SetText("W");
   forms::Font w;
   w.name = "Times New Roman";
@@ -210,11 +157,6 @@ void TMainFrm::BuildToolBar() {
   w.italic = true;
   w.color = 0x800000;  // navy
   DisBtnWord.SetFont(w);
-
-  Bevel3.SetBounds({93, 0, 2, 30});
-  Bevel1.SetBounds({126, 0, 2, 30});
-  Bevel2.SetBounds({252, 0, 2, 30});
-  Bevel4.SetBounds({316, 0, 3, 30});
 }
 
 void TMainFrm::BuildPanel() {
@@ -244,56 +186,6 @@ void TMainFrm::BuildPanel() {
   FileBtn.SetText("&Найти...");
   FileBtn.SetHint("Указать путь к файлу");
   FileBtn.SetFlat(true);
-}
-
-void TMainFrm::BuildMenu() {
-  N1 = &MainMenu.Add("N1", "&Документ");
-  MOpenList = &N1->Add("MOpenList", "&Открыть список...", Ctrl('O'));
-  MNewList = &N1->Add("MNewList", "&Новый список", Ctrl('N'));
-  NListProp = &N1->Add("NListProp", "С&войства списка...");
-  MSaveList = &N1->Add("MSaveList", "&Сохранить список", Ctrl('S'));
-  N4 = &N1->Add("N4", "Сохранить &как...", Ctrl('S', true));
-  N6 = &N1->Add("N6", "-");
-  MWord = &N1->Add("MWord", "Открыть &документ", Ctrl('W'));
-  MPrint = &N1->Add("MPrint", "&Распечатать документ", Ctrl('P'));
-  N7 = &N1->Add("N7", "-");
-  MExit = &N1->Add("MExit", "В&ыход", ShortCut{forms::keys::F4, false, false, true});
-
-  N2 = &MainMenu.Add("N2", "&Правка");
-  MUndo = &N2->Add("MUndo", "&Отменить", Ctrl('Z'));  // named with its command as the history stands
-  MRedo = &N2->Add("MRedo", "&Вернуть", Ctrl('Y'));
-  MUndo->editKeysFirst = MRedo->editKeysFirst = true;  // the fields keep their own Ctrl+Z
-  N13 = &N2->Add("N13", "-");
-  MChange = &N2->Add("MChange", "&Изменить подпись", ShortCut{forms::keys::Return});
-  MRemove = &N2->Add("MRemove", "&Удалить из списка");
-  MAdd = &N2->Add("MAdd", "&Добавить в список", ShortCut{forms::keys::Insert});
-  N12 = &N2->Add("N12", "-");
-  MFind = &N2->Add("MFind", "&Найти...", Ctrl('F'));
-  N8 = &N2->Add("N8", "-");
-  MProgProp = &N2->Add("MProgProp", "&Свойства программы...");
-
-  N3 = &MainMenu.Add("N3", "&?");
-  MAbout = &N3->Add("MAbout", "&О программе...");
-  MHelp = &N3->Add("MHelp", "&Справка");
-  WWW1 = &N3->Add("WWW1", "&WWW");
-  MHomePage = &WWW1->Add("MHomePage", "&Orvane Software homepage");
-  MPartnerServer = &WWW1->Add("MPartnerServer", "&Pelmark server");
-  MNewsPage = &WWW1->Add("MNewsPage", "&Orvane Netcenter");
-
-  for (forms::MenuItem* m :
-       {NListProp, MSaveList, N4, MWord, MPrint, MUndo, MRedo, MChange, MRemove, MAdd, MFind})
-    m->SetEnabled(false);
-
-  CmdOpenList = {&BtnOpenList, MOpenList};
-  CmdNewList = {&BtnNewList, MNewList};
-  CmdSaveList = {&DisBtnSaveList, MSaveList};
-  CmdExit = {&BtnExit, MExit};
-  CmdChange = {&DisBtnChange, MChange};
-  CmdRemove = {&DisBtnErase, MRemove};
-  CmdAdd = {&DisBtnNewItem, MAdd};
-  CmdFind = {&DisBtnFind, MFind};
-  CmdWord = {&DisBtnWord, MWord};
-  CmdPrint = {&DisBtnPrint, MPrint};
 }
 
 void TMainFrm::BuildDialogs() {
@@ -338,32 +230,7 @@ void TMainFrm::WireEvents() {
   OnQueryEndSession = [this] { return QueryEndSession(); };
   OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };
 
-  auto both = [](Command& c, std::function<void()> f) {
-    c.button->OnClick = f;
-    c.item->OnClick = std::move(f);
-  };
-  both(CmdOpenList, [this] { MOpenListClick(); });
-  both(CmdNewList, [this] { MNewListClick(); });
-  both(CmdSaveList, [this] { MSaveListClick(); });
-  both(CmdExit, [this] { MExitClick(); });
-  both(CmdChange, [this] { MChangeClick(); });
-  both(CmdRemove, [this] { MRemoveClick(); });
-  both(CmdAdd, [this] { MAddClick(); });
-  both(CmdFind, [this] { MFindClick(); });
-  both(CmdWord, [this] { MWordClick(); });
-  both(CmdPrint, [this] { MPrintClick(); });
-  N4->OnClick = [this] { N4Click(); };
-  MUndo->OnClick = [this] { History->Undo(); };
-  MRedo->OnClick = [this] { History->Redo(); };
   OnActivate = [this] { History->Activated(); };
-  NListProp->OnClick = [this] { NListPropClick(); };
-  MProgProp->OnClick = [this] { MProgPropClick(); };
-  MAbout->OnClick = [this] { MAboutClick(); };
-  MHelp->OnClick = [this] { MHelpClick(); };
-  MHomePage->OnClick = [this] { MHomePageClick(); };
-  MPartnerServer->OnClick = [this] { MPartnerServerClick(); };
-  MNewsPage->OnClick = [this] { MNewsPageClick(); };
-  ScrollBtn.OnClick = [this] { ScrollBtnClick(); };
   FileBtn.OnClick = [this] { FileBtnClick(); };
   Table.OnRowChanged = [this] { TableClick(); };
   Table.OnClick = [this] { TableClick(); };
@@ -497,12 +364,7 @@ void TMainFrm::UpdateStatus() {
 }
 
 void TMainFrm::EnableListCommands() {
-  for (forms::Control* c : ToolBar.Children())
-    if (c->GetKind() == forms::Kind::SpeedButton) c->SetEnabled(true);
-  DisBtnSaveList.SetEnabled(false);
-  for (const auto& menu : MainMenu.Items())
-    for (const auto& item : menu->Items()) item->SetEnabled(true);
-  MSaveList->SetEnabled(false);
+  Commands.EnableForList();
   List.Modified = false;
   UpdateStatus();
   History->UpdateCommands();
@@ -606,6 +468,10 @@ void TMainFrm::N4Click() {
 
 void TMainFrm::MExitClick() { Close(); }
 
+void TMainFrm::MUndoClick() { History->Undo(); }
+
+void TMainFrm::MRedoClick() { History->Redo(); }
+
 void TMainFrm::MFindClick() {
   if (FindFrm) FindFrm->Show();
 }
@@ -647,14 +513,14 @@ bool TMainFrm::EditorDirty() const {
 void TMainFrm::UpdateEditMark() {
   if (!EditorDirty()) {
     EditMark.SetText("");
-    DisBtnChange.SetHint(kChangeHint);
+    DisBtnChange.SetHint(Commands.Hint("DisBtnChange"));
     return;
   }
   const std::string n = std::to_string(editorRecord_.Row());
   const bool isNew = List.PendingNewRecord && editorRecord_.Row() == pendingRow_;
   EditMark.SetText(isNew ? "* Новая запись " + n + ": Enter внесёт её в список"
                          : "* Изменено: Enter запишет в запись " + n);
-  DisBtnChange.SetHint("Изменить подпись к документу " + n + " (Enter)");
+  DisBtnChange.SetHint(Commands.Hint("DisBtnChange", n));
 }
 
 std::string TMainFrm::TypingQuestion() const {

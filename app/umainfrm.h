@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/commands.h"
 #include "app/documents.h"
 #include "core/document_list.h"
 #include "forms/application.h"
@@ -36,15 +37,6 @@ class DocumentTableModel : public forms::TableModel {
   DocumentList& list_;
 };
 
-// A command offered by a toolbar button and a menu item: both share one
-// handler and are enabled and disabled together.
-struct Command {
-  forms::SpeedButton* button = nullptr;
-  forms::MenuItem* item = nullptr;
-  void SetEnabled(bool on);
-  bool Enabled() const;
-};
-
 // The stored window layout put onto the main window, its table and the find
 // dialog at start (only the fields that were read), and taken from them at
 // close: the main window's place as restoring it would show it.
@@ -62,15 +54,25 @@ class TMainFrm : public forms::Form {
   // --- Controls, in the order the window shows them ---
   forms::CoolBar CoolBar1;
   forms::ToolBar ToolBar;
-  forms::SpeedButton BtnOpenList, BtnNewList, DisBtnSaveList;
-  forms::Bevel Bevel3;
-  forms::SpeedButton BtnExit;
-  forms::Bevel Bevel1;
-  forms::SpeedButton DisBtnChange, DisBtnErase, DisBtnNewItem, DisBtnFind;
-  forms::Bevel Bevel2;
-  forms::SpeedButton DisBtnWord, DisBtnPrint;
-  forms::Bevel Bevel4;
-  forms::SpeedButton ScrollBtn;
+  forms::MainMenu MainMenu;
+  // The toolbar's buttons and bevels and the menu's items, made from the
+  // command table (commands.cpp); the names below are some of them.
+  CommandControls Commands{*this, ToolBar, MainMenu};
+  forms::SpeedButton& BtnOpenList = Commands.Button("BtnOpenList");
+  forms::SpeedButton& BtnNewList = Commands.Button("BtnNewList");
+  forms::SpeedButton& DisBtnSaveList = Commands.Button("DisBtnSaveList");
+  forms::SpeedButton& BtnExit = Commands.Button("BtnExit");
+  forms::SpeedButton& DisBtnChange = Commands.Button("DisBtnChange");
+  forms::SpeedButton& DisBtnErase = Commands.Button("DisBtnErase");
+  forms::SpeedButton& DisBtnNewItem = Commands.Button("DisBtnNewItem");
+  forms::SpeedButton& DisBtnFind = Commands.Button("DisBtnFind");
+  forms::SpeedButton& DisBtnWord = Commands.Button("DisBtnWord");
+  forms::SpeedButton& DisBtnPrint = Commands.Button("DisBtnPrint");
+  forms::SpeedButton& ScrollBtn = Commands.Button("ScrollBtn");
+  forms::Bevel& Bevel3 = Commands.Separator("Bevel3");
+  forms::Bevel& Bevel1 = Commands.Separator("Bevel1");
+  forms::Bevel& Bevel2 = Commands.Separator("Bevel2");
+  forms::Bevel& Bevel4 = Commands.Separator("Bevel4");
   forms::Table Table;
   forms::StatusBar StatusBar1;  // made before Panel1: the lowest of the bottom-aligned controls
   forms::Panel Panel1;
@@ -84,15 +86,35 @@ class TMainFrm : public forms::Form {
   // in its record yet: which record Enter writes it into.
   forms::Label EditMark;
 
-  forms::MainMenu MainMenu;
-  forms::MenuItem *N1 = nullptr, *MOpenList = nullptr, *MNewList = nullptr, *NListProp = nullptr,
-                  *MSaveList = nullptr, *N4 = nullptr, *N6 = nullptr, *MWord = nullptr, *MPrint = nullptr,
-                  *N7 = nullptr, *MExit = nullptr;
-  forms::MenuItem *MUndo = nullptr, *MRedo = nullptr, *N13 = nullptr;  // the first items of N2
-  forms::MenuItem *N2 = nullptr, *MChange = nullptr, *MRemove = nullptr, *MAdd = nullptr, *N12 = nullptr,
-                  *MFind = nullptr, *N8 = nullptr, *MProgProp = nullptr;
-  forms::MenuItem *N3 = nullptr, *MAbout = nullptr, *MHelp = nullptr, *WWW1 = nullptr, *MHomePage = nullptr,
-                  *MPartnerServer = nullptr, *MNewsPage = nullptr;
+  forms::MenuItem* const N1 = Commands.Item("N1");
+  forms::MenuItem* const MOpenList = Commands.Item("MOpenList");
+  forms::MenuItem* const MNewList = Commands.Item("MNewList");
+  forms::MenuItem* const NListProp = Commands.Item("NListProp");
+  forms::MenuItem* const MSaveList = Commands.Item("MSaveList");
+  forms::MenuItem* const N4 = Commands.Item("N4");
+  forms::MenuItem* const N6 = Commands.Item("N6");
+  forms::MenuItem* const MWord = Commands.Item("MWord");
+  forms::MenuItem* const MPrint = Commands.Item("MPrint");
+  forms::MenuItem* const N7 = Commands.Item("N7");
+  forms::MenuItem* const MExit = Commands.Item("MExit");
+  forms::MenuItem* const N2 = Commands.Item("N2");
+  forms::MenuItem* const MUndo = Commands.Item("MUndo");
+  forms::MenuItem* const MRedo = Commands.Item("MRedo");
+  forms::MenuItem* const N13 = Commands.Item("N13");
+  forms::MenuItem* const MChange = Commands.Item("MChange");
+  forms::MenuItem* const MRemove = Commands.Item("MRemove");
+  forms::MenuItem* const MAdd = Commands.Item("MAdd");
+  forms::MenuItem* const N12 = Commands.Item("N12");
+  forms::MenuItem* const MFind = Commands.Item("MFind");
+  forms::MenuItem* const N8 = Commands.Item("N8");
+  forms::MenuItem* const MProgProp = Commands.Item("MProgProp");
+  forms::MenuItem* const N3 = Commands.Item("N3");
+  forms::MenuItem* const MAbout = Commands.Item("MAbout");
+  forms::MenuItem* const MHelp = Commands.Item("MHelp");
+  forms::MenuItem* const WWW1 = Commands.Item("WWW1");
+  forms::MenuItem* const MHomePage = Commands.Item("MHomePage");
+  forms::MenuItem* const MPartnerServer = Commands.Item("MPartnerServer");
+  forms::MenuItem* const MNewsPage = Commands.Item("MNewsPage");
 
   forms::Timer Timer1{"Timer1"};
   forms::FileDialogSpec OpenDlg, SaveDlg, SaveAsDlg, OpenDocDlg;
@@ -100,8 +122,16 @@ class TMainFrm : public forms::Form {
   std::unique_ptr<platform::DdeClient> DdeClient;
 
   // Toolbar button + menu item pairs.
-  Command CmdOpenList, CmdNewList, CmdSaveList, CmdExit, CmdChange, CmdRemove, CmdAdd, CmdFind, CmdWord,
-      CmdPrint;
+  const Command CmdOpenList = Commands.Of("MOpenList");
+  const Command CmdNewList = Commands.Of("MNewList");
+  const Command CmdSaveList = Commands.Of("MSaveList");
+  const Command CmdExit = Commands.Of("MExit");
+  const Command CmdChange = Commands.Of("MChange");
+  const Command CmdRemove = Commands.Of("MRemove");
+  const Command CmdAdd = Commands.Of("MAdd");
+  const Command CmdFind = Commands.Of("MFind");
+  const Command CmdWord = Commands.Of("MWord");
+  const Command CmdPrint = Commands.Of("MPrint");
 
   // --- Data ---
   DocumentList List;
@@ -131,6 +161,8 @@ class TMainFrm : public forms::Form {
   void MSaveListClick();
   void N4Click();
   void MExitClick();
+  void MUndoClick();
+  void MRedoClick();
   void MFindClick();
   void MChangeClick();
   void MRemoveClick();
@@ -186,7 +218,6 @@ class TMainFrm : public forms::Form {
   friend class EditHistory;
   void BuildToolBar();
   void BuildPanel();
-  void BuildMenu();
   void BuildDialogs();
   void WireEvents();
   void OpenWebLink(const char* url);

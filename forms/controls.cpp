@@ -1,6 +1,8 @@
 #include "forms/controls.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "core/cp1251.h"
 #include "forms/application.h"
@@ -355,6 +357,25 @@ MenuItem& MenuItem::Add(std::unique_ptr<MenuItem> item) {
 
 MenuItem& MenuItem::Add(std::string name, std::string caption, ShortCut sc) {
   return Add(std::make_unique<MenuItem>(std::move(name), std::move(caption), sc));
+}
+
+std::string ShortCutText(const ShortCut& sc) {
+  if (sc.key == 0) return {};
+  std::string s;
+  if (sc.ctrl) s += "Ctrl+";
+  if (sc.shift) s += "Shift+";
+  if (sc.alt) s += "Alt+";
+  const int vk = sc.key;
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return s + static_cast<char>(vk);
+  if (vk >= keys::F1 && vk < keys::F1 + 12) return s + "F" + std::to_string(vk - keys::F1 + 1);
+  static constexpr std::pair<int, const char*> kNames[] = {
+      {keys::Return, "Enter"}, {keys::Insert, "Ins"}, {0x2E, "Del"},  {keys::Escape, "Esc"}, {0x08, "BkSp"},
+      {0x20, "Space"},         {0x09, "Tab"},         {0x24, "Home"}, {0x23, "End"},         {0x21, "PgUp"},
+      {0x22, "PgDn"},          {0x26, "Up"},          {0x28, "Down"}, {0x25, "Left"},        {0x27, "Right"},
+  };
+  for (const auto& [key, name] : kNames)
+    if (key == vk) return s + name;
+  return s + "?";
 }
 
 static MenuItem* FindIn(MenuItem& m, const ShortCut& sc) {

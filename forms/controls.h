@@ -510,6 +510,8 @@ struct ShortCut {
 namespace keys {
 inline constexpr int Return = 0x0D, Escape = 0x1B, Insert = 0x2D, F1 = 0x70, F4 = 0x73;
 }
+// The key as menus and hints name it: "Ctrl+Shift+S", "Enter", "Ins", "Alt+F4"; empty for none.
+std::string ShortCutText(const ShortCut& sc);
 
 class MenuItem : public HasPeer {
  public:

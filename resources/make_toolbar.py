@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""Writes toolbar16.bmp, toolbar24.bmp and toolbar32.bmp: the program's toolbar
-pictures at 16, 24 and 32 pixels, in the order of the IMG_ numbers of
-app/resource_ids.h (open, new, save, exit, change, erase, new record, find,
-print, auto-scroll), each size as one 24-bit strip; magenta is transparent.
-The 16-pixel set is pixel art; the larger sets are drawn from a description
-in shapes, rendered on each size's own pixel grid without smoothing (so that
-no edge blends with the transparent colour) and with outlines as thick as the
-size allows. Every picture has colour of its own: the greyed look of a
-disabled button is made from it by the program."""
+"""Writes the program's toolbar pictures, one set of files per command:
+toolbar/<picture>-16.bmp, -24.bmp and -32.bmp, each a 24-bit square picture;
+magenta is transparent. The build puts them side by side into one strip per
+size (compose_toolbar.py); the command table (app/commands.cpp) names each
+command's picture. The 16-pixel set is pixel art; the larger sets are drawn
+from a description in shapes, rendered on each size's own pixel grid without
+smoothing (so that no edge blends with the transparent colour) and with
+outlines as thick as the size allows. Every picture has colour of its own: the
+greyed look of a disabled button is made from it by the program."""
 import math
 import struct
 from pathlib import Path
@@ -266,40 +266,40 @@ def pencil():
             poly([at(0, 0), at(1.2, -0.7), at(1.2, 0.7)], 'k')]
 
 
-SHAPES = [
+SHAPES = {
     # open: a yellow folder with its front flap open
-    [poly([(1, 3), (6, 3), (7, 4.5), (13, 4.5), (13, 12.5), (1, 12.5)], 'Y', 'k'),
-     poly([(3.5, 7), (15.5, 7), (13, 12.5), (1, 12.5)], 'A', 'k')],
+    'openlist': [poly([(1, 3), (6, 3), (7, 4.5), (13, 4.5), (13, 12.5), (1, 12.5)], 'Y', 'k'),
+        poly([(3.5, 7), (15.5, 7), (13, 12.5), (1, 12.5)], 'A', 'k')],
     # new: a blank page with a spark
-    page(2.5, 1.5, 10.5, 15, 2.5) +
-    [poly([(12.5, 0.2), (13.4, 2.6), (12.5, 5), (11.6, 2.6)], 'Y'),
-     poly([(10.1, 2.6), (12.5, 1.7), (14.9, 2.6), (12.5, 3.5)], 'Y')],
+    'newlist': page(2.5, 1.5, 10.5, 15, 2.5) +
+        [poly([(12.5, 0.2), (13.4, 2.6), (12.5, 5), (11.6, 2.6)], 'Y'),
+        poly([(10.1, 2.6), (12.5, 1.7), (14.9, 2.6), (12.5, 3.5)], 'Y')],
     # save: a blue disk with its label and shutter
-    [rect(1, 1, 15, 15, 'B', 'k'), rect(4, 1, 12, 7.5, 'w', 'k'), rect(5, 3.5, 11, 4.5, 'g'),
-     rect(4, 10, 12, 15, 'l', 'k'), rect(7.5, 11, 9, 14, 'b')],
+    'savelist': [rect(1, 1, 15, 15, 'B', 'k'), rect(4, 1, 12, 7.5, 'w', 'k'), rect(5, 3.5, 11, 4.5, 'g'),
+        rect(4, 10, 12, 15, 'l', 'k'), rect(7.5, 11, 9, 14, 'b')],
     # exit: a door with a red arrow out of it
-    [rect(2, 1.5, 11, 15, 'o', 'k'), rect(3.5, 3, 9.5, 13.5, 'O'), circle(8.2, 8.5, 0.7, 'y'),
-     poly([(9, 7.4), (12.6, 7.4), (12.6, 5), (16, 8.25), (12.6, 11.5), (12.6, 9.1), (9, 9.1)], 'r')],
+    'exit': [rect(2, 1.5, 11, 15, 'o', 'k'), rect(3.5, 3, 9.5, 13.5, 'O'), circle(8.2, 8.5, 0.7, 'y'),
+        poly([(9, 7.4), (12.6, 7.4), (12.6, 5), (16, 8.25), (12.6, 11.5), (12.6, 9.1), (9, 9.1)], 'r')],
     # change: a pencil over a navy line
-    pencil() + [rect(1, 14.2, 14.5, 15.4, 'b')],
+    'change': pencil() + [rect(1, 14.2, 14.5, 15.4, 'b')],
     # erase: a page with a red cross
-    page(2.5, 1.5, 12, 15, 3) +
-    [line((6.5, 6.5), (14.5, 14.5), 1.7, 'R'), line((14.5, 6.5), (6.5, 14.5), 1.7, 'R')],
+    'erase': page(2.5, 1.5, 12, 15, 3) +
+        [line((6.5, 6.5), (14.5, 14.5), 1.7, 'R'), line((14.5, 6.5), (6.5, 14.5), 1.7, 'R')],
     # new record: a page of lines with a green plus
-    page(2.5, 1.5, 12, 14.5, 3) +
-    [rect(4, 4.5, 8, 5.3, 'g'), rect(4, 6.5, 10, 7.3, 'g'), rect(4, 8.5, 8, 9.3, 'g'),
-     rect(9.6, 7.5, 12, 14.5, 'G'), rect(7.6, 9.8, 14, 12.2, 'G')],
+    'newitem': page(2.5, 1.5, 12, 14.5, 3) +
+        [rect(4, 4.5, 8, 5.3, 'g'), rect(4, 6.5, 10, 7.3, 'g'), rect(4, 8.5, 8, 9.3, 'g'),
+        rect(9.6, 7.5, 12, 14.5, 'G'), rect(7.6, 9.8, 14, 12.2, 'G')],
     # find: a magnifier
-    [line((9.8, 9.8), (14.6, 14.6), 2.2, 'o'), circle(6, 6, 5, 'k'), circle(6, 6, 3.9, 'c'),
-     circle(4.6, 4.6, 1.1, 'w')],
+    'find': [line((9.8, 9.8), (14.6, 14.6), 2.2, 'o'), circle(6, 6, 5, 'k'), circle(6, 6, 3.9, 'c'),
+        circle(4.6, 4.6, 1.1, 'w')],
     # print: a printer with a page in and a page out
-    [rect(4, 1, 12, 6, 'w', 'k'), rect(5.5, 2.8, 10.5, 3.8, 'b'), rect(1, 5.5, 15, 11, 's', 'k'),
-     rect(11.8, 6.8, 13.2, 8.2, 'L'), rect(3, 10.5, 13, 15, 'w', 'k'), rect(4.5, 12.2, 11.5, 13.2, 'b')],
+    'print': [rect(4, 1, 12, 6, 'w', 'k'), rect(5.5, 2.8, 10.5, 3.8, 'b'), rect(1, 5.5, 15, 11, 's', 'k'),
+        rect(11.8, 6.8, 13.2, 8.2, 'L'), rect(3, 10.5, 13, 15, 'w', 'k'), rect(4.5, 12.2, 11.5, 13.2, 'b')],
     # auto-scroll: a page of lines with a green arrow down
-    [rect(1, 1, 12, 14, 'w', 'k')] +
-    [rect(3, y, x, y + 1, 'b') for y, x in ((3, 10), (5, 9), (7, 10), (9, 8), (11, 10))] +
-    [rect(12.6, 5, 14.2, 10, 'G'), poly([(10.6, 9.5), (16, 9.5), (13.4, 13.5)], 'G')],
-]
+    'autoscroll': [rect(1, 1, 12, 14, 'w', 'k')] +
+        [rect(3, y, x, y + 1, 'b') for y, x in ((3, 10), (5, 9), (7, 10), (9, 8), (11, 10))] +
+        [rect(12.6, 5, 14.2, 10, 'G'), poly([(10.6, 9.5), (16, 9.5), (13.4, 13.5)], 'G')],
+}
 
 
 def _seg_dist(p, a, b):
@@ -349,30 +349,33 @@ def render(shapes, size):
     return [''.join(r) for r in img]
 
 
-def write_strip(images, size, name):
-    width, height = size * len(images), size
-    stride = (width * 3 + 3) & ~3
+def write_bmp(img, size, path):
+    stride = (size * 3 + 3) & ~3
     pixels = bytearray()
-    for y in range(height - 1, -1, -1):
+    for y in range(size - 1, -1, -1):
         line = bytearray()
-        for img in images:
-            for ch in img[y]:
-                r, g, b = PALETTE[ch]
-                line += bytes((b, g, r))
+        for ch in img[y]:
+            r, g, b = PALETTE[ch]
+            line += bytes((b, g, r))
         line += b'\0' * (stride - len(line))
         pixels += line
-    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    header = struct.pack('<IiiHHIIiiII', 40, size, size, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     filehdr = struct.pack('<2sIHHI', b'BM', 14 + 40 + len(pixels), 0, 0, 54)
-    with open(Path(__file__).resolve().parent / name, 'wb') as f:
-        f.write(filehdr + header + pixels)
+    path.write_bytes(filehdr + header + pixels)
+
+
+SMALL = {'openlist': OPEN, 'newlist': NEW, 'savelist': SAVE, 'exit': EXIT, 'change': CHANGE, 'erase': ERASE,
+         'newitem': NEWITEM, 'find': FIND, 'print': PRINT, 'autoscroll': SCROLL}
 
 
 def main():
-    small = [rows(a) for a in (OPEN, NEW, SAVE, EXIT, CHANGE, ERASE, NEWITEM, FIND, PRINT, SCROLL)]
-    write_strip(small, 16, 'toolbar16.bmp')
-    assert len(SHAPES) == len(small)
-    for size in (24, 32):
-        write_strip([render(s, size) for s in SHAPES], size, f'toolbar{size}.bmp')
+    assert SMALL.keys() == SHAPES.keys()
+    out = Path(__file__).resolve().parent / 'toolbar'
+    out.mkdir(exist_ok=True)
+    for name, art in SMALL.items():
+        write_bmp(rows(art), 16, out / f'{name}-16.bmp')
+        for size in (24, 32):
+            write_bmp(render(SHAPES[name], size), size, out / f'{name}-{size}.bmp')
 
 
 main()

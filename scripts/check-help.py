@@ -6,7 +6,7 @@
   tavrix.hhp compiles and maps to N (0 is opened by its page's name), and the
   contents page leads to it;
 - every menu item a page names ("Меню → Пункт") is an item of that menu in the
-  main menu as app/umainfrm.cpp builds it, and a key written right after it in
+  main menu as the command table app/commands.cpp makes it, and a key written right after it in
   brackets is that item's shortcut;
 - every key a page names is a menu item's shortcut or a key the windows handle
   themselves (F1, Enter, Esc, Tab, the movement keys of the table);
@@ -69,20 +69,25 @@ def shortcut_text(expr: str | None) -> str | None:
 
 
 def menu_items(source: Path) -> dict[str, dict[str, str | None]]:
-    """{menu caption: {item caption: shortcut}} of the main menu, captions plain."""
+    """{menu caption: {item caption: shortcut}} of the main menu as the command table
+    (app/commands.cpp) makes it, captions plain."""
     text = source.read_text(encoding="utf-8")
-    calls = re.finditer(r'(?:(\w+)\s*=\s*&)?(\w+)\s*(?:->|\.)\s*Add\(\s*"\w+"\s*,\s*"((?:[^"\\]|\\.)*)"\s*'
-                        r'(?:,\s*(.*?))?\);', text, re.S)
-    menus, parent_of = {}, {}
-    for var, parent, caption, shortcut in (c.groups() for c in calls):
-        if caption == "-":
+    lit = r'"((?:[^"\\]|\\.)*)"'
+    caption_of = {menu: plain(caption) for menu, caption in
+                  re.findall(rf'\{{(\w+),\s*"\w+",\s*{lit}\}}', text)}
+    menus = {caption: {} for caption in caption_of.values()}
+    rows = re.finditer(rf'\{{\.menu\s*=\s*(\w+),\s*\.item\s*=\s*"\w+",\s*\.caption\s*=\s*{lit}'
+                       r'(?:,\s*\.key\s*=\s*(Ctrl\([^)]*\)|\{[^}]*\}))?(.*?)\},?\n', text, re.S)
+    for menu, caption, key, rest in (r.groups() for r in rows):
+        if caption == "-" or menu not in caption_of:
             continue
-        if var:
-            parent_of[var] = (parent, plain(caption))
-        if parent == "MainMenu":
+        if key and key.startswith("{"):
+            key = "ShortCut" + key
+        menus[caption_of[menu]][plain(caption)] = shortcut_text(key)
+        opens = re.search(r"\.opens\s*=\s*(\w+)", rest)
+        if opens:
+            caption_of[opens.group(1)] = plain(caption)
             menus.setdefault(plain(caption), {})
-        elif parent in parent_of:
-            menus.setdefault(parent_of[parent][1], {})[plain(caption)] = shortcut_text(shortcut)
     return menus
 
 
@@ -164,9 +169,9 @@ def main() -> int:
         if c != 1 and f'href="{page}"' not in contents:
             problems.append(f"context {c}: the contents page does not lead to {page}")
 
-    menus = menu_items(root / "app" / "umainfrm.cpp")
+    menus = menu_items(root / "app" / "commands.cpp")
     if not menus or not any(menus.values()):
-        problems.append("no menu item found in app/umainfrm.cpp")
+        problems.append("no menu item found in app/commands.cpp")
     shortcuts = {s for items in menus.values() for s in items.values() if s}
     texts = captions(sources + [root / "forms" / "win32" / "interaction.cpp"])  # the boxes' buttons
     pages = sorted(help_dir.glob("*.htm"))

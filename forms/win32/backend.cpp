@@ -73,7 +73,7 @@ class MenuItemPeer : public Peer {
   void Changed(Prop what) override {
     if (what == Prop::Text) {
       std::wstring caption = Wide(item_.Caption());
-      if (item_.GetShortCut().key) caption += L"\t" + ShortCutText(item_.GetShortCut());
+      if (item_.GetShortCut().key) caption += L"\t" + Wide(forms::ShortCutText(item_.GetShortCut()));
       MENUITEMINFOW mi{};
       mi.cbSize = sizeof(mi);
       mi.fMask = MIIM_STRING;
@@ -96,55 +96,7 @@ class MenuItemPeer : public Peer {
 
 LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
-std::wstring KeyName(int vk) {
-  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::wstring(1, static_cast<wchar_t>(vk));
-  if (vk >= VK_F1 && vk <= VK_F12) return L"F" + std::to_wstring(vk - VK_F1 + 1);
-  switch (vk) {
-    case VK_RETURN:
-      return L"Enter";
-    case VK_INSERT:
-      return L"Ins";
-    case VK_DELETE:
-      return L"Del";
-    case VK_ESCAPE:
-      return L"Esc";
-    case VK_BACK:
-      return L"BkSp";
-    case VK_SPACE:
-      return L"Space";
-    case VK_TAB:
-      return L"Tab";
-    case VK_HOME:
-      return L"Home";
-    case VK_END:
-      return L"End";
-    case VK_PRIOR:
-      return L"PgUp";
-    case VK_NEXT:
-      return L"PgDn";
-    case VK_UP:
-      return L"Up";
-    case VK_DOWN:
-      return L"Down";
-    case VK_LEFT:
-      return L"Left";
-    case VK_RIGHT:
-      return L"Right";
-    default:
-      return L"?";
-  }
-}
-
 }  // namespace
-
-std::wstring ShortCutText(const ShortCut& sc) {
-  if (sc.key == 0) return {};
-  std::wstring s;
-  if (sc.ctrl) s += L"Ctrl+";
-  if (sc.shift) s += L"Shift+";
-  if (sc.alt) s += L"Alt+";
-  return s + KeyName(sc.key);
-}
 
 void SetFormIcon(int resource) { g_iconResource = resource; }
 
@@ -568,7 +520,7 @@ class FormPeer : public NativePeer {
         const UINT id = nextMenuId_++;
         commands_[id] = item;
         std::wstring caption = Wide(item->Caption());
-        if (item->GetShortCut().key) caption += L"\t" + ShortCutText(item->GetShortCut());
+        if (item->GetShortCut().key) caption += L"\t" + Wide(forms::ShortCutText(item->GetShortCut()));
         AppendMenuW(h, MF_STRING, id, caption.c_str());
       }
       if (!item->Enabled()) EnableMenuItem(h, pos, MF_BYPOSITION | MF_GRAYED);

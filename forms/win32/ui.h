@@ -181,9 +181,6 @@ void LayoutAligned(Control& container, int clientWidth, int clientHeight);
 // The window procedure shared by forms and panels for their children's messages.
 bool HandleChildMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, HBRUSH background);
 
-// "Ctrl+Shift+S", "Enter", "Ins", "Alt+F4".
-std::wstring ShortCutText(const ShortCut& sc);
-
 // Window procedures of our window classes.
 LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK MessageBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);

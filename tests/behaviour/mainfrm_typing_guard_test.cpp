@@ -106,9 +106,9 @@ TEST(TypingGuard, EveryEventInEveryPanelState) {
         if (dirty) m.NameEd.SetText(kTyped);
         // The panel says so, and names the record Enter writes.
         EXPECT_EQ(m.EditMark.Text().empty(), !dirty) << m.EditMark.Text();
-        if (dirty) {
-          EXPECT_NE(m.DisBtnChange.Hint().find(std::to_string(meant)), std::string::npos);
-        }
+        EXPECT_EQ(m.DisBtnChange.Hint(),
+                  dirty ? "Изменить подпись к документу " + std::to_string(meant) + " (Enter)"
+                        : std::string("Изменить подпись к документу (Enter)"));
 
         if (asks) {
           p.ui.ExpectMessage(panel == Panel::Typed

@@ -109,7 +109,7 @@ def scenario(e):
     x.close_group_folders(e, insp, wait=8)
     first = x.MainWindow(insp)
     e.check(first.count == 999, f"a first start shows the empty table of 1000 rows, not {first.count + 1}")
-    enabled = [i for i in range(11) if first.button(i)["enabled"]]
+    enabled = [b["tip"] for b in first.buttons() if b["enabled"]]
     e.check(enabled == [x.BTN_OPEN, x.BTN_NEW, x.BTN_EXIT],
             f"with no list the toolbar buttons {enabled} are enabled, not only Open, New and Exit")
 

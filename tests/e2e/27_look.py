@@ -95,14 +95,14 @@ def settled_shot(e, label, window=None):
     return prev
 
 
-def button_rects(m: x.MainWindow) -> list[tuple[int, tuple[int, int, int, int]]]:
-    """(enabled, screen rectangle of the picture's middle) of each toolbar button."""
+def button_rects(m: x.MainWindow) -> dict[str, tuple[int, tuple[int, int, int, int]]]:
+    """(enabled, screen rectangle of the picture's middle) of each toolbar button, by its tooltip."""
     left, top = m.toolbar["rect"][0], m.toolbar["rect"][1]
-    out = []
-    for b in (b for b in m.toolbar["buttons"] if not b["sep"]):
+    out = {}
+    for b in m.buttons():
         r = b["rect"]
         cx, cy = left + (r[0] + r[2]) // 2, top + (r[1] + r[3]) // 2
-        out.append((b["enabled"], (cx - 8, cy - 8, cx + 8, cy + 8)))
+        out[b["tip"]] = (b["enabled"], (cx - 8, cy - 8, cx + 8, cy + 8))
     return out
 
 
@@ -113,10 +113,11 @@ def check_toolbar(e, insp, label, expect_disabled):
     shot = settled_shot(e, label)
     magick(*crop(shot, m.toolbar["rect"]), "-scale", "300%", str(shot).replace(".png", "-zoom.png"))
     states = button_rects(m)
-    disabled = {i for i, (on, _) in enumerate(states) if not on}
+    e.check(len(states) == 11, f"{label}: the toolbar has the buttons {sorted(states)}")
+    disabled = {i for i, (on, _) in states.items() if not on}
     e.check(disabled == expect_disabled, f"{label}: disabled buttons {sorted(disabled)}, "
                                          f"expected {sorted(expect_disabled)}")
-    for i, (on, rect) in enumerate(states):
+    for i, (on, rect) in states.items():
         s = saturation(shot, rect)
         if on:
             e.check(s > 0.35, f"{label}: enabled button {i} shows no colour (saturation {s:.2f}) ({shot})")
@@ -146,8 +147,8 @@ def run(e):
     fringe = int(magick(*crop(on_shot, on[x.BTN_WORD][1]), "-fx", "r > 0.35 && b > 0.35 && g < 0.3 ? 1 : 0",
                         "-format", "%[fx:int(mean*w*h+0.5)]", "info:"))
     e.check(fringe == 0, f"the W caption has {fringe} magenta or purple pixels")
-    for b in (x.BTN_WORD, x.BTN_PRINT):
-        was, now = (str(p).replace(".png", f"-button{b}.png") for p in (on_shot, off_shot))
+    for name, b in (("word", x.BTN_WORD), ("print", x.BTN_PRINT)):
+        was, now = (str(p).replace(".png", f"-button-{name}.png") for p in (on_shot, off_shot))
         magick(*crop(on_shot, on[b][1]), was)
         magick(*crop(off_shot, off[b][1]), now)
         changed = differing_pixels(was, now)

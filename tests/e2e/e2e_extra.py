@@ -127,6 +127,7 @@ static void list_view(HWND h) {
 
 static void tool_bar(HWND h) {
     int n = (int)SendMessageW(h, TB_BUTTONCOUNT, 0, 0);
+    HWND tips = (HWND)SendMessageW(h, TB_GETTOOLTIPS, 0, 0);
     Remote r = {0};
     put(",\"buttons\":[");
     if (remote_open(h, &r, 4096)) {
@@ -137,9 +138,25 @@ static void tool_bar(HWND h) {
             ReadProcessMemory(r.proc, r.base, &b, sizeof b, NULL);
             SendMessageW(h, TB_GETITEMRECT, i, (LPARAM)(r.base + 256));
             ReadProcessMemory(r.proc, r.base + 256, &rc, sizeof rc, NULL);
-            printf("%s{\"id\":%d,\"sep\":%d,\"enabled\":%d,\"rect\":[%ld,%ld,%ld,%ld]}", i ? "," : "",
+            printf("%s{\"id\":%d,\"sep\":%d,\"enabled\":%d,\"rect\":[%ld,%ld,%ld,%ld]", i ? "," : "",
                    b.idCommand, (b.fsStyle & BTNS_SEP) ? 1 : 0, (b.fsState & TBSTATE_ENABLED) ? 1 : 0,
                    rc.left, rc.top, rc.right, rc.bottom);
+            /* the tooltip as the user sees it: the tip control asks the program for it */
+            wchar_t tip[512] = {0};
+            if (tips && !(b.fsStyle & BTNS_SEP)) {
+                TTTOOLINFOW ti = {0};
+                ti.cbSize = sizeof ti;
+                ti.hwnd = h;
+                ti.uId = (UINT_PTR)b.idCommand;
+                ti.lpszText = (wchar_t *)(r.base + 1024);
+                WriteProcessMemory(r.proc, r.base + 512, &ti, sizeof ti, NULL);
+                WriteProcessMemory(r.proc, r.base + 1024, tip, sizeof tip, NULL);
+                SendMessageW(tips, TTM_GETTEXTW, 511, (LPARAM)(r.base + 512));
+                ReadProcessMemory(r.proc, r.base + 1024, tip, sizeof tip - 2, NULL);
+            }
+            put(",\"tip\":");
+            put_json_w(tip);
+            put("}");
         }
     }
     put("]");
@@ -433,14 +450,28 @@ class MainWindow:
     def cells(self, item: int):
         return self.table["cells"].get(str(item))
 
-    def button(self, index: int) -> dict:
-        """The toolbar's index-th button, separators not counted."""
+    def buttons(self) -> list[dict]:
+        """The toolbar's buttons from left to right, separators left out; each with its
+        tooltip ("tip") as the user sees it."""
         buttons = [b for b in self.toolbar["buttons"] if not b["sep"]]
-        return buttons[index]
+        for b in buttons:
+            b["tip"] = b.get("tip", "").rstrip("\u00a0")  # the program pads its tips with a no-break space
+        return buttons
 
-    def button_point(self, index: int) -> tuple[int, int]:
+    def button(self, tip: str) -> dict:
+        """The toolbar button with this tooltip (BTN_...), also while the tooltip names
+        the record it acts on before its key ("... документу 3 (Enter)")."""
+        words, key = (tip[:tip.rindex(" (")], tip[tip.rindex(" ("):]) if tip.endswith(")") else (tip, "")
+        named = re.compile(re.escape(words) + r"(?: \d+)?" + re.escape(key))
+        found = [b for b in self.buttons() if named.fullmatch(b["tip"])]
+        if len(found) != 1:
+            raise DriverError(f"{len(found)} toolbar buttons have the tooltip {tip!r}; "
+                              f"the tooltips are {[b['tip'] for b in self.buttons()]!r}")
+        return found[0]
+
+    def button_point(self, tip: str) -> tuple[int, int]:
         """Screen point in the middle of a toolbar button."""
-        b = self.button(index)["rect"]
+        b = self.button(tip)["rect"]
         left, top = self.toolbar["rect"][0], self.toolbar["rect"][1]
         return left + (b[0] + b[2]) // 2, top + (b[1] + b[3]) // 2
 
@@ -562,10 +593,10 @@ def set_field(e, inspector: Inspector, which: str, text: str) -> None:
     type_checked(e, inspector, MAIN_TITLE, text)
 
 
-def click_button(e, inspector: Inspector, index: int) -> None:
+def click_button(e, inspector: Inspector, tip: str) -> None:
     """Clicks a toolbar button (BTN_...)."""
     m = MainWindow(inspector)
-    click(e, *m.button_point(index))
+    click(e, *m.button_point(tip))
 
 
 DESIGN_SETTINGS = {"FHeight": 397, "FWidth": 558, "FLeft": 582, "FTop": 141, "deffile": "default.tvr",
@@ -600,9 +631,18 @@ def close_program(e, proc, inspector: Inspector) -> None:
         raise AssertionError(f"tavrix.exe ended with exit code {code}")
 
 
-# Toolbar buttons, in order (separators left out).
-BTN_OPEN, BTN_NEW, BTN_SAVE, BTN_EXIT, BTN_CHANGE, BTN_ERASE, BTN_ADD, BTN_FIND, BTN_WORD, BTN_PRINT, \
-    BTN_SCROLL = range(11)
+# Toolbar buttons, by the tooltips the user sees.
+BTN_OPEN = "Открыть список документов (Ctrl+O)"
+BTN_NEW = "Создать новый список документов (Ctrl+N)"
+BTN_SAVE = "Сохранить список документов (Ctrl+S)"
+BTN_EXIT = "Выход из программы"
+BTN_CHANGE = "Изменить подпись к документу (Enter)"
+BTN_ERASE = "Удалить документ из списка"
+BTN_ADD = "Создать новую запись (Ins)"
+BTN_FIND = "Найти запись в списке (Ctrl+F)"
+BTN_WORD = "Открыть документ в ассоциированной программе (Ctrl+W)"
+BTN_PRINT = "Распечатать документ (Ctrl+P)"
+BTN_SCROLL = "Автопрокрутка"
 
 
 def wait_for(what, probe, timeout: float = 15, interval: float = 0.3):

@@ -1,6 +1,7 @@
-// The real main window on the Win32 backend when memory runs out: a real
-// Enter whose Change cannot get memory brings up the "Error" box, OK closes
-// it, and the window and its message loop go on.
+// The real main window on the Win32 backend: its menu bar as the command
+// table makes it, and what happens when memory runs out: a real Enter whose
+// Change cannot get memory brings up the "Error" box, OK closes it, and the
+// window and its message loop go on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +132,63 @@ HWND WindowOf(Control& c) {
 void PostKey(HWND target, int vk) {
   PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
   PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(vk), 1 | (1u << 30) | (1u << 31));
+}
+
+// The menu bar as the user sees it once a list is open: every item in its
+// place with its key after a tab, Save and the two history items greyed.
+TEST_F(RealMainWindow, TheMenuBarShowsEveryCommandWithItsKeyAndState) {
+  struct Item {
+    const char* text;  // caption, a tab and the key; nullptr: a separator
+    bool enabled;
+  };
+  const std::vector<std::pair<const char*, std::vector<Item>>> menus = {
+      {"&Документ",
+       {{"&Открыть список...\tCtrl+O", true},
+        {"&Новый список\tCtrl+N", true},
+        {"С&войства списка...", true},
+        {"&Сохранить список\tCtrl+S", false},
+        {"Сохранить &как...\tCtrl+Shift+S", true},
+        {nullptr, true},
+        {"Открыть &документ\tCtrl+W", true},
+        {"&Распечатать документ\tCtrl+P", true},
+        {nullptr, true},
+        {"В&ыход\tAlt+F4", true}}},
+      {"&Правка",
+       {{"&Отменить\tCtrl+Z", false},
+        {"&Вернуть\tCtrl+Y", false},
+        {nullptr, true},
+        {"&Изменить подпись\tEnter", true},
+        {"&Удалить из списка", true},
+        {"&Добавить в список\tIns", true},
+        {nullptr, true},
+        {"&Найти...\tCtrl+F", true},
+        {nullptr, true},
+        {"&Свойства программы...", true}}},
+      {"&?", {{"&О программе...", true}, {"&Справка", true}, {"&WWW", true}}},
+  };
+  HMENU bar = GetMenu(WindowOf(m()));
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(GetMenuItemCount(bar), static_cast<int>(menus.size()));
+  wchar_t text[128] = {};
+  for (int i = 0; i < static_cast<int>(menus.size()); ++i) {
+    GetMenuStringW(bar, i, text, 128, MF_BYPOSITION);
+    EXPECT_EQ(text, Wide(menus[i].first));
+    HMENU menu = GetSubMenu(bar, i);
+    const std::vector<Item>& items = menus[i].second;
+    ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(items.size())) << menus[i].first;
+    for (int k = 0; k < static_cast<int>(items.size()); ++k) {
+      SCOPED_TRACE(std::string(menus[i].first) + " " + std::to_string(k));
+      const UINT state = GetMenuState(menu, k, MF_BYPOSITION);
+      if (!items[k].text) {
+        EXPECT_TRUE(state & MF_SEPARATOR);
+        continue;
+      }
+      text[0] = 0;
+      GetMenuStringW(menu, k, text, 128, MF_BYPOSITION);
+      EXPECT_EQ(text, Wide(items[k].text));
+      EXPECT_EQ((state & (MF_GRAYED | MF_DISABLED)) == 0, items[k].enabled);
+    }
+  }
 }
 
 TEST_F(RealMainWindow, EnterThatCannotGetMemoryShowsTheErrorBoxAndTheLoopGoesOn) {
