@@ -3,8 +3,9 @@
 # baselines on lists of 10k, 100k and 1M records, and prints the ratios with
 # their targets and their growth from 100k to 1M; and the worst case of the
 # search (one field of 10 MB and of 100 MB, a text of 1,000 letters).
-# The rows of the main window (start-up of tavrix.exe with the list, Remove,
-# Add and Change until painted) come from the window benchmark
+# The rows of the main window (start-up of tavrix.exe with the list over the
+# first LoadList of the list in a new process, Remove, Add and Change until
+# painted) come from the window benchmark
 # (tests/perf/window_bench.cpp) built in the Windows build WIN_BUILD and run
 # under Wine by tests/perf/run-window-bench.sh at 100k and 1M records, in the
 # prefix build/wineprefix when there is one (the tests' prefix, themed);
@@ -215,8 +216,10 @@ if [[ ${WINDOW:-1} != 0 ]]; then
       W[theme$n]=$(tr -d '\r' <"$out" | sed -n 's/^visual styles theme: //p')
     done
     if [[ -n ${W[start_ratio1000000]:-} && -n ${W[start_ratio100000]:-} ]]; then
-      row "start-up (LIST - no records) / LoadList" "${W[start_ratio100000]}" \
+      row "start-up (LIST - no records) / first LoadList" "${W[start_ratio100000]}" \
         "${W[start_ratio1000000]}" "${W[start_ms100000]}" "${W[start_ms1000000]}" 1.3
+      printf "%-46s %8s %8s %8s   %s\n" "  the same over a warm LoadList" "${W[warm_start_ratio100000]:-}" \
+        "${W[warm_start_ratio1000000]:-}" "" "(for information)"
       row "Remove in the middle until painted (ms)" "${W[remove_ms100000]}" "${W[remove_ms1000000]}" \
         "${W[remove_ms100000]}" "${W[remove_ms1000000]}" 16
       row "Add (middle row current) until painted (ms)" "${W[add_ms100000]}" "${W[add_ms1000000]}" \
@@ -227,6 +230,8 @@ if [[ ${WINDOW:-1} != 0 ]]; then
         "${W[find_ratio100000]}" "${W[find_ratio1000000]}" 1.2
       echo "(window rows: Wine, visual styles theme ${W[theme1000000]}, medians of 5 runs;" \
         "tavrix.exe with a list without records starts in ${W[small_start_ms1000000]} ms;" \
+        "first LoadList of the 1M list in a new process ${W[first_load_ms1000000]} ms," \
+        "in the benchmark's warm process ${W[load_ms1000000]} ms;" \
         "the benchmark's whole output in $WORK/window*.txt)"
     else
       echo "window rows: the window benchmark gave no figures (see $WORK/window*.txt)"
