@@ -668,9 +668,19 @@ def wait_for(what, probe, timeout: float = 15, interval: float = 0.3):
 
 # ------------------------------------------------------------------ mouse
 
+_last_click = [0.0, -100, -100]  # time, x, y of the last single click
+DOUBLE_CLICK_SECONDS = 0.6  # beyond Windows' double-click time (0.5 s)
+
+
 def click(e, px: int, py: int, double: bool = False) -> None:
-    """Clicks at a screen point."""
+    """Clicks at a screen point. A single click where the last one was waits until
+    the two cannot count as a double click (on a caption that would maximize)."""
+    if not double:
+        since = time.monotonic() - _last_click[0]
+        if abs(px - _last_click[1]) <= 4 and abs(py - _last_click[2]) <= 4 and since < DOUBLE_CLICK_SECONDS:
+            time.sleep(DOUBLE_CLICK_SECONDS - since)
     e.screen.click(px, py, double=double)
+    _last_click[:] = [time.monotonic() if not double else 0.0, px, py]
 
 
 # ------------------------------------------------------------------ typing
