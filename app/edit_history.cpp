@@ -76,13 +76,7 @@ std::string RecycledNotice(const std::string& file) {
          "\"\n\rбыл перемещён в Корзину: восстановите его оттуда.";
 }
 
-bool SameFileName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerCp1251(static_cast<unsigned char>(a[i])) != LowerCp1251(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+bool SameFileName(const std::string& a, const std::string& b) { return SameIgnoringCase(a, b); }
 
 EditHistory::EditHistory(TMainFrm& window) : w_(window), undo_(window.List, &window.pendingRow_) {
   undo_.onChange = [this] { UpdateCommands(); };
@@ -154,19 +148,27 @@ void EditHistory::Started() {
   file_ = FileState{};
 }
 
+namespace {
+// The hash of what the file holds now; none when it is gone or cannot be read.
+std::optional<uint64_t> HashOfFile(platform::Files& files, const std::string& path) {
+  uint64_t h = 0;
+  try {
+    if (files.ReadView(path, [&h](std::string_view bytes) {
+          h = HashBytes(bytes);
+          return true;
+        }))
+      return h;
+  } catch (const std::bad_alloc&) {
+  }
+  return std::nullopt;
+}
+}  // namespace
+
 bool EditHistory::HashOnDisk(const std::string& path, uint64_t& hash) {
-  bool ok = false;
-  w_.App().UI().Busy([&] {
-    try {
-      ok = w_.services_.files->ReadView(path, [&hash](std::string_view bytes) {
-        hash = HashBytes(bytes);
-        return true;
-      });
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    }
-  });
-  return ok;
+  std::optional<uint64_t> h;
+  w_.App().UI().Busy([&] { h = HashOfFile(*w_.services_.files, path); });
+  if (h) hash = *h;
+  return h.has_value();
 }
 
 bool EditHistory::Write(const std::string& path, bool check, bool& changed) {
@@ -178,18 +180,8 @@ bool EditHistory::Write(const std::string& path, bool check, bool& changed) {
   // The file on disk is read and hashed beside the writing of the new one.
   std::future<std::optional<uint64_t>> onDisk;
   if (check) {
-    auto read = [files = w_.services_.files, path]() -> std::optional<uint64_t> {
-      uint64_t h = 0;
-      try {
-        if (files->ReadView(path, [&h](std::string_view bytes) {
-              h = HashBytes(bytes);
-              return true;
-            }))
-          return h;
-      } catch (const std::bad_alloc&) {
-      }
-      return std::nullopt;  // gone or unreadable: nothing of it to keep
-    };
+    // Gone or unreadable: nothing of it to keep.
+    auto read = [files = w_.services_.files, path] { return HashOfFile(*files, path); };
     try {
       onDisk = std::async(std::launch::async, read);
     } catch (const std::system_error&) {

@@ -576,12 +576,7 @@ bool TMainFrm::StoreEditorFields() {
   const int row = EditorTargetRow();
   if (row <= 0) return false;
   List.StoreRecord(row, NameEd.Text(), PathEd.Text(), StoredLineBreaks(CommEd.Text()));
-  // The fields now hold what the record holds.
-  editorFilled_ = true;
-  editorRecord_.Set(row);
-  filledName_ = NameEd.Text();
-  filledPath_ = PathEd.Text();
-  filledComment_ = std::string(List.Cell(row, 2));
+  NoteEditorFilled(row);  // the fields now hold what the record holds
   return true;
 }
 

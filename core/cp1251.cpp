@@ -148,6 +148,13 @@ std::string ToLowerCp1251(std::string_view s) {
   return r;
 }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (kLower[static_cast<unsigned char>(a[i])] != kLower[static_cast<unsigned char>(b[i])]) return false;
+  return true;
+}
+
 size_t EncodeChar(char32_t cp, char out[kMarkedCharBytes]) {
   if (const unsigned char b = ByteOf(cp); b || cp == 0) {
     out[0] = static_cast<char>(b);

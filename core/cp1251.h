@@ -23,6 +23,8 @@ inline constexpr size_t kMarkedCharBytes = 5;
 
 unsigned char LowerCp1251(unsigned char c);  // Latin, Cyrillic, Ё/ё and the other CP1251 pairs
 std::string ToLowerCp1251(std::string_view s);
+// Whether two texts are the same but for the letter case of their letters.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
 // The 256-entry table behind LowerCp1251 (constant, usable at any time).
 const unsigned char* Cp1251LowerTable();
 

@@ -142,15 +142,6 @@ std::string Designator(const RegionalFormats& f, bool pm, int count) {
   return count == 1 ? d.substr(0, 1) : d;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerCp1251(static_cast<unsigned char>(a[i])) != LowerCp1251(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 bool TellsAmFromPm(const std::vector<Token>& pic, const RegionalFormats& f) {
   bool twelveHour = false;
   for (const Token& t : pic) {
