@@ -161,4 +161,21 @@ std::string OfferToRecycleDocument(const DocumentList& list, std::string_view lo
   return file;
 }
 
+DocumentLauncher::DocumentLauncher(const DocumentList& list, const forms::Table& table, DocumentContext ctx)
+    : list_(list), table_(table), ctx_(ctx) {}
+
+void DocumentLauncher::OpenCurrent() const {
+  const int row = table_.Row();
+  if (row > 0 && row < list_.RowCount()) OpenDocument(list_, list_.Cell(row, 1), ctx_);
+}
+
+void DocumentLauncher::PrintCurrent() const {
+  const int row = table_.Row();
+  if (row > 0 && row < list_.RowCount()) PrintDocument(list_, list_.Cell(row, 1), ctx_);
+}
+
+std::string DocumentLauncher::OfferToRecycle(std::string_view location) const {
+  return OfferToRecycleDocument(list_, location, ctx_);
+}
+
 }  // namespace tavrix

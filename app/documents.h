@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/document_list.h"
+#include "forms/controls.h"
 #include "forms/interaction.h"
 #include "platform/files.h"
 #include "platform/shell.h"
@@ -44,5 +45,22 @@ void PrintDocument(const DocumentList& list, std::string_view location, const Do
 // recycle bin. Gives the file that went there, or empty when none did.
 std::string OfferToRecycleDocument(const DocumentList& list, std::string_view location,
                                    const DocumentContext& ctx);
+
+// The document commands of the window: the document of the table's current
+// record opened or printed, a removed record's file offered to the bin.
+class DocumentLauncher {
+ public:
+  DocumentLauncher(const DocumentList& list, const forms::Table& table, DocumentContext ctx);
+
+  void OpenCurrent() const;   // Open document (Ctrl+W), a double click on a row
+  void PrintCurrent() const;  // Print document
+  // After the record with this location was removed: see OfferToRecycleDocument.
+  std::string OfferToRecycle(std::string_view location) const;
+
+ private:
+  const DocumentList& list_;
+  const forms::Table& table_;
+  DocumentContext ctx_;
+};
 
 }  // namespace tavrix

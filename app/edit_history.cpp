@@ -78,7 +78,7 @@ std::string RecycledNotice(const std::string& file) {
 
 bool SameFileName(const std::string& a, const std::string& b) { return SameIgnoringCase(a, b); }
 
-EditHistory::EditHistory(TMainFrm& window) : w_(window), undo_(window.List, &window.pendingRow_) {
+EditHistory::EditHistory(TMainFrm& window) : w_(window), undo_(window.List, window.editor_.PendingRowSlot()) {
   undo_.onChange = [this] { UpdateCommands(); };
 }
 
@@ -94,7 +94,7 @@ void EditHistory::UpdateCommands() {
 }
 
 void EditHistory::Show(const UndoHistory::Done& d) {
-  w_.SetModified(undo_.Modified());
+  w_.status_.SetModified(undo_.Modified());
   if (w_.List.RecordCount() > 0) {
     w_.CmdChange.SetEnabled(true);
     w_.CmdRemove.SetEnabled(true);
@@ -104,7 +104,7 @@ void EditHistory::Show(const UndoHistory::Done& d) {
   if (row != w_.Table.Row())
     w_.Table.SetRow(row);
   else
-    w_.ShowCurrentRecord();
+    w_.editor_.ShowCurrentRecord();
   w_.Table.SetFocus();
 }
 
@@ -253,14 +253,14 @@ bool EditHistory::Merge(const std::string& path) {
       w_.List.Attr.MainDir = theirsAttr.MainDir;
     }
     step.ExchangeRecords(std::move(merged.records));
-    w_.DropPendingRecord();  // the rows are others now
+    w_.editor_.DropPendingRecord();  // the rows are others now
   }
-  w_.SetModified(true);
+  w_.status_.SetModified(true);
   if (w_.List.RecordCount() > 0) {
     w_.CmdChange.SetEnabled(true);
     w_.CmdRemove.SetEnabled(true);
   }
-  w_.ShowCurrentRecord();
+  w_.editor_.ShowCurrentRecord();
   w_.App().UI().MessageDlg(MergeReport(merged.taken, merged.dropped, merged.conflicts), MsgKind::Information,
                            Buttons::Ok);
   file_.hash = theirsHash;  // what the merge took in: the save goes on unless the file changes again
@@ -292,7 +292,7 @@ void EditHistory::Activated() {
   asking_ = false;
   if (a == ModalResult::Yes && !w_.List.Modified) {
     const std::string path = file_.path;
-    if (w_.OpenList(path)) return;
+    if (w_.listFiles_.OpenList(path)) return;
   }
   file_.declined = now;
 }

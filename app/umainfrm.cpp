@@ -1,10 +1,6 @@
 #include "app/umainfrm.h"
 
-#include "app/edit_history.h"
-#include "app/list_io.h"
 #include "app/resource_ids.h"
-#include "core/doc_path.h"
-#include "core/line_breaks.h"
 #include "dialogs/gotoweb.h"
 #include "dialogs/listprop.h"
 #include "dialogs/progprop.h"
@@ -19,9 +15,11 @@ using forms::MsgKind;
 
 namespace {
 
-constexpr const char* kInsufficientData = "Недостаточно данных для изменения записи!";
-
-const forms::FileFilter kListFilter{"Списки документов 2.5 и 2.6 (TVR)", "*.tvr"};
+// The command line with the program's path first, also when it came empty.
+std::vector<std::string> WithProgramPath(std::vector<std::string> args) {
+  if (args.empty()) args.push_back(std::string());
+  return args;
+}
 
 }  // namespace
 
@@ -77,6 +75,9 @@ DocumentTableModel::~DocumentTableModel() { list_.SetObserver(nullptr); }
 
 TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::vector<std::string> args)
     : forms::Form(app, "MainFrm"),
+      services_(services),
+      args_(WithProgramPath(std::move(args))),
+      programDir_(DirectoryPart(args_[0])),
       CoolBar1(this, "CoolBar1"),
       ToolBar(&CoolBar1, "ToolBar"),
       Table(this, "Table", kColumns),
@@ -91,12 +92,13 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
       Label2(&ScrollBox1, "Label2"),
       Label3(&ScrollBox1, "Label3"),
       EditMark(&ScrollBox1, "EditMark"),
-      services_(services),
-      args_(std::move(args)),
-      model_(List) {
-  if (args_.empty()) args_.push_back(std::string());
-  programDir_ = DirectoryPart(args_[0]);
-
+      model_(List),
+      status_(List, StatusBar1, Commands),
+      documents_(List, Table, {app.UI(), *services.files, *services.shell, programDir_}),
+      editor_(app.UI(), *services.files, List, Table, {NameEd, PathEd, CommEd, EditMark}, Commands, status_,
+              history_, documents_),
+      history_(*this),
+      listFiles_(app.UI(), services, List, editor_, history_, status_, Commands, SetupStart) {
   SetText("Orvane Tavrix 2.7");
   // The window's own place and size are screen pixels (as the settings keep
   // them): the design size is scaled to the screen's DPI here.
@@ -127,14 +129,12 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
 
   StatusBar1.align = forms::Align::Bottom;
   StatusBar1.SetBounds({0, 351, 550, 19});
-  UpdateStatus();
+  status_.Update();
 
   BuildPanel();
-  BuildDialogs();
 
   GoToWeb1 = std::make_unique<TGoToWeb>(*services_.web);
   if (services_.makeDdeClient) DdeClient = services_.makeDdeClient();
-  History = std::make_unique<EditHistory>(*this);
   WireEvents();
 }
 
@@ -188,39 +188,6 @@ void TMainFrm::BuildPanel() {
   FileBtn.SetFlat(true);
 }
 
-void TMainFrm::BuildDialogs() {
-  OpenDlg.filters = {kListFilter, {"Списки документов 1.0 и 2.0", "*.lst;*.dat"}, {"Все файлы", "*.*"}};
-  OpenDlg.defaultExt = "tvr";
-  OpenDlg.hideReadOnly = true;
-  OpenDlg.pathMustExist = true;
-  OpenDlg.fileMustExist = true;
-
-  SaveDlg.title = "Укажите имя файла для списка";
-  SaveDlg.filters = {kListFilter};
-  SaveDlg.defaultExt = "tvr";
-  SaveDlg.hideReadOnly = true;
-  SaveDlg.pathMustExist = true;
-  SaveDlg.overwritePrompt = false;
-
-  SaveAsDlg.title = "Укажите новое имя файла";
-  SaveAsDlg.filters = {kListFilter};
-  SaveAsDlg.defaultExt = "tvr";
-  SaveAsDlg.hideReadOnly = true;
-  SaveAsDlg.pathMustExist = true;
-  SaveAsDlg.overwritePrompt = true;
-
-  OpenDocDlg.title = "Укажите расположение файла на диске";
-  OpenDocDlg.filters = {
-      {"Текстовые документы", "*.doc;*.rtf;*lwp;*txt;*.wri;*.diz;"},
-      {"Электронные таблицы", "*.wk3;*wk4;*.wk5;*.xls;*.xlt"},
-      {"Документы HTML и ссылки", "*.*htm*;*.asp;*.php*;*.url;"},
-      {"Проекты Kestrova", "*.kqp"},
-      {"Листинги программ", "*.pas;*.cpp;*.dpr;*.hpp;*.bas;*.js;*.asm;*.class;*.pl;*.cgi"},
-      {"Все файлы", "*.*"},
-  };
-  OpenDocDlg.hideReadOnly = true;
-}
-
 void TMainFrm::WireEvents() {
   OnCreate = [this] { FormCreate(); };
   OnShow = [this] { FormShow(); };
@@ -230,14 +197,14 @@ void TMainFrm::WireEvents() {
   OnQueryEndSession = [this] { return QueryEndSession(); };
   OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };
 
-  OnActivate = [this] { History->Activated(); };
+  OnActivate = [this] { history_.Activated(); };
   FileBtn.OnClick = [this] { FileBtnClick(); };
   Table.OnRowChanged = [this] { TableClick(); };
   Table.OnClick = [this] { TableClick(); };
   Table.OnDblClick = [this] { MWordClick(); };
-  NameEd.OnChange = [this] { UpdateEditMark(); };
-  PathEd.OnChange = [this] { UpdateEditMark(); };
-  CommEd.OnChange = [this] { UpdateEditMark(); };
+  NameEd.OnChange = [this] { editor_.UpdateEditMark(); };
+  PathEd.OnChange = [this] { editor_.UpdateEditMark(); };
+  CommEd.OnChange = [this] { editor_.UpdateEditMark(); };
   Timer1.OnTimer = [this] { Timer1Timer(); };
 }
 
@@ -266,7 +233,7 @@ void TMainFrm::FormCreate() {
     if (DdeClient) CreateProgramGroup(*DdeClient, App().UI(), ProgramPath(), true);
     // The collection list is a list like any other: once it shows, its
     // commands are there to save and search it.
-    OpenList("rk731.tvr");
+    listFiles_.OpenList("rk731.tvr");
     return;
   }
   SetupStart = false;
@@ -294,13 +261,13 @@ void TMainFrm::LoadStartList() {
   if (arg == "-rk731") return;
   // As after Open list, the editor panel shows the current record.
   if (!arg.empty()) {
-    OpenList(arg);
+    listFiles_.OpenList(arg);
     return;
   }
   if (!Settings.enabledeffile) return;
   const std::string& def = Settings.deffile;
   const bool hasDir = !DirectoryPart(def).empty();
-  OpenList(hasDir ? def : programDir_ + def);
+  listFiles_.OpenList(hasDir ? def : programDir_ + def);
 }
 
 void TMainFrm::FormShow() {
@@ -310,30 +277,15 @@ void TMainFrm::FormShow() {
   }
 }
 
-bool TMainFrm::FormCloseQuery() { return QuerySaveOnClose(); }
+bool TMainFrm::FormCloseQuery() { return listFiles_.QuerySaveOnClose(); }
 
 void TMainFrm::FormClose() {
   if (Reg && FindFrm) WriteSettings(*Reg, CollectLayout(*this, Table, *FindFrm), Settings);
 }
 
 bool TMainFrm::QueryEndSession() {
-  if (forms::ModalUp()) return !List.Modified && !EditorDirty();
-  return QuerySaveOnClose();
-}
-
-bool TMainFrm::QuerySaveOnClose() {
-  if (!SettleTyping()) return false;
-  if (!List.Modified) return true;
-  const ModalResult a = App().UI().MessageDlg("В текущий список были внесены изменения.\n\rСохранить их?",
-                                              MsgKind::Warning, Buttons::YesNoCancel);
-  if (a == ModalResult::No) return true;
-  if (a != ModalResult::Yes) return false;
-  if (List.ListFileName.empty() || LowerExtension(List.ListFileName) != ".tvr") {
-    const auto name = App().UI().SaveFile(SaveDlg);
-    if (!name) return false;
-    List.ListFileName = *name;
-  }
-  return Save(List.ListFileName);
+  if (forms::ModalUp()) return !List.Modified && !editor_.Dirty();
+  return listFiles_.QuerySaveOnClose();
 }
 
 // --- Window ------------------------------------------------------------------
@@ -347,414 +299,42 @@ void TMainFrm::FormResize() {
   FileBtn.SetLeft(w - 145);
 }
 
-void TMainFrm::SetModified(bool on) {
-  List.Modified = on;
-  CmdSaveList.SetEnabled(on);
-  UpdateStatus();
-}
+// --- Commands ------------------------------------------------------------------------
 
-void TMainFrm::UpdateStatus() {
-  // A list without a file name that holds changes (after New list, or Add on
-  // it) says so as a named one does.
-  if (List.ListFileName.empty())
-    StatusBar1.SetText(List.Modified ? "Новый список (изменён)"
-                                     : "Tavrix 2.7 — каталог документов и их файлов");
-  else
-    StatusBar1.SetText(List.Modified ? List.ListFileName + " (изменён)" : List.ListFileName);
-}
+void TMainFrm::MOpenListClick() { listFiles_.Open(); }
 
-void TMainFrm::EnableListCommands() {
-  Commands.EnableForList();
-  List.Modified = false;
-  UpdateStatus();
-  History->UpdateCommands();
-}
+void TMainFrm::MNewListClick() { listFiles_.New(); }
 
-bool TMainFrm::Load(const std::string& path) {
-  uint64_t hash = 0;
-  ListIoContext ctx{App().UI(), *services_.files, services_.regional->Formats(), SetupStart, &hash};
-  const int rowsBefore = List.RowCount();
-  bool ok = false;
-  App().UI().Busy([&] { ok = LoadList(List, path, ctx); });
-  if (ok) History->Loaded(path, hash);
-  if (ok || List.RowCount() != rowsBefore) pendingRow_ = -1;  // the pending record is gone
-  UpdateStatus();
-  return ok;
-}
+void TMainFrm::MSaveListClick() { listFiles_.Save(); }
 
-bool TMainFrm::Save(const std::string& path) {
-  const bool ok = History->Save(path);  // asks first when another program changed the file
-  UpdateStatus();                       // the name may have been chosen just before
-  return ok;
-}
-
-// --- List-file commands --------------------------------------------------------
-
-bool TMainFrm::QuerySaveChanges() {
-  if (!List.Modified) return true;
-  const ModalResult a = App().UI().MessageDlg("В текущем списке имеются изменения.\n\rСохранить их?",
-                                              MsgKind::Warning, Buttons::YesNoCancel);
-  if (a == ModalResult::No) return true;
-  if (a != ModalResult::Yes) return false;
-  if (List.ListFileName.empty()) {
-    const auto name = App().UI().SaveFile(SaveDlg);
-    if (!name) return false;
-    List.ListFileName = *name;
-  }
-  if (!Save(List.ListFileName)) return false;
-  SetModified(false);
-  return true;
-}
-
-void TMainFrm::MOpenListClick() {
-  if (!SettleTyping() || !QuerySaveChanges()) return;
-  const auto name = App().UI().OpenFile(OpenDlg);
-  if (!name) return;
-  OpenList(*name);
-}
-
-bool TMainFrm::OpenList(const std::string& path) {
-  if (!Load(path)) return false;
-  EnableListCommands();
-  DropPendingRecord();
-  ShowCurrentRecord();
-  return true;
-}
-
-void TMainFrm::MNewListClick() {
-  if (!SettleTyping() || !QuerySaveChanges()) return;
-  List.ClearList();
-  History->Started();
-  DropPendingRecord();
-  ShowCurrentRecord();
-  List.ListFileName.clear();
-  UpdateStatus();
-  CmdAdd.SetEnabled(true);
-}
-
-void TMainFrm::DropPendingRecord() {
-  List.PendingNewRecord = false;
-  pendingRow_ = -1;
-}
-
-void TMainFrm::ShowCurrentRecord() {
-  if (Table.Row() <= 0 || Table.Row() >= List.RowCount()) {
-    NameEd.SetText("");
-    PathEd.SetText("");
-    CommEd.SetText("");
-  }
-  TableClick();
-}
-
-void TMainFrm::MSaveListClick() {
-  // A save leaves the fields as they are: No saves without their typing.
-  if (!SettleTyping(true)) return;
-  if (List.ListFileName.empty()) {
-    const auto name = App().UI().SaveFile(SaveDlg);
-    if (!name) return;
-    List.ListFileName = *name;
-  }
-  List.Attr.Changed = services_.clock->Now();
-  if (Save(List.ListFileName)) SetModified(false);
-}
-
-void TMainFrm::N4Click() {
-  if (!SettleTyping(true)) return;
-  const auto name = App().UI().SaveFile(SaveAsDlg);
-  if (!name) return;
-  // A copy elsewhere leaves the list's own file without the changes.
-  if (Save(*name) && SameFileName(*name, List.ListFileName)) SetModified(false);
-}
+void TMainFrm::N4Click() { listFiles_.SaveAs(); }
 
 void TMainFrm::MExitClick() { Close(); }
 
-void TMainFrm::MUndoClick() { History->Undo(); }
+void TMainFrm::MUndoClick() { history_.Undo(); }
 
-void TMainFrm::MRedoClick() { History->Redo(); }
+void TMainFrm::MRedoClick() { history_.Redo(); }
 
 void TMainFrm::MFindClick() {
   if (FindFrm) FindFrm->Show();
 }
 
-// --- Record editing --------------------------------------------------------------
+void TMainFrm::MChangeClick() { editor_.Change(); }
 
-void TMainFrm::TableClick() {
-  const int row = Table.Row();
-  if (row <= 0 || row >= List.RowCount()) {
-    CmdWord.SetEnabled(false);
-    CmdPrint.SetEnabled(false);
-    NoteEditorFilled(0);
-    return;
-  }
-  const bool hasPath = !List.Cell(row, 1).empty();
-  CmdWord.SetEnabled(hasPath);
-  CmdPrint.SetEnabled(hasPath);
-  NameEd.SetText(std::string(List.Cell(row, 0)));
-  PathEd.SetText(std::string(List.Cell(row, 1)));
-  CommEd.SetText(std::string(List.Cell(row, 2)));
-  NoteEditorFilled(row);
-}
+void TMainFrm::MRemoveClick() { editor_.Remove(); }
 
-void TMainFrm::NoteEditorFilled(int row) {
-  editorFilled_ = row > 0;
-  editorRecord_.Set(row > 0 ? row : 0);
-  filledName_ = row > 0 ? std::string(List.Cell(row, 0)) : std::string();
-  filledPath_ = row > 0 ? std::string(List.Cell(row, 1)) : std::string();
-  filledComment_ = row > 0 ? std::string(List.Cell(row, 2)) : std::string();
-  UpdateEditMark();
-}
+void TMainFrm::MAddClick() { editor_.Add(); }
 
-bool TMainFrm::EditorDirty() const {
-  if (!editorFilled_ || editorRecord_.Row() <= 0) return false;
-  return NameEd.Text() != filledName_ || PathEd.Text() != filledPath_ ||
-         StoredLineBreaks(CommEd.Text()) != StoredLineBreaks(filledComment_);
-}
+void TMainFrm::MWordClick() { documents_.OpenCurrent(); }
 
-void TMainFrm::UpdateEditMark() {
-  if (!EditorDirty()) {
-    EditMark.SetText("");
-    DisBtnChange.SetHint(Commands.Hint("DisBtnChange"));
-    return;
-  }
-  const std::string n = std::to_string(editorRecord_.Row());
-  const bool isNew = List.PendingNewRecord && editorRecord_.Row() == pendingRow_;
-  EditMark.SetText(isNew ? "* Новая запись " + n + ": Enter внесёт её в список"
-                         : "* Изменено: Enter запишет в запись " + n);
-  DisBtnChange.SetHint(Commands.Hint("DisBtnChange", n));
-}
+void TMainFrm::MPrintClick() { documents_.PrintCurrent(); }
 
-std::string TMainFrm::TypingQuestion() const {
-  const int row = editorRecord_.Row();
-  const std::string n = std::to_string(row);
-  if (List.PendingNewRecord && row == pendingRow_)
-    return "Текст новой записи " + n + " не внесён в список.\n\rВнести его?";
-  return "Изменения записи " + n + " \"" + std::string(List.Cell(row, 0)) +
-         "\" не внесены в список.\n\rВнести их?";
-}
+void TMainFrm::TableClick() { editor_.ShowRow(); }
 
-bool TMainFrm::SettleTyping(bool keepOnNo) {
-  if (!EditorDirty()) return true;
-  const ModalResult a = App().UI().MessageDlg(TypingQuestion(), MsgKind::Warning, Buttons::YesNoCancel);
-  if (a == ModalResult::No) {
-    if (!keepOnNo) {
-      NameEd.SetText(filledName_);
-      PathEd.SetText(filledPath_);
-      CommEd.SetText(filledComment_);
-    }
-    return true;
-  }
-  if (a != ModalResult::Yes) return false;
-  const int row = editorRecord_.Row();
-  if (row <= 0) return false;  // its record went while the question was open: nothing is written
-  if (NameEd.Text().empty() || PathEd.Text().empty()) {
-    App().UI().ShowMessage(kInsufficientData);
-    return false;
-  }
-  // Written as Change writes it, and taken back as a Change is.
-  auto step = History->Record(UndoKind::Change);
-  StoreEditorFields();
-  SetModified(true);
-  if (List.PendingNewRecord && row == pendingRow_) DropPendingRecord();
-  UpdateEditMark();
-  return true;
-}
-
-bool TMainFrm::EditorHoldsScroll() const {
-  return EditorDirty() || panelDialogs_ > 0 || NameEd.Focused() || PathEd.Focused() || CommEd.Focused();
-}
-
-int TMainFrm::EditorTargetRow() const {
-  if (editorFilled_) {
-    const int row = editorRecord_.Row();
-    return row > 0 && row < List.RowCount() ? row : -1;
-  }
-  const int row = Table.Row();
-  return row <= 0 || row >= List.RowCount() ? -1 : row;
-}
-
-bool TMainFrm::StoreEditorFields() {
-  const int row = EditorTargetRow();
-  if (row <= 0) return false;
-  List.StoreRecord(row, NameEd.Text(), PathEd.Text(), StoredLineBreaks(CommEd.Text()));
-  NoteEditorFilled(row);  // the fields now hold what the record holds
-  return true;
-}
-
-std::optional<size_t> TMainFrm::PendingCommitBytes() {
-  // With no records the current row is the heading row: nothing to commit there.
-  if (!List.PendingNewRecord || EditorTargetRow() <= 0) return 0;
-  if (NameEd.Text().empty() || PathEd.Text().empty()) {
-    App().UI().ShowMessage(kInsufficientData);
-    return std::nullopt;
-  }
-  return NameEd.Text().size() + PathEd.Text().size() + CommEd.Text().size();
-}
-
-void TMainFrm::SelectLastRow() {
-  // The table has followed the list: from a table without records the first
-  // appended row is current already.
-  const int last = List.RowCount() - 1;
-  if (Table.Row() != last)
-    Table.SetRow(last);
-  else
-    TableClick();
-}
-
-void TMainFrm::MAddClick() {
-  // A pending record takes the fields below, as Add's first step; other
-  // typing is offered to its record first.
-  if (!List.PendingNewRecord && !SettleTyping()) return;
-  auto step = History->Record(UndoKind::Add);
-  const std::optional<size_t> pending = PendingCommitBytes();
-  if (!pending) return;
-  const bool commit = *pending != 0;
-  // Room for the whole command first: when memory runs out it stops here,
-  // before the pending record is committed, and the list stays as it was.
-  List.ReserveRecords(1, *pending);
-  if (commit) {
-    StoreEditorFields();
-    SetModified(true);
-  }
-  List.PendingNewRecord = true;
-  List.AppendRecord();
-  pendingRow_ = List.RowCount() - 1;
-  SelectLastRow();
-  NameEd.SetFocus();
-  CmdChange.SetEnabled(true);
-  CmdRemove.SetEnabled(true);
-  SetModified(true);
-  CmdAdd.SetEnabled(true);
-  UpdateEditMark();
-}
-
-namespace {
-// A dropped file's record name: its file name without the extension.
-std::string_view DroppedFileTitle(std::string_view path) {
-  std::string_view name = path.substr(DirectoryPart(path, PathSeparators::AlsoSlash).size());
-  const size_t dot = name.rfind('.');
-  return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
-}
-}  // namespace
+void TMainFrm::FileBtnClick() { editor_.ChooseFile(); }
 
 void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
-  platform::Files& files = *services_.files;
-  for (const std::string& path : paths) {
-    if (LowerExtension(path) != ".tvr" || !files.Exists(path)) continue;
-    // The first list file among them opens, as Open does; the rest is left.
-    if (SettleTyping() && QuerySaveChanges()) OpenList(path);
-    return;
-  }
-  if (!CmdAdd.Enabled()) return;  // no list to add to
-  // A dropped folder of many files takes a while to read: the window goes on painting.
-  std::vector<std::string> added;
-  App().UI().LongWork([&](forms::Progress&) {
-    for (const std::string& path : paths) {
-      if (files.Exists(path)) {
-        added.push_back(path);
-      } else {
-        for (std::string& inside : files.FilesIn(path)) added.push_back(std::move(inside));
-      }
-    }
-  });
-  if (added.empty()) return;
-  // The last dropped record becomes current: typing not in its record is
-  // offered to it first, and a pending new record is committed as Add does.
-  if (!List.PendingNewRecord && !SettleTyping()) return;
-  auto step = History->Record(UndoKind::Drop);
-  const std::optional<size_t> pending = PendingCommitBytes();
-  if (!pending) return;
-  const bool commit = *pending != 0;
-  size_t bytes = *pending;
-  for (const std::string& path : added) bytes += DroppedFileTitle(path).size() + path.size();
-  // Room for all of them first: when memory runs out the list stays as it was.
-  List.ReserveRecords(static_cast<int>(added.size()), bytes);
-  {
-    // The table follows once, however many files came.
-    DocumentList::HoldNotices hold(List);
-    if (commit) StoreEditorFields();
-    DropPendingRecord();
-    for (const std::string& path : added) {
-      List.AppendRecord();
-      List.StoreRecord(List.RowCount() - 1, DroppedFileTitle(path), path, "");
-    }
-  }
-  SelectLastRow();
-  CmdChange.SetEnabled(true);
-  CmdRemove.SetEnabled(true);
-  SetModified(true);
-}
-
-void TMainFrm::MChangeClick() {
-  auto step = History->Record(UndoKind::Change);
-  if (EditorTargetRow() <= 0) return;  // the heading row keeps its headings
-  if (NameEd.Text().empty() || PathEd.Text().empty()) {
-    App().UI().ShowMessage(kInsufficientData);
-    return;
-  }
-  StoreEditorFields();
-  SetModified(true);
-  List.PendingNewRecord = false;
-  pendingRow_ = -1;
-  UpdateEditMark();
-  Table.SetFocus();
-}
-
-void TMainFrm::MRemoveClick() {
-  auto step = History->Record(UndoKind::Remove);
-  if (List.RecordCount() == 0) return;
-  int row = Table.Row();
-  if (row <= 0) return;
-  // The record asked about is removed, wherever the selection moved
-  // meanwhile; when it went from the list, nothing is removed.
-  const TrackedRecord asked(List, row);
-  const std::string question = "Удалить \"" + std::string(List.Cell(row, 0)) + "\"\n\rиз списка?";
-  if (App().UI().MessageDlg(question, MsgKind::Confirmation, Buttons::YesNo) != ModalResult::Yes) return;
-  row = asked.Row();
-  if (row <= 0) return;
-  const std::string path(List.Cell(row, 1));
-  List.RemoveRecord(row);
-  if (List.PendingNewRecord && pendingRow_ >= 0) {
-    if (row == pendingRow_) {
-      List.PendingNewRecord = false;
-      pendingRow_ = -1;
-    } else if (row < pendingRow_) {
-      --pendingRow_;
-    }
-  }
-  // The editor would otherwise go on showing the removed record, and the next
-  // Enter would write it over the record that moved up into its row.
-  ShowCurrentRecord();
-  SetModified(true);
-  // The file offered for deletion is the one Open document would open.
-  const std::string recycled = OfferToRecycleDocument(List, path, Documents());
-  if (!recycled.empty()) step.NoteRecycled(recycled);
-}
-
-void TMainFrm::FileBtnClick() {
-  // The chosen path goes into the record the panel shows now: auto-scroll
-  // waits while the dialog is open.
-  struct Open {
-    int& n;
-    explicit Open(int& count) : n(count) { ++n; }
-    ~Open() { --n; }
-  } open(panelDialogs_);
-  if (const auto name = App().UI().OpenFile(OpenDocDlg)) PathEd.SetText(*name);
-}
-
-// --- Documents ---------------------------------------------------------------------
-
-DocumentContext TMainFrm::Documents() {
-  return {App().UI(), *services_.files, *services_.shell, programDir_};
-}
-
-void TMainFrm::MWordClick() {
-  const int row = Table.Row();
-  if (row > 0 && row < List.RowCount()) OpenDocument(List, List.Cell(row, 1), Documents());
-}
-
-void TMainFrm::MPrintClick() {
-  const int row = Table.Row();
-  if (row > 0 && row < List.RowCount()) PrintDocument(List, List.Cell(row, 1), Documents());
+  if (!listFiles_.OpenDropped(paths)) editor_.AddFiles(paths);
 }
 
 // --- Auto-scroll ---------------------------------------------------------------------
@@ -764,7 +344,7 @@ void TMainFrm::ScrollBtnClick() {
   ScrollRow = Table.Row();
   scrollHeld_ = false;
   // Started, it runs for a user who watches the table, not one at the fields.
-  if (Timer1.Interval() != 0 && !EditorDirty()) Table.SetFocus();
+  if (Timer1.Interval() != 0 && !editor_.Dirty()) Table.SetFocus();
 }
 
 void TMainFrm::Timer1Timer() {
@@ -774,7 +354,7 @@ void TMainFrm::Timer1Timer() {
   }
   // Only the user's own row change replaces what the user is typing: the
   // ticks wait, and then go on from the row that is current.
-  if (EditorHoldsScroll()) {
+  if (editor_.HoldsScroll()) {
     scrollHeld_ = true;
     return;
   }
@@ -789,7 +369,7 @@ void TMainFrm::Timer1Timer() {
   Table.SelectRow(ScrollRow);
   ++ScrollRow;
   Table.SetTopRow(ScrollRow - 1);
-  TableClick();
+  editor_.ShowRow();
 }
 
 // --- Dialogs, help and web links ----------------------------------------------------------
@@ -800,11 +380,11 @@ void TMainFrm::MProgPropClick() {
 }
 
 void TMainFrm::NListPropClick() {
-  auto step = History->Record(UndoKind::ListProperties);
+  auto step = history_.Record(UndoKind::ListProperties);
   const ListAttributes before = List.Attr;
-  ::tavrix::NListPropClick(App(), List, services_.regional->Formats(), [this] { SetModified(true); });
+  ::tavrix::NListPropClick(App(), List, services_.regional->Formats(), [this] { status_.SetModified(true); });
   // A folder cleared by "Не определять" is a change the file lacks too.
-  if (List.Attr.MainDir != before.MainDir || List.Attr.DefDir != before.DefDir) SetModified(true);
+  if (List.Attr.MainDir != before.MainDir || List.Attr.DefDir != before.DefDir) status_.SetModified(true);
 }
 
 void TMainFrm::MAboutClick() {

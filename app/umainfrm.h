@@ -10,6 +10,9 @@
 
 #include "app/commands.h"
 #include "app/documents.h"
+#include "app/edit_history.h"
+#include "app/list_commands.h"
+#include "app/record_editor.h"
 #include "core/document_list.h"
 #include "forms/application.h"
 #include "forms/controls.h"
@@ -22,7 +25,6 @@
 namespace tavrix {
 
 class TGoToWeb;
-class EditHistory;
 
 // The table's view of the open list: every change of the list reaches the
 // table through it.
@@ -50,6 +52,15 @@ class TMainFrm : public forms::Form {
   // args: the command line, CP1251; args[0] is the program's full path.
   TMainFrm(forms::Application& app, platform::Services& services, std::vector<std::string> args);
   ~TMainFrm() override;
+
+ private:
+  // Made before the controls and the parts below, which are made with them.
+  platform::Services& services_;
+  std::vector<std::string> args_;  // never empty: args_[0] is the program's path
+  std::string programDir_;
+
+ public:
+  DocumentList List;
 
   // --- Controls, in the order the window shows them ---
   forms::CoolBar CoolBar1;
@@ -117,7 +128,6 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const MNewsPage = Commands.Item("MNewsPage");
 
   forms::Timer Timer1{"Timer1"};
-  forms::FileDialogSpec OpenDlg, SaveDlg, SaveAsDlg, OpenDocDlg;
   std::unique_ptr<TGoToWeb> GoToWeb1;
   std::unique_ptr<platform::DdeClient> DdeClient;
 
@@ -134,12 +144,10 @@ class TMainFrm : public forms::Form {
   const Command CmdPrint = Commands.Of("MPrint");
 
   // --- Data ---
-  DocumentList List;
   ProgramSettings Settings;
   bool SetupStart = false;
   int ScrollRow = 1;
   std::unique_ptr<RegistryAccessor> Reg;        // the one registry accessor of the run
-  std::unique_ptr<EditHistory> History;         // Undo, Redo and the list file's state
   forms::Form* FindFrm = nullptr;               // set when the find dialog is made
   forms::Form* AboutBox = nullptr;              // set when the About box is made
   bool QuitRequested() const { return quit_; }  // the version guard ended the start
@@ -182,89 +190,43 @@ class TMainFrm : public forms::Form {
   void MNewsPageClick();
 
   // --- Operations ---
-  void EnableListCommands();
-  bool QuerySaveChanges();
-  bool QuerySaveOnClose();
+  void EnableListCommands() { listFiles_.EnableListCommands(); }
   void LoadStartList();
   // The About box's creation: the Program key, the settings, the start list.
   void AboutBoxCreate();
   // Sets Modified and the Save button and item with it.
-  void SetModified(bool on);
-  // The status bar: the open list's file name, marked while it has unsaved
-  // changes, or the notice line when the list has no file.
-  void UpdateStatus();
-  // Loads or saves with the busy cursor; the table follows a load.
-  bool Load(const std::string& path);
-  bool Save(const std::string& path);
+  void SetModified(bool on) { status_.SetModified(on); }
+  // Loads with the busy cursor; the table follows.
+  bool Load(const std::string& path) { return listFiles_.Load(path); }
   // WM_QUERYENDSESSION: only the questions of a close run. Behind a modal box
   // or dialog no question is put over it: the session may end only when
   // nothing would be lost.
   bool QueryEndSession();
-  // The editor fields hold typing that differs from the record they were
-  // filled from (also the pending new record, filled empty, once typed into).
-  bool EditorDirty() const;
-  // The row of the record the typing belongs to; 0 for none.
-  int EditorRecordRow() const { return editorFilled_ ? editorRecord_.Row() : 0; }
-  // Before anything but the user's own row change replaces the fields: typing
-  // that is not in its record yet is offered to it (Yes writes it, refused by
-  // the "not enough data" message when a field it needs is empty; No throws
-  // it away, or with keepOnNo leaves it in the fields; Cancel keeps it). True
-  // when the command may go on.
-  bool SettleTyping(bool keepOnNo = false);
-  // The question SettleTyping asks.
-  std::string TypingQuestion() const;
+  bool EditorDirty() const { return editor_.Dirty(); }
+  bool SettleTyping() { return editor_.SettleTyping(); }
+  // The file dialogs of the list-file commands and of the editor panel.
+  const forms::FileDialogSpec& OpenDlg() const { return listFiles_.OpenDlg; }
+  const forms::FileDialogSpec& SaveDlg() const { return listFiles_.SaveDlg; }
+  const forms::FileDialogSpec& SaveAsDlg() const { return listFiles_.SaveAsDlg; }
+  const forms::FileDialogSpec& OpenDocDlg() const { return editor_.OpenDocDlg; }
 
  private:
   friend class EditHistory;
   void BuildToolBar();
   void BuildPanel();
-  void BuildDialogs();
   void WireEvents();
   void OpenWebLink(const char* url);
-  // What the document commands work with.
-  DocumentContext Documents();
-  // The row the editor fields are written into: the record they were filled
-  // from, or the current row when they were not filled from a record; -1 for
-  // none (the heading row).
-  int EditorTargetRow() const;
-  // Records the field texts into EditorTargetRow(); false when there is none.
-  bool StoreEditorFields();
-  // The editor shows the current row as a click on it would, or empty fields
-  // when the table holds no records.
-  void ShowCurrentRecord();
-  // A list that is opened or started anew has no pending record of its own.
-  void DropPendingRecord();
-  // Loads the list and makes it the open one: its commands, no pending
-  // record, the editor on its current row. False when the load failed.
-  bool OpenList(const std::string& path);
-  // Whether a pending new record may be committed before a command appends:
-  // the bytes its texts need (0 when nothing is pending), or nullopt after
-  // the "not enough data" message, when the command must stop.
-  std::optional<size_t> PendingCommitBytes();
-  // The last row becomes current (as a click on it) after rows were appended.
-  void SelectLastRow();
-  // The fields now show `row` as it is stored (0: no record).
-  void NoteEditorFilled(int row);
-  // The panel's mark and Change's hint follow the fields.
-  void UpdateEditMark();
-  // Auto-scroll waits while the user is at the fields: typing not in its
-  // record, the keyboard focus in a field, or a dialog of the panel open.
-  bool EditorHoldsScroll() const;
 
-  platform::Services& services_;
-  std::vector<std::string> args_;
-  std::string programDir_;
   DocumentTableModel model_;
   bool quit_ = false;
   bool aboutShownAtStart_ = false;
-  int pendingRow_ = -1;  // the row of the pending new record, -1 when it is not known
-  // The record the editor fields were filled from, followed by its identity,
-  // and the texts it had then.
-  bool editorFilled_ = false;
-  TrackedRecord editorRecord_{List};
-  std::string filledName_, filledPath_, filledComment_;
-  int panelDialogs_ = 0;     // dialogs of the panel open (the document file's)
   bool scrollHeld_ = false;  // a tick waited for the user at the fields
+  // The window's parts, each made with what it works with.
+  ListStatus status_;
+  DocumentLauncher documents_;
+  RecordEditor editor_;
+  EditHistory history_;  // Undo, Redo and the list file's state
+  ListFileCommands listFiles_;
 };
 
 }  // namespace tavrix
