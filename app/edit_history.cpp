@@ -78,7 +78,8 @@ std::string RecycledNotice(const std::string& file) {
 
 bool SameFileName(const std::string& a, const std::string& b) { return SameIgnoringCase(a, b); }
 
-EditHistory::EditHistory(TMainFrm& window) : w_(window), undo_(window.List, window.editor_.PendingRowSlot()) {
+EditHistory::EditHistory(TMainFrm& window)
+    : w_(window), undo_(window.list_, window.editor_.PendingRowSlot()) {
   undo_.onChange = [this] { UpdateCommands(); };
 }
 
@@ -95,12 +96,12 @@ void EditHistory::UpdateCommands() {
 
 void EditHistory::Show(const UndoHistory::Done& d) {
   w_.status_.SetModified(undo_.Modified());
-  if (w_.List.RecordCount() > 0) {
-    w_.CmdChange.SetEnabled(true);
-    w_.CmdRemove.SetEnabled(true);
+  if (w_.list_.RecordCount() > 0) {
+    w_.Commands.Of("MChange").SetEnabled(true);
+    w_.Commands.Of("MRemove").SetEnabled(true);
   }
   // The row the step changed becomes current and fills the editor.
-  const int row = d.row > 0 && d.row < w_.List.RowCount() ? d.row : w_.Table.Row();
+  const int row = d.row > 0 && d.row < w_.list_.RowCount() ? d.row : w_.Table.Row();
   if (row != w_.Table.Row())
     w_.Table.SetRow(row);
   else
@@ -134,8 +135,8 @@ void EditHistory::Remember(const std::string& path, uint64_t hash) {
   if (!files.Stamp(path, file_.stamp)) return;
   file_.path = path;
   file_.hash = hash;
-  file_.defDir = w_.List.Attr.DefDir;
-  file_.mainDir = w_.List.Attr.MainDir;
+  file_.defDir = w_.list_.Attr.DefDir;
+  file_.mainDir = w_.list_.Attr.MainDir;
 }
 
 void EditHistory::Loaded(const std::string& path, uint64_t hash) {
@@ -144,7 +145,7 @@ void EditHistory::Loaded(const std::string& path, uint64_t hash) {
 }
 
 void EditHistory::Started() {
-  undo_.Clear(!w_.List.Modified);
+  undo_.Clear(!w_.list_.Modified);
   file_ = FileState{};
 }
 
@@ -174,7 +175,7 @@ bool EditHistory::HashOnDisk(const std::string& path, uint64_t& hash) {
 bool EditHistory::Write(const std::string& path, bool check, bool& changed) {
   uint64_t hash = 0;
   bool givenUp = false;
-  ListIoContext ctx{w_.App().UI(), *w_.services_.files, w_.services_.regional->Formats(), w_.SetupStart,
+  ListIoContext ctx{w_.App().UI(), *w_.services_.files, w_.services_.regional->Formats(), w_.setupStart_,
                     &hash};
   ctx.givenUp = &givenUp;
   // The file on disk is read and hashed beside the writing of the new one.
@@ -193,7 +194,7 @@ bool EditHistory::Write(const std::string& path, bool check, bool& changed) {
     };
   }
   bool ok = false;
-  w_.App().UI().Busy([&] { ok = SaveList(w_.List, path, ctx); });
+  w_.App().UI().Busy([&] { ok = SaveList(w_.list_, path, ctx); });
   if (onDisk.valid()) onDisk.wait();
   changed = givenUp;
   if (ok) Saved(path, hash);
@@ -220,7 +221,7 @@ bool EditHistory::Save(const std::string& path) {
 bool EditHistory::Merge(const std::string& path) {
   platform::Files& files = *w_.services_.files;
   MergeResult merged;
-  ListAttributes theirsAttr = w_.List.Attr;
+  ListAttributes theirsAttr = w_.list_.Attr;
   uint64_t theirsHash = 0;
   try {
     std::vector<char> bytes;
@@ -237,7 +238,7 @@ bool EditHistory::Merge(const std::string& path) {
     // steps since; without them every record of both sides is kept.
     std::vector<uint64_t> base;
     if (!undo_.SavedRecordHashes(base)) base.clear();
-    merged = MergeLists(base, w_.List.Records(), theirs.records);
+    merged = MergeLists(base, w_.list_.Records(), theirs.records);
   } catch (const std::bad_alloc&) {
     w_.App().UI().ShowMessage("Недостаточно памяти для объединения списков.");
     return false;
@@ -248,17 +249,17 @@ bool EditHistory::Merge(const std::string& path) {
   {
     auto step = Record(UndoKind::Merge);
     // The folders as the other side set them, unless the user changed them too.
-    if (w_.List.Attr.DefDir == file_.defDir && w_.List.Attr.MainDir == file_.mainDir) {
-      w_.List.Attr.DefDir = theirsAttr.DefDir;
-      w_.List.Attr.MainDir = theirsAttr.MainDir;
+    if (w_.list_.Attr.DefDir == file_.defDir && w_.list_.Attr.MainDir == file_.mainDir) {
+      w_.list_.Attr.DefDir = theirsAttr.DefDir;
+      w_.list_.Attr.MainDir = theirsAttr.MainDir;
     }
     step.ExchangeRecords(std::move(merged.records));
     w_.editor_.DropPendingRecord();  // the rows are others now
   }
   w_.status_.SetModified(true);
-  if (w_.List.RecordCount() > 0) {
-    w_.CmdChange.SetEnabled(true);
-    w_.CmdRemove.SetEnabled(true);
+  if (w_.list_.RecordCount() > 0) {
+    w_.Commands.Of("MChange").SetEnabled(true);
+    w_.Commands.Of("MRemove").SetEnabled(true);
   }
   w_.editor_.ShowCurrentRecord();
   w_.App().UI().MessageDlg(MergeReport(merged.taken, merged.dropped, merged.conflicts), MsgKind::Information,
@@ -268,7 +269,7 @@ bool EditHistory::Merge(const std::string& path) {
 }
 
 void EditHistory::Saved(const std::string& path, uint64_t hash) {
-  if (!SameFileName(path, w_.List.ListFileName)) return;  // a copy elsewhere
+  if (!SameFileName(path, w_.list_.ListFileName)) return;  // a copy elsewhere
   undo_.MarkSaved();
   const platform::FileStamp declined = file_.declined;
   Remember(path, hash);
@@ -276,7 +277,7 @@ void EditHistory::Saved(const std::string& path, uint64_t hash) {
 }
 
 void EditHistory::Activated() {
-  if (asking_ || w_.List.Modified || file_.path.empty() || !SameFileName(w_.List.ListFileName, file_.path))
+  if (asking_ || w_.list_.Modified || file_.path.empty() || !SameFileName(w_.list_.ListFileName, file_.path))
     return;
   platform::FileStamp now;
   if (!w_.services_.files->Stamp(file_.path, now) || now == file_.stamp || now == file_.declined) return;
@@ -290,7 +291,7 @@ void EditHistory::Activated() {
   const ModalResult a =
       w_.App().UI().MessageDlg(ReloadQuestion(file_.path), MsgKind::Confirmation, Buttons::YesNo);
   asking_ = false;
-  if (a == ModalResult::Yes && !w_.List.Modified) {
+  if (a == ModalResult::Yes && !w_.list_.Modified) {
     const std::string path = file_.path;
     if (w_.listFiles_.OpenList(path)) return;
   }

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "app/umainfrm.h"
 #include "forms/application.h"
 #include "platform/services.h"
 
 namespace tavrix {
 
-class TMainFrm;
 class TFindFrm;
 class TAboutBox;
 
-class TavrixProgram {
+class TavrixProgram : private CompanionWindows {
  public:
   // args: the command line in CP1251; args[0] is the program's full path.
   TavrixProgram(forms::Application& app, platform::Services& services, std::vector<std::string> args);
@@ -34,6 +34,9 @@ class TavrixProgram {
   TAboutBox* About() const { return about_.get(); }
 
  private:
+  forms::Form* FindDialog() const override;
+  forms::Form* AboutBox() const override;
+
   forms::Application& app_;
   platform::Services& services_;
   std::vector<std::string> args_;

@@ -21,8 +21,8 @@ SearchScope ScopeOf(int item) {
 }
 }  // namespace
 
-TFindFrm::TFindFrm(forms::Application& app, const DocumentList& list, forms::Table& table)
-    : Form(app, "FindFrm"), list_(list), table_(table) {
+TFindFrm::TFindFrm(forms::Application& app, const DocumentList& list, FoundRowTarget& rows)
+    : Form(app, "FindFrm"), list_(list), rows_(rows) {
   SetText("Поиск по списку");
   Create.border = forms::BorderStyle::Dialog;
   Create.stayOnTop = true;
@@ -82,12 +82,12 @@ void TFindFrm::FindBtnClick() {
     return at;
   };
   int found = search();
-  if (found <= 0 || found == table_.Row()) return;
+  if (found <= 0 || found == rows_.CurrentRow()) return;
   const uint64_t before = list_.Generation();
-  if (BeforeRowChange && !BeforeRowChange()) return;
+  if (!rows_.MayLeaveRow()) return;
   // Typing written into its record may change what matches.
   if (list_.Generation() != before) found = search();
-  if (found > 0) table_.SetRow(found);
+  if (found > 0) rows_.GoToRow(found);
 }
 
 void TFindFrm::FindNextBtnClick() {
@@ -100,7 +100,7 @@ void TFindFrm::FindNextBtnClick() {
 
   // First move one place in the search direction, wrapping at the ends. The
   // move is a change of the current row of its own, even when nothing is found.
-  const int current = table_.Row();
+  const int current = rows_.CurrentRow();
   int start;
   if (up)
     start = current <= 1 || current >= rows ? rows - 1 : current - 1;
@@ -114,11 +114,11 @@ void TFindFrm::FindNextBtnClick() {
   int found = search();
   if (start != current || (found > 0 && found != current)) {
     const uint64_t before = list_.Generation();
-    if (BeforeRowChange && !BeforeRowChange()) return;
+    if (!rows_.MayLeaveRow()) return;
     if (list_.Generation() != before) found = search();
   }
-  table_.SetRow(start);
-  if (found > 0) table_.SetRow(found);
+  rows_.GoToRow(start);
+  if (found > 0) rows_.GoToRow(found);
 }
 
 void TFindFrm::CloseBtnClick() { Hide(); }

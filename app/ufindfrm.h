@@ -11,11 +11,38 @@
 
 namespace tavrix {
 
+// The rows the find dialog searches, as it moves among them: which one is
+// current, and the move to a found one.
+class FoundRowTarget {
+ public:
+  virtual ~FoundRowTarget() = default;
+  virtual int CurrentRow() const = 0;
+  // Asked before a search makes another row current: false keeps the row.
+  // It may write the editor's typing into its record first.
+  virtual bool MayLeaveRow() = 0;
+  // Makes `row` the current one, as the user's row change does.
+  virtual void GoToRow(int row) = 0;
+};
+
+// A table's rows as the find dialog's target: setting its row raises its
+// OnRowChanged. `mayLeave`, where given, is asked before the row changes.
+class TableRows final : public FoundRowTarget {
+ public:
+  explicit TableRows(forms::Table& table, std::function<bool()> mayLeave = nullptr)
+      : table_(table), mayLeave_(std::move(mayLeave)) {}
+  int CurrentRow() const override { return table_.Row(); }
+  bool MayLeaveRow() override { return !mayLeave_ || mayLeave_(); }
+  void GoToRow(int row) override { table_.SetRow(row); }
+
+ private:
+  forms::Table& table_;
+  std::function<bool()> mayLeave_;
+};
+
 class TFindFrm : public forms::Form {
  public:
-  // `table` is the main window's view of `list`; setting its row raises its
-  // OnRowChanged, which the main window wires to its row-selection handler.
-  TFindFrm(forms::Application& app, const DocumentList& list, forms::Table& table);
+  // `rows` are the rows of `list` as the main window shows them.
+  TFindFrm(forms::Application& app, const DocumentList& list, FoundRowTarget& rows);
 
   // Controls, in tab order.
   forms::GroupBox GroupBox1{this, "GroupBox1"};
@@ -27,10 +54,6 @@ class TFindFrm : public forms::Form {
   forms::Button CloseBtn{this, "CloseBtn"};
   forms::Button HelpBtn{this, "HelpBtn"};
 
-  // Asked before a search makes another row current: false keeps the row.
-  // It may write the editor's typing into its record first.
-  std::function<bool()> BeforeRowChange;
-
   void FormShow();
   void FindBtnClick();
   void FindNextBtnClick();
@@ -39,7 +62,7 @@ class TFindFrm : public forms::Form {
 
  private:
   const DocumentList& list_;
-  forms::Table& table_;
+  FoundRowTarget& rows_;
 };
 
 }  // namespace tavrix

@@ -73,9 +73,11 @@ DocumentTableModel::DocumentTableModel(DocumentList& list) : list_(list) {
 
 DocumentTableModel::~DocumentTableModel() { list_.SetObserver(nullptr); }
 
-TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::vector<std::string> args)
+TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::vector<std::string> args,
+                   const CompanionWindows& companions)
     : forms::Form(app, "MainFrm"),
       services_(services),
+      companions_(companions),
       args_(WithProgramPath(std::move(args))),
       programDir_(DirectoryPart(args_[0])),
       CoolBar1(this, "CoolBar1"),
@@ -92,13 +94,17 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
       Label2(&ScrollBox1, "Label2"),
       Label3(&ScrollBox1, "Label3"),
       EditMark(&ScrollBox1, "EditMark"),
-      model_(List),
-      status_(List, StatusBar1, Commands),
-      documents_(List, Table, {app.UI(), *services.files, *services.shell, programDir_}),
-      editor_(app.UI(), *services.files, List, Table, {NameEd, PathEd, CommEd, EditMark}, Commands, status_,
+      reg_(*services.registry),
+      goToWeb_(std::make_unique<TGoToWeb>(*services.web)),
+      dde_(services.makeDdeClient ? services.makeDdeClient() : nullptr),
+      model_(list_),
+      status_(list_, StatusBar1, Commands),
+      documents_(list_, Table, {app.UI(), *services.files, *services.shell, programDir_}),
+      editor_(app.UI(), *services.files, list_, Table, {NameEd, PathEd, CommEd, EditMark}, Commands, status_,
               history_, documents_),
       history_(*this),
-      listFiles_(app.UI(), services, List, editor_, history_, status_, Commands, SetupStart) {
+      listFiles_(app.UI(), services, list_, editor_, history_, status_, Commands, setupStart_),
+      findTarget_(Table, [this] { return editor_.SettleTyping(); }) {
   SetText("Orvane Tavrix 2.7");
   // The window's own place and size are screen pixels (as the settings keep
   // them): the design size is scaled to the screen's DPI here.
@@ -132,15 +138,12 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   status_.Update();
 
   BuildPanel();
-
-  GoToWeb1 = std::make_unique<TGoToWeb>(*services_.web);
-  if (services_.makeDdeClient) DdeClient = services_.makeDdeClient();
   WireEvents();
 }
 
 TMainFrm::~TMainFrm() {
   // The Program Manager conversation ends with the window.
-  if (DdeClient && DdeClient->Connected()) DdeClient->Disconnect();
+  if (dde_ && dde_->Connected()) dde_->Disconnect();
 }
 
 void TMainFrm::BuildToolBar() {
@@ -211,48 +214,48 @@ void TMainFrm::WireEvents() {
 // --- Start and close ---------------------------------------------------------
 
 void TMainFrm::FormCreate() {
-  ScrollRow = 1;
+  scrollRow_ = 1;
   App().HelpFile = programDir_ + "TAVRIX.hlp";
-  Reg = std::make_unique<RegistryAccessor>(*services_.registry);
-  RegisterFileType(*Reg, ProgramPath());
-  const VersionGuardResult guard = CheckInstalledVersion(*Reg, App().UI());
+  RegisterFileType(reg_, ProgramPath());
+  const VersionGuardResult guard = CheckInstalledVersion(reg_, App().UI());
   if (guard.Quit) {
     quit_ = true;
     return;
   }
-  List.SetHeading(0, "Название");
-  List.SetHeading(1, "Расположение");
-  List.SetHeading(2, "Примечание");
-  List.PendingNewRecord = false;
-  SetupStart = true;
+  list_.SetHeading(0, "Название");
+  list_.SetHeading(1, "Расположение");
+  list_.SetHeading(2, "Примечание");
+  list_.PendingNewRecord = false;
+  setupStart_ = true;
   if (Argument1() == "-rk731") {
     if (App().UI().MessageDlg(
             "Рекомендуется создать ссылку на новый комплект документов -\n\r\"Велтария\". Продолжить?",
             MsgKind::Confirmation, Buttons::YesNo) == ModalResult::No)
       return;
-    if (DdeClient) CreateProgramGroup(*DdeClient, App().UI(), ProgramPath(), true);
+    if (dde_) CreateProgramGroup(*dde_, App().UI(), ProgramPath(), true);
     // The collection list is a list like any other: once it shows, its
     // commands are there to save and search it.
     listFiles_.OpenList("rk731.tvr");
     return;
   }
-  SetupStart = false;
+  setupStart_ = false;
   if (guard.VersionText.empty() && !guard.VersionGuardFailed) {
-    SetupStart = true;
+    setupStart_ = true;
     if (App().UI().MessageDlg("Создать программную группу для документов (рекомендуется)?",
                               MsgKind::Confirmation, Buttons::YesNo) != ModalResult::No &&
-        DdeClient)
-      CreateProgramGroup(*DdeClient, App().UI(), ProgramPath(), false);
+        dde_)
+      CreateProgramGroup(*dde_, App().UI(), ProgramPath(), false);
   }
 }
 
-void TMainFrm::AboutBoxCreate() {
-  if (!Reg || !FindFrm) return;
-  Reg->SetRoot(platform::RootKey::LocalMachine);
-  if (!Reg->OpenKey("\\SOFTWARE\\Orvane\\Tavrix\\Program", false)) return;
+void TMainFrm::ReadStoredSettings() {
+  forms::Form* find = companions_.FindDialog();
+  if (!find) return;
+  reg_.SetRoot(platform::RootKey::LocalMachine);
+  if (!reg_.OpenKey("\\SOFTWARE\\Orvane\\Tavrix\\Program", false)) return;
   StoredLayout layout;
-  ReadSettings(*Reg, layout, Settings);
-  ApplyLayout(layout, *this, Table, *FindFrm);
+  ReadSettings(reg_, layout, settings_);
+  ApplyLayout(layout, *this, Table, *find);
   LoadStartList();
 }
 
@@ -264,27 +267,29 @@ void TMainFrm::LoadStartList() {
     listFiles_.OpenList(arg);
     return;
   }
-  if (!Settings.enabledeffile) return;
-  const std::string& def = Settings.deffile;
+  if (!settings_.enabledeffile) return;
+  const std::string& def = settings_.deffile;
   const bool hasDir = !DirectoryPart(def).empty();
   listFiles_.OpenList(hasDir ? def : programDir_ + def);
 }
 
 void TMainFrm::FormShow() {
-  if (SetupStart && !aboutShownAtStart_ && AboutBox) {
+  forms::Form* about = companions_.AboutBox();
+  if (setupStart_ && !aboutShownAtStart_ && about) {
     aboutShownAtStart_ = true;
-    App().UI().ShowModal(*AboutBox);
+    App().UI().ShowModal(*about);
   }
 }
 
 bool TMainFrm::FormCloseQuery() { return listFiles_.QuerySaveOnClose(); }
 
 void TMainFrm::FormClose() {
-  if (Reg && FindFrm) WriteSettings(*Reg, CollectLayout(*this, Table, *FindFrm), Settings);
+  if (forms::Form* find = companions_.FindDialog())
+    WriteSettings(reg_, CollectLayout(*this, Table, *find), settings_);
 }
 
 bool TMainFrm::QueryEndSession() {
-  if (forms::ModalUp()) return !List.Modified && !editor_.Dirty();
+  if (forms::ModalUp()) return !list_.Modified && !editor_.Dirty();
   return listFiles_.QuerySaveOnClose();
 }
 
@@ -316,7 +321,7 @@ void TMainFrm::MUndoClick() { history_.Undo(); }
 void TMainFrm::MRedoClick() { history_.Redo(); }
 
 void TMainFrm::MFindClick() {
-  if (FindFrm) FindFrm->Show();
+  if (forms::Form* find = companions_.FindDialog()) find->Show();
 }
 
 void TMainFrm::MChangeClick() { editor_.Change(); }
@@ -340,15 +345,15 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
 // --- Auto-scroll ---------------------------------------------------------------------
 
 void TMainFrm::ScrollBtnClick() {
-  Timer1.SetInterval(Timer1.Interval() == 0 ? Settings.ScrollInterval : 0);
-  ScrollRow = Table.Row();
+  Timer1.SetInterval(Timer1.Interval() == 0 ? settings_.ScrollInterval : 0);
+  scrollRow_ = Table.Row();
   scrollHeld_ = false;
   // Started, it runs for a user who watches the table, not one at the fields.
   if (Timer1.Interval() != 0 && !editor_.Dirty()) Table.SetFocus();
 }
 
 void TMainFrm::Timer1Timer() {
-  if (List.ListFileName.empty() || ScrollRow < 0 || ScrollRow + 1 > Table.RowCount()) {
+  if (list_.ListFileName.empty() || scrollRow_ < 0 || scrollRow_ + 1 > Table.RowCount()) {
     Timer1.SetInterval(0);
     return;
   }
@@ -360,42 +365,43 @@ void TMainFrm::Timer1Timer() {
   }
   if (scrollHeld_) {
     scrollHeld_ = false;
-    ScrollRow = Table.Row() + 1;
-    if (ScrollRow + 1 > Table.RowCount()) {
+    scrollRow_ = Table.Row() + 1;
+    if (scrollRow_ + 1 > Table.RowCount()) {
       Timer1.SetInterval(0);
       return;
     }
   }
-  Table.SelectRow(ScrollRow);
-  ++ScrollRow;
-  Table.SetTopRow(ScrollRow - 1);
+  Table.SelectRow(scrollRow_);
+  ++scrollRow_;
+  Table.SetTopRow(scrollRow_ - 1);
   editor_.ShowRow();
 }
 
 // --- Dialogs, help and web links ----------------------------------------------------------
 
 void TMainFrm::MProgPropClick() {
-  const auto dlg = App().CreateForm<TProgPropFrm>(Settings, Timer1);
+  const auto dlg = App().CreateForm<TProgPropFrm>(settings_, Timer1);
   App().UI().ShowModal(*dlg);
 }
 
 void TMainFrm::NListPropClick() {
   auto step = history_.Record(UndoKind::ListProperties);
-  const ListAttributes before = List.Attr;
-  ::tavrix::NListPropClick(App(), List, services_.regional->Formats(), [this] { status_.SetModified(true); });
+  const ListAttributes before = list_.Attr;
+  ::tavrix::NListPropClick(App(), list_, services_.regional->Formats(),
+                           [this] { status_.SetModified(true); });
   // A folder cleared by "Не определять" is a change the file lacks too.
-  if (List.Attr.MainDir != before.MainDir || List.Attr.DefDir != before.DefDir) status_.SetModified(true);
+  if (list_.Attr.MainDir != before.MainDir || list_.Attr.DefDir != before.DefDir) status_.SetModified(true);
 }
 
 void TMainFrm::MAboutClick() {
-  if (AboutBox) App().UI().ShowModal(*AboutBox);
+  if (forms::Form* about = companions_.AboutBox()) App().UI().ShowModal(*about);
 }
 
 void TMainFrm::MHelpClick() { App().Help(1); }
 
 void TMainFrm::OpenWebLink(const char* url) {
-  GoToWeb1->Url = url;
-  GoToWeb1->Execute();
+  goToWeb_->Url = url;
+  goToWeb_->Execute();
 }
 
 void TMainFrm::MHomePageClick() { OpenWebLink(kHomePage); }

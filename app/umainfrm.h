@@ -13,6 +13,7 @@
 #include "app/edit_history.h"
 #include "app/list_commands.h"
 #include "app/record_editor.h"
+#include "app/ufindfrm.h"
 #include "core/document_list.h"
 #include "forms/application.h"
 #include "forms/controls.h"
@@ -47,22 +48,37 @@ void ApplyLayout(const StoredLayout& layout, forms::Form& mainForm, forms::Table
 StoredLayout CollectLayout(const forms::Form& mainForm, const forms::Table& table,
                            const forms::Form& findForm);
 
+// The program's other long-lived windows as the main window shows them and
+// keeps their places. They are made after it (the find dialog searches its
+// list), so it asks for them when it needs them: null before they exist.
+class CompanionWindows {
+ public:
+  virtual forms::Form* FindDialog() const = 0;
+  virtual forms::Form* AboutBox() const = 0;
+
+ protected:
+  ~CompanionWindows() = default;
+};
+
 class TMainFrm : public forms::Form {
  public:
   // args: the command line, CP1251; args[0] is the program's full path.
-  TMainFrm(forms::Application& app, platform::Services& services, std::vector<std::string> args);
+  TMainFrm(forms::Application& app, platform::Services& services, std::vector<std::string> args,
+           const CompanionWindows& companions);
   ~TMainFrm() override;
 
  private:
   // Made before the controls and the parts below, which are made with them.
   platform::Services& services_;
+  const CompanionWindows& companions_;
   std::vector<std::string> args_;  // never empty: args_[0] is the program's path
   std::string programDir_;
+  DocumentList list_;
 
  public:
-  DocumentList List;
-
   // --- Controls, in the order the window shows them ---
+  // The window's controls, as the user sees and drives them (and the tests,
+  // as a user would).
   forms::CoolBar CoolBar1;
   forms::ToolBar ToolBar;
   forms::MainMenu MainMenu;
@@ -128,32 +144,6 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const MNewsPage = Commands.Item("MNewsPage");
 
   forms::Timer Timer1{"Timer1"};
-  std::unique_ptr<TGoToWeb> GoToWeb1;
-  std::unique_ptr<platform::DdeClient> DdeClient;
-
-  // Toolbar button + menu item pairs.
-  const Command CmdOpenList = Commands.Of("MOpenList");
-  const Command CmdNewList = Commands.Of("MNewList");
-  const Command CmdSaveList = Commands.Of("MSaveList");
-  const Command CmdExit = Commands.Of("MExit");
-  const Command CmdChange = Commands.Of("MChange");
-  const Command CmdRemove = Commands.Of("MRemove");
-  const Command CmdAdd = Commands.Of("MAdd");
-  const Command CmdFind = Commands.Of("MFind");
-  const Command CmdWord = Commands.Of("MWord");
-  const Command CmdPrint = Commands.Of("MPrint");
-
-  // --- Data ---
-  ProgramSettings Settings;
-  bool SetupStart = false;
-  int ScrollRow = 1;
-  std::unique_ptr<RegistryAccessor> Reg;        // the one registry accessor of the run
-  forms::Form* FindFrm = nullptr;               // set when the find dialog is made
-  forms::Form* AboutBox = nullptr;              // set when the About box is made
-  bool QuitRequested() const { return quit_; }  // the version guard ended the start
-  const std::string& ProgramPath() const { return args_[0]; }
-  const std::string& ProgramDir() const { return programDir_; }
-  std::string Argument1() const { return args_.size() > 1 ? args_[1] : std::string(); }
 
   // --- Event handlers ---
   void FormCreate();
@@ -188,45 +178,59 @@ class TMainFrm : public forms::Form {
   void MHomePageClick();
   void MPartnerServerClick();
   void MNewsPageClick();
-
-  // --- Operations ---
-  void EnableListCommands() { listFiles_.EnableListCommands(); }
-  void LoadStartList();
-  // The About box's creation: the Program key, the settings, the start list.
-  void AboutBoxCreate();
-  // Sets Modified and the Save button and item with it.
-  void SetModified(bool on) { status_.SetModified(on); }
-  // Loads with the busy cursor; the table follows.
-  bool Load(const std::string& path) { return listFiles_.Load(path); }
   // WM_QUERYENDSESSION: only the questions of a close run. Behind a modal box
   // or dialog no question is put over it: the session may end only when
   // nothing would be lost.
   bool QueryEndSession();
-  bool EditorDirty() const { return editor_.Dirty(); }
-  bool SettleTyping() { return editor_.SettleTyping(); }
-  // The file dialogs of the list-file commands and of the editor panel.
-  const forms::FileDialogSpec& OpenDlg() const { return listFiles_.OpenDlg; }
-  const forms::FileDialogSpec& SaveDlg() const { return listFiles_.SaveDlg; }
-  const forms::FileDialogSpec& SaveAsDlg() const { return listFiles_.SaveAsDlg; }
-  const forms::FileDialogSpec& OpenDocDlg() const { return editor_.OpenDocDlg; }
+
+  // --- Start-up steps, after FormCreate ---
+  // The version guard ended the start: no other window is made.
+  bool QuitRequested() const { return quit_; }
+  // Once the find dialog is made: the stored settings and window places read
+  // into the windows, and the start list opened.
+  void ReadStoredSettings();
+  // The find dialog's way to the table's rows: a move to a found row first
+  // offers the typing in the editor to its record.
+  FoundRowTarget& FindTarget() { return findTarget_; }
+
+  // --- Reached by tests and the benchmark ---
+  DocumentList& List() { return list_; }
+  ProgramSettings& Settings() { return settings_; }
+  bool SetupStart() const { return setupStart_; }
+  int ScrollRow() const { return scrollRow_; }
+  ListFileCommands& ListFiles() { return listFiles_; }
+  ListStatus& Status() { return status_; }
+  RecordEditor& Editor() { return editor_; }
+  const TGoToWeb& WebLink() const { return *goToWeb_; }
+  platform::DdeClient* Dde() const { return dde_.get(); }
 
  private:
   friend class EditHistory;
   void BuildToolBar();
   void BuildPanel();
   void WireEvents();
+  void LoadStartList();
   void OpenWebLink(const char* url);
+  const std::string& ProgramPath() const { return args_[0]; }
+  std::string Argument1() const { return args_.size() > 1 ? args_[1] : std::string(); }
 
-  DocumentTableModel model_;
+  ProgramSettings settings_;
+  bool setupStart_ = false;
+  int scrollRow_ = 1;
+  bool scrollHeld_ = false;  // a tick waited for the user at the fields
   bool quit_ = false;
   bool aboutShownAtStart_ = false;
-  bool scrollHeld_ = false;  // a tick waited for the user at the fields
+  RegistryAccessor reg_;  // the one registry accessor of the run
+  std::unique_ptr<TGoToWeb> goToWeb_;
+  std::unique_ptr<platform::DdeClient> dde_;
+  DocumentTableModel model_;
   // The window's parts, each made with what it works with.
   ListStatus status_;
   DocumentLauncher documents_;
   RecordEditor editor_;
   EditHistory history_;  // Undo, Redo and the list file's state
   ListFileCommands listFiles_;
+  TableRows findTarget_;
 };
 
 }  // namespace tavrix

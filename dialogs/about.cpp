@@ -10,9 +10,8 @@ constexpr int kHelpContext = 2;
 constexpr unsigned kNavy = 0x800000;  // 0x00BBGGRR
 }  // namespace
 
-TAboutBox::TAboutBox(forms::Application& app, platform::WebLauncher& web, std::function<void()> onCreate)
+TAboutBox::TAboutBox(forms::Application& app, platform::WebLauncher& web)
     : Form(app, "AboutBox"), GoToWeb(web) {
-  OnCreate = std::move(onCreate);
   SetText("About...");
   Create.border = forms::BorderStyle::DialogNoIcons;
   Create.centerOnScreen = true;

@@ -1,9 +1,7 @@
 // The About box: the program's picture, name, version, notice and home page
 // link, with the copyright and licence dialogs behind two buttons. Made at
-// start (its OnCreate is the start-up code's) and kept for the run.
+// start and kept for the run.
 #pragma once
-
-#include <functional>
 
 #include "app/resource_ids.h"
 #include "dialogs/gotoweb.h"
@@ -18,8 +16,8 @@ inline constexpr int kProgramPictureResource = IDB_ABOUT;
 
 class TAboutBox : public forms::Form {
  public:
-  // onCreate: what making the box does besides (raised by Application::CreateForm).
-  TAboutBox(forms::Application& app, platform::WebLauncher& web, std::function<void()> onCreate = {});
+  // web: where the home page link and the copyright line lead.
+  TAboutBox(forms::Application& app, platform::WebLauncher& web);
 
   forms::Panel Panel1{this, "Panel1"};
   forms::Image ProgramIcon{&Panel1, "ProgramIcon"};

@@ -99,7 +99,8 @@ TEST_F(KeyboardFixture, EachDialogOpensOnItsFirstEnabledControlInEveryOpeningSta
   forms::Table table(&host, "Table", 3);
   ListModel model(list);
   table.SetModel(&model);
-  TFindFrm find(app, list, table);
+  TableRows rows(table);
+  TFindFrm find(app, list, rows);
   find.Show();
   EXPECT_EQ(Focused(find), "FindEd");
   find.CloseBtn.SetFocus();
@@ -158,7 +159,8 @@ TEST_F(KeyboardFixture, FindDialogsLettersReachEveryControl) {
   ListModel model(list);
   table.SetModel(&model);
   table.SelectRow(1);
-  TFindFrm find(app, list, table);
+  TableRows rows(table);
+  TFindFrm find(app, list, rows);
   find.Show();
   find.FindEd.SetText("план");
   struct Case {

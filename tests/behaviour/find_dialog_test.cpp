@@ -73,7 +73,8 @@ class FindFixture : public ::testing::Test {
   DocumentList list;
   ListModel model{list};
   forms::Table table{&host, "Table", kColumns};
-  TFindFrm find{app, list, table};
+  TableRows rows{table};
+  TFindFrm find{app, list, rows};
   std::vector<int> moves;  // the current row after every row change
 };
 

@@ -15,15 +15,15 @@ struct AutoScroll : ::testing::Test {
 };
 
 TEST_F(AutoScroll, ToggleStartsAtTheSpeedAndStopsAndAlwaysTakesTheCurrentRow) {
-  m().Settings.ScrollInterval = 1250;
+  m().Settings().ScrollInterval = 1250;
   m().Table.UserClick(2);
   m().ScrollBtn.Click();
   EXPECT_EQ(m().Timer1.Interval(), 1250);
-  EXPECT_EQ(m().ScrollRow, 2);
+  EXPECT_EQ(m().ScrollRow(), 2);
   m().Table.UserClick(3);
   m().ScrollBtn.Click();
   EXPECT_FALSE(Running());
-  EXPECT_EQ(m().ScrollRow, 3);
+  EXPECT_EQ(m().ScrollRow(), 3);
 }
 
 TEST_F(AutoScroll, TicksWalkDownToTheLastRecordAndThenStop) {
@@ -35,12 +35,12 @@ TEST_F(AutoScroll, TicksWalkDownToTheLastRecordAndThenStop) {
     EXPECT_EQ(m().Table.Row(), row);
     EXPECT_EQ(m().Table.TopRow(), row);
     EXPECT_EQ(m().NameEd.Text(), "Документ " + std::to_string(row));
-    EXPECT_EQ(m().ScrollRow, row + 1);
+    EXPECT_EQ(m().ScrollRow(), row + 1);
   }
   m().Timer1.Tick();
   EXPECT_FALSE(Running());
   EXPECT_EQ(m().Table.Row(), 4);
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
 }
 
 TEST_F(AutoScroll, FromTheLastRecordTheSecondTickStops) {
@@ -88,11 +88,11 @@ TEST_F(AutoScroll, RemovingRecordsBeyondScrollRowStopsIt) {
 }
 
 TEST_F(AutoScroll, WithIntervalZeroTheToggleNeverStartsButSetsScrollRow) {
-  m().Settings.ScrollInterval = 0;
+  m().Settings().ScrollInterval = 0;
   m().Table.UserClick(3);
   m().ScrollBtn.Click();
   EXPECT_FALSE(Running());
-  EXPECT_EQ(m().ScrollRow, 3);
+  EXPECT_EQ(m().ScrollRow(), 3);
 }
 
 TEST_F(AutoScroll, OnAListWithoutRecordsTheHeadingRowIsSelectedThenItStops) {
@@ -103,14 +103,14 @@ TEST_F(AutoScroll, OnAListWithoutRecordsTheHeadingRowIsSelectedThenItStops) {
   m().MChange->Click();
   m().Table.UserClick(1);
   ASSERT_TRUE(m().DisBtnWord.Enabled());
-  m().List.ListFileName = "D:\\named.tvr";
+  m().List().ListFileName = "D:\\named.tvr";
   p.ui.ExpectMessage("Удалить \"Один\"\n\rиз списка?", MsgKind::Confirmation, Buttons::YesNo,
                      ModalResult::Yes)
       .ExpectMessage("Оставить файл \"" + std::string(kProgramDir) + "template\\one.doc\"\n\rна диске?",
                      MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes);
   m().MRemove->Click();
   m().ScrollBtn.Click();
-  EXPECT_EQ(m().ScrollRow, 0);
+  EXPECT_EQ(m().ScrollRow(), 0);
   m().Timer1.Tick();
   EXPECT_TRUE(Running());
   EXPECT_EQ(m().Table.Row(), 0);
@@ -146,7 +146,7 @@ TEST_F(AutoScroll, SpeedChangedInProgramPropertiesAppliesAtOnceWhileRunning) {
   });
   m().MProgProp->Click();
   EXPECT_EQ(m().Timer1.Interval(), 500);
-  EXPECT_EQ(m().Settings.ScrollInterval, 500);
+  EXPECT_EQ(m().Settings().ScrollInterval, 500);
 }
 
 TEST_F(AutoScroll, SpeedChangedWhileStoppedDoesNotStartIt) {

@@ -51,7 +51,7 @@ struct MainFrmCommands : ::testing::Test {
     m().Table.UserClick(2);
     m().NameEd.SetText("Изменено");
     m().MChange->Click();
-    ASSERT_TRUE(m().List.Modified);
+    ASSERT_TRUE(m().List().Modified);
   }
   void OtherList() { p.PutList(kOther, {{"Чужой", "x.doc", ""}}); }
   std::vector<DocumentRecord> SavedRecords(const std::string& path) {
@@ -73,12 +73,12 @@ TEST_F(MainFrmCommands, AfterOpenEveryCommandButSaveIsEnabled) {
   p.PutList(kOther, {{"Без пути", "", ""}});
   ui().ExpectOpen(kOther);
   m().BtnOpenList.Click();
-  EXPECT_EQ(m().List.ListFileName, kOther);
+  EXPECT_EQ(m().List().ListFileName, kOther);
   auto expected = AllEnabledButSave();
   for (const char* name : {"DisBtnWord", "MWord", "DisBtnPrint", "MPrint"}) expected[name] = false;
   EXPECT_EQ(EnabledStates(m()), expected);
   EXPECT_EQ(m().NameEd.Text(), "Без пути");
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
 }
 
 TEST_F(MainFrmCommands, SaveCommandsFollowModified) {
@@ -86,7 +86,7 @@ TEST_F(MainFrmCommands, SaveCommandsFollowModified) {
   EXPECT_TRUE(m().DisBtnSaveList.Enabled());
   EXPECT_TRUE(m().MSaveList->Enabled());
   m().MSaveList->Click();
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
   EXPECT_FALSE(m().DisBtnSaveList.Enabled());
   EXPECT_FALSE(m().MSaveList->Enabled());
 }
@@ -95,8 +95,8 @@ TEST_F(MainFrmCommands, OpenWithChangesCancelChangesNothing) {
   Modify();
   ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Cancel);
   m().MOpenList->Click();
-  EXPECT_TRUE(m().List.Modified);
-  EXPECT_EQ(m().List.ListFileName, LoadedProgram::kListPath);
+  EXPECT_TRUE(m().List().Modified);
+  EXPECT_EQ(m().List().ListFileName, LoadedProgram::kListPath);
   EXPECT_TRUE(p.files.writes.empty());
 }
 
@@ -104,7 +104,7 @@ TEST_F(MainFrmCommands, OpenWithChangesClosedBoxCountsAsCancel) {
   Modify();
   ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::None);
   m().MOpenList->Click();
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().List().Modified);
 }
 
 TEST_F(MainFrmCommands, OpenWithChangesYesSavesThenOpens) {
@@ -114,9 +114,9 @@ TEST_F(MainFrmCommands, OpenWithChangesYesSavesThenOpens) {
   m().MOpenList->Click();
   ASSERT_EQ(p.files.writes, (std::vector<std::string>{LoadedProgram::kListPath}));
   EXPECT_EQ(SavedRecords(LoadedProgram::kListPath)[1].Name, "Изменено");
-  EXPECT_EQ(m().List.ListFileName, kOther);
-  EXPECT_EQ(m().List.RecordCount(), 1);
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_EQ(m().List().ListFileName, kOther);
+  EXPECT_EQ(m().List().RecordCount(), 1);
+  EXPECT_FALSE(m().List().Modified);
 }
 
 TEST_F(MainFrmCommands, OpenWithChangesYesAndFailingSaveShowsOnlyTheWriteError) {
@@ -125,7 +125,7 @@ TEST_F(MainFrmCommands, OpenWithChangesYesAndFailingSaveShowsOnlyTheWriteError) 
   ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes)
       .ExpectMessage(WriteErrorText(LoadedProgram::kListPath), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   m().BtnOpenList.Click();
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().List().Modified);
   EXPECT_TRUE(m().DisBtnSaveList.Enabled());
 }
 
@@ -134,8 +134,8 @@ TEST_F(MainFrmCommands, OpenWithChangesNoLeadsToTheDialogAndCancelKeepsTheChange
   ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No)
       .ExpectOpen(std::nullopt, [](const FileDialogSpec& s) { EXPECT_EQ(s.filters.size(), 3u); });
   m().MOpenList->Click();
-  EXPECT_TRUE(m().List.Modified);
-  EXPECT_EQ(m().List.Cell(2, 0), "Изменено");
+  EXPECT_TRUE(m().List().Modified);
+  EXPECT_EQ(m().List().Cell(2, 0), "Изменено");
   EXPECT_TRUE(p.files.writes.empty());
 }
 
@@ -145,9 +145,9 @@ TEST_F(MainFrmCommands, FailedOpenKeepsCommandsNameAndModified) {
       .ExpectOpen("D:\\missing.tvr")
       .ExpectMessage(ReadErrorText("D:\\missing.tvr"), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   m().MOpenList->Click();
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().List().Modified);
   EXPECT_TRUE(m().DisBtnSaveList.Enabled());
-  EXPECT_EQ(m().List.ListFileName, LoadedProgram::kListPath);
+  EXPECT_EQ(m().List().ListFileName, LoadedProgram::kListPath);
 }
 
 TEST_F(MainFrmCommands, OpenKeepsTheCurrentRowNumberWhenTheNewListHasIt) {
@@ -165,31 +165,31 @@ TEST_F(MainFrmCommands, OpenKeepsTheCurrentRowNumberWhenTheNewListHasIt) {
 }
 
 TEST_F(MainFrmCommands, NewListAnsweredNoKeepsModifiedAndSaveAsksForAName) {
-  m().List.Attr.MainDir = "E:\\Docs\\";
+  m().List().Attr.MainDir = "E:\\Docs\\";
   Modify();
   ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No);
   m().BtnNewList.Click();
   EXPECT_EQ(m().Table.RowCount(), 1);
-  EXPECT_EQ(m().List.RecordCount(), 0);
+  EXPECT_EQ(m().List().RecordCount(), 0);
   EXPECT_EQ(m().Table.Row(), 0);
-  EXPECT_TRUE(m().List.ListFileName.empty());
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().List().ListFileName.empty());
+  EXPECT_TRUE(m().List().Modified);
   EXPECT_TRUE(m().DisBtnSaveList.Enabled());
   EXPECT_TRUE(m().DisBtnNewItem.Enabled());
   EXPECT_TRUE(m().MAdd->Enabled());
-  EXPECT_EQ(m().List.Attr.MainDir, "E:\\Docs\\");
+  EXPECT_EQ(m().List().Attr.MainDir, "E:\\Docs\\");
 
   ui().ExpectSave("D:\\new.tvr", [](const FileDialogSpec& s) { EXPECT_FALSE(s.overwritePrompt); });
   m().MSaveList->Click();
-  EXPECT_EQ(m().List.ListFileName, "D:\\new.tvr");
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_EQ(m().List().ListFileName, "D:\\new.tvr");
+  EXPECT_FALSE(m().List().Modified);
   EXPECT_TRUE(SavedRecords("D:\\new.tvr").empty());
 }
 
 TEST_F(MainFrmCommands, NewListWithoutChangesAsksNothing) {
   m().MNewList->Click();
   EXPECT_EQ(m().Table.RowCount(), 1);
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
   EXPECT_FALSE(m().DisBtnSaveList.Enabled());
 }
 
@@ -199,9 +199,9 @@ TEST_F(MainFrmCommands, NewListWithChangesYesWithoutNameAndCancelledDialogStops)
   ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes)
       .ExpectSave(std::nullopt);
   m().MNewList->Click();
-  EXPECT_EQ(m().List.RecordCount(), 1);
-  EXPECT_TRUE(m().List.ListFileName.empty());
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_EQ(m().List().RecordCount(), 1);
+  EXPECT_TRUE(m().List().ListFileName.empty());
+  EXPECT_TRUE(m().List().Modified);
 }
 
 TEST_F(MainFrmCommands, QuestionSaveWithFailingWriteKeepsTheChosenName) {
@@ -212,17 +212,17 @@ TEST_F(MainFrmCommands, QuestionSaveWithFailingWriteKeepsTheChosenName) {
       .ExpectSave("D:\\ro.tvr")
       .ExpectMessage(WriteErrorText("D:\\ro.tvr"), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   m().MNewList->Click();
-  EXPECT_EQ(m().List.RecordCount(), 1);
-  EXPECT_EQ(m().List.ListFileName, "D:\\ro.tvr");
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_EQ(m().List().RecordCount(), 1);
+  EXPECT_EQ(m().List().ListFileName, "D:\\ro.tvr");
+  EXPECT_TRUE(m().List().Modified);
 }
 
 TEST_F(MainFrmCommands, QuestionSaveDoesNotStampTheSaveTime) {
-  m().List.Attr.Changed = 100;
+  m().List().Attr.Changed = 100;
   Modify();
   ui().ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes);
   m().MNewList->Click();
-  EXPECT_EQ(m().List.Attr.Changed, 100);
+  EXPECT_EQ(m().List().Attr.Changed, 100);
 }
 
 TEST_F(MainFrmCommands, SaveStampsTheTimeEvenWhenTheWriteFails) {
@@ -231,28 +231,28 @@ TEST_F(MainFrmCommands, SaveStampsTheTimeEvenWhenTheWriteFails) {
   p.files.failWrite.insert(LoadedProgram::kListPath);
   ui().ExpectMessage(WriteErrorText(LoadedProgram::kListPath), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   m().DisBtnSaveList.Click();
-  EXPECT_EQ(m().List.Attr.Changed, 46100.25);
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_EQ(m().List().Attr.Changed, 46100.25);
+  EXPECT_TRUE(m().List().Modified);
   p.files.failWrite.clear();
   p.clock.now = 46100.5;
   m().DisBtnSaveList.Click();
-  EXPECT_FALSE(m().List.Modified);
-  EXPECT_EQ(m().List.Attr.Changed, 46100.5);
+  EXPECT_FALSE(m().List().Modified);
+  EXPECT_EQ(m().List().Attr.Changed, 46100.5);
 }
 
 TEST_F(MainFrmCommands, SaveWithoutNameAndCancelledDialogDoesNothing) {
   m().MNewList->Click();
   m().MAdd->Click();
-  const double before = m().List.Attr.Changed;
+  const double before = m().List().Attr.Changed;
   ui().ExpectSave(std::nullopt);
   m().MSaveList->Click();
-  EXPECT_TRUE(m().List.ListFileName.empty());
-  EXPECT_EQ(m().List.Attr.Changed, before);
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().List().ListFileName.empty());
+  EXPECT_EQ(m().List().Attr.Changed, before);
+  EXPECT_TRUE(m().List().Modified);
 }
 
 TEST_F(MainFrmCommands, SaveAsKeepsTheNameAndTheSaveTime) {
-  m().List.Attr.Changed = 200;
+  m().List().Attr.Changed = 200;
   Modify();
   ui().ExpectSave("D:\\copy.tvr", [](const FileDialogSpec& s) {
     EXPECT_EQ(s.title, "Укажите новое имя файла");
@@ -260,10 +260,10 @@ TEST_F(MainFrmCommands, SaveAsKeepsTheNameAndTheSaveTime) {
   });
   m().N4->Click();
   EXPECT_EQ(SavedRecords("D:\\copy.tvr").size(), 3u);
-  EXPECT_EQ(m().List.ListFileName, LoadedProgram::kListPath);
-  EXPECT_EQ(m().List.Attr.Changed, 200);
+  EXPECT_EQ(m().List().ListFileName, LoadedProgram::kListPath);
+  EXPECT_EQ(m().List().Attr.Changed, 200);
   // The list's own file still lacks the change.
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().List().Modified);
   // The next Save writes to the previous name.
   Modify();
   m().MSaveList->Click();
@@ -274,12 +274,12 @@ TEST_F(MainFrmCommands, SaveAsCancelledOrFailingKeepsModified) {
   Modify();
   ui().ExpectSave(std::nullopt);
   m().N4->Click();
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().List().Modified);
   p.files.failWrite.insert("D:\\ro.tvr");
   ui().ExpectSave("D:\\ro.tvr")
       .ExpectMessage(WriteErrorText("D:\\ro.tvr"), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   m().N4->Click();
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().List().Modified);
 }
 
 TEST_F(MainFrmCommands, LoadsAndSavesRunUnderTheBusyCursor) {
@@ -307,8 +307,8 @@ TEST_F(MainFrmCommands, AcceptedListPropertiesWithANewDirectoryMarkTheListModifi
     d.OkBtn.Click();
   });
   m().NListProp->Click();
-  EXPECT_EQ(m().List.Attr.MainDir, "E:\\Docs\\");
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_EQ(m().List().Attr.MainDir, "E:\\Docs\\");
+  EXPECT_TRUE(m().List().Modified);
   EXPECT_TRUE(m().DisBtnSaveList.Enabled() && m().MSaveList->Enabled());
 }
 
@@ -388,10 +388,10 @@ TEST(MainFrmStatus, WithoutAStartListTheStatusBarShowsTheNotice) {
 
 TEST_F(MainFrmCommands, FindShowsTheFindDialogWithoutMakingItModal) {
   m().DisBtnFind.Click();
-  ASSERT_NE(m().FindFrm, nullptr);
-  EXPECT_TRUE(m().FindFrm->Showing());
+  ASSERT_NE(p.program->Find(), nullptr);
+  EXPECT_TRUE(p.program->Find()->Showing());
   m().MFind->Click();  // again: only brought forward
-  EXPECT_TRUE(m().FindFrm->Showing());
+  EXPECT_TRUE(p.program->Find()->Showing());
   EXPECT_TRUE(ui().Done());
 }
 

@@ -54,10 +54,10 @@ struct DataSafety : ::testing::Test {
 TEST_F(DataSafety, EnterAfterRemoveLeavesTheRecordThatMovedUp) {
   for (ModalResult keep : {ModalResult::Yes, ModalResult::None}) {
     m().Table.UserClick(2);
-    const std::string removed(m().List.Cell(2, 0));
+    const std::string removed(m().List().Cell(2, 0));
     ui().ExpectMessage(RemoveQuestion(removed), MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes)
         .ExpectMessage(
-            KeepQuestion(std::string(kProgramDir) + "template\\" + std::string(m().List.Cell(2, 1))),
+            KeepQuestion(std::string(kProgramDir) + "template\\" + std::string(m().List().Cell(2, 1))),
             MsgKind::Confirmation, Buttons::YesNo, keep);
     m().DisBtnErase.Click();
     m().KeyDown({forms::keys::Return});  // Enter: Change
@@ -109,7 +109,7 @@ TEST_F(DataSafety, ADraftStaysInTheListItWasStartedIn) {
       .ExpectMessage(kUnsaved, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No)
       .ExpectOpen(kOther);
   m().KeyDown({'O', true, false, false});
-  EXPECT_FALSE(m().List.PendingNewRecord);
+  EXPECT_FALSE(m().List().PendingNewRecord);
   // Ins in the opened list appends an empty record and writes nothing over its own.
   m().KeyDown({forms::keys::Insert});
   EXPECT_TRUE(ui().Done());
@@ -128,8 +128,8 @@ TEST_F(DataSafety, ADraftStaysInTheListItWasStartedIn) {
   m().KeyDown({'N', true, false, false});
   m().KeyDown({forms::keys::Insert});
   EXPECT_TRUE(ui().Done());
-  EXPECT_EQ(m().List.RecordCount(), 1);
-  EXPECT_EQ(m().List.Record(1), DocumentRecord{});
+  EXPECT_EQ(m().List().RecordCount(), 1);
+  EXPECT_EQ(m().List().Record(1), DocumentRecord{});
 }
 
 TEST_F(DataSafety, EnterWritesOnlyIntoTheRecordTheEditorWasFilledFrom) {
@@ -137,13 +137,13 @@ TEST_F(DataSafety, EnterWritesOnlyIntoTheRecordTheEditorWasFilledFrom) {
   m().NameEd.SetText("Правка второго");
   m().Table.SelectRow(3);  // the selection moves without the editor being refilled
   m().KeyDown({forms::keys::Return});
-  EXPECT_EQ(m().List.Cell(2, 0), "Правка второго");
-  EXPECT_EQ(m().List.Record(3), Start()[2]);
+  EXPECT_EQ(m().List().Cell(2, 0), "Правка второго");
+  EXPECT_EQ(m().List().Record(3), Start()[2]);
 }
 
 TEST_F(DataSafety, RemoveOffersAndDeletesTheFileOpenWouldOpen) {
-  m().List.Attr.MainDir = "E:\\Архив";
-  m().List.Attr.DefDir = "docs";
+  m().List().Attr.MainDir = "E:\\Архив";
+  m().List().Attr.DefDir = "docs";
   const std::string real = "E:\\Архив\\docs\\doc2.rtf";
   const std::string decoy = std::string(kProgramDir) + "Template\\doc2.rtf";
   p.files.Put(real, "документ");
@@ -161,7 +161,7 @@ TEST_F(DataSafety, RemoveOffersAndDeletesTheFileOpenWouldOpen) {
 
 TEST_F(DataSafety, NamesNoFileCanHaveAreRefusedByOpenPrintAndRemove) {
   for (const std::string& path : {"plain.bat\0.doc"s, "C:\\a\tb.doc"s, "x\r\ny.txt"s, "a\".txt"s}) {
-    m().List.StoreRecord(1, "Странный", path, "");
+    m().List().StoreRecord(1, "Странный", path, "");
     m().Table.UserClick(2);
     m().Table.UserClick(1);
     ui().ExpectPlain(kNotFound);
@@ -174,7 +174,7 @@ TEST_F(DataSafety, NamesNoFileCanHaveAreRefusedByOpenPrintAndRemove) {
   ui().ExpectMessage(RemoveQuestion("Странный"), MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes)
       .ExpectPlain(kNotFound);
   m().MRemove->Click();
-  EXPECT_EQ(m().List.RecordCount(), 3);
+  EXPECT_EQ(m().List().RecordCount(), 3);
   EXPECT_TRUE(p.files.deletes.empty() && p.files.recycles.empty());
 }
 
@@ -193,7 +193,7 @@ TEST_F(DataSafety, PrintHandsNoProgramToTheShellButOpenRunsIt) {
                   {"run.cmd. ", tmpl + "run.cmd"}};
   for (const auto& [path, file] : programs) {
     p.files.Put(file, "program");
-    m().List.StoreRecord(1, "Программа", path, "");
+    m().List().StoreRecord(1, "Программа", path, "");
     m().Table.UserClick(2);
     m().Table.UserClick(1);
     ui().ExpectPlain(noProgram);
@@ -206,7 +206,7 @@ TEST_F(DataSafety, PrintHandsNoProgramToTheShellButOpenRunsIt) {
   EXPECT_EQ(p.shell.calls[0].verb, "open");
   // A document still prints.
   p.files.Put("C:\\x\\report.doc", "document");
-  m().List.StoreRecord(1, "Документ", "C:\\x\\report.doc", "");
+  m().List().StoreRecord(1, "Документ", "C:\\x\\report.doc", "");
   m().Table.UserClick(2);
   m().Table.UserClick(1);
   m().MPrint->Click();

@@ -21,7 +21,7 @@ struct Documents : ::testing::Test {
   // Record 1 with this location, selected; `onDisk` names the file there is.
   void Select(const std::string& path, const std::string& onDisk = "") {
     if (!onDisk.empty()) p.files.Put(onDisk, "document");
-    m().List.StoreRecord(1, "Документ", path, "");
+    m().List().StoreRecord(1, "Документ", path, "");
     m().Table.UserClick(2);
     m().Table.UserClick(1);
   }
@@ -38,13 +38,13 @@ TEST_F(Documents, OpenHandsTheResolvedNameToTheShellsOpenVerb) {
   EXPECT_EQ(c.directory, "C:\\");
   EXPECT_EQ(static_cast<int>(c.show), 1);  // shown normally, so the user sees the document
   EXPECT_TRUE(p.shell.execs.empty());
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
   EXPECT_EQ(m().Table.Row(), 1);
 }
 
 TEST_F(Documents, WithMainDirAFullPathStandsAndAPickedFileOpens) {
-  m().List.Attr.MainDir = "E:\\Docs";
-  m().List.Attr.DefDir = "sub";
+  m().List().Attr.MainDir = "E:\\Docs";
+  m().List().Attr.DefDir = "sub";
   Select("C:\\x\\a.doc", "C:\\x\\a.doc");
   m().MWord->Click();
   ASSERT_EQ(p.shell.calls.size(), 1u);
@@ -155,7 +155,7 @@ TEST_F(Documents, EachShellResultShowsItsOwnMessage) {
   p.shell.result = 33;
   m().MWord->Click();
   m().MPrint->Click();
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
 }
 
 TEST_F(Documents, NamesLongerThanTheShellBufferAreNeverHandedOver) {

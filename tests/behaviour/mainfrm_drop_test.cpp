@@ -19,7 +19,7 @@ struct MainFrmDrop : ::testing::Test {
   }
   std::vector<DocumentRecord> Records() {
     std::vector<DocumentRecord> r;
-    for (int i = 1; i < m().List.RowCount(); ++i) r.push_back(m().List.Record(i));
+    for (int i = 1; i < m().List().RowCount(); ++i) r.push_back(m().List().Record(i));
     return r;
   }
 };
@@ -49,14 +49,14 @@ TEST_F(MainFrmDrop, FilesAndTheFilesInsideFoldersAreAddedAtTheEnd) {
   EXPECT_EQ(m().Table.Row(), 6);
   EXPECT_EQ(m().NameEd.Text(), "Без расширения");
   EXPECT_EQ(m().PathEd.Text(), "E:\\Без расширения");
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().List().Modified);
   EXPECT_TRUE(m().DisBtnSaveList.Enabled());
   EXPECT_EQ(m().StatusBar1.Text(), std::string(LoadedProgram::kListPath) + " (изменён)");
   // Nothing to add: nothing changes.
-  m().SetModified(false);
+  m().Status().SetModified(false);
   Drop({"E:\\Нет такого.doc", "E:\\Пустая"});
   EXPECT_EQ(Records().size(), 6u);
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
 }
 
 TEST_F(MainFrmDrop, APendingNewRecordIsDealtWithAsAddDoes) {
@@ -66,8 +66,8 @@ TEST_F(MainFrmDrop, APendingNewRecordIsDealtWithAsAddDoes) {
   p.ui.ExpectPlain(kInsufficient);
   Drop({"E:\\новый.doc"});
   EXPECT_TRUE(p.ui.Done());
-  EXPECT_EQ(m().List.RecordCount(), 3);
-  EXPECT_TRUE(m().List.PendingNewRecord);
+  EXPECT_EQ(m().List().RecordCount(), 3);
+  EXPECT_TRUE(m().List().PendingNewRecord);
   // Filled fields: the pending record is stored, then the file follows it.
   m().NameEd.SetText("Набранная");
   m().PathEd.SetText("набранная.doc");
@@ -77,7 +77,7 @@ TEST_F(MainFrmDrop, APendingNewRecordIsDealtWithAsAddDoes) {
   EXPECT_EQ(r[2].Name, "Набранная");
   EXPECT_EQ(r[2].Path, "набранная.doc");
   EXPECT_EQ(r[3].Name, "новый");
-  EXPECT_FALSE(m().List.PendingNewRecord);
+  EXPECT_FALSE(m().List().PendingNewRecord);
   EXPECT_EQ(m().Table.Row(), 4);
   // Enter now changes the dropped record, not a new one.
   m().NameEd.SetText("Переименован");
@@ -96,15 +96,15 @@ TEST_F(MainFrmDrop, ADroppedListFileOpensAsTheListAfterTheSaveQuestion) {
   // Cancel: nothing happens, not even the other file's adding.
   p.ui.ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Cancel);
   Drop({"E:\\doc.txt", other});
-  EXPECT_EQ(m().List.ListFileName, LoadedProgram::kListPath);
-  EXPECT_EQ(m().List.RecordCount(), 2);
+  EXPECT_EQ(m().List().ListFileName, LoadedProgram::kListPath);
+  EXPECT_EQ(m().List().RecordCount(), 2);
   p.ui.ExpectMessage(kQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No);
   Drop({"E:\\doc.txt", other});
   EXPECT_TRUE(p.ui.Done());
-  EXPECT_EQ(m().List.ListFileName, other);
-  ASSERT_EQ(m().List.RecordCount(), 1);
+  EXPECT_EQ(m().List().ListFileName, other);
+  ASSERT_EQ(m().List().RecordCount(), 1);
   EXPECT_EQ(m().NameEd.Text(), "Чужой");
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
   EXPECT_EQ(m().StatusBar1.Text(), other);
 }
 
@@ -114,11 +114,11 @@ TEST(MainFrmDropWithoutList, FilesAreNotAddedWhenNoListIsOpen) {
   h.NoStartList();
   ASSERT_TRUE(h.Start());
   h.files.Put("E:\\doc.txt", "x");
-  const int rows = h.Main().List.RowCount();
+  const int rows = h.Main().List().RowCount();
   h.Main().OnDropFiles({"E:\\doc.txt"});
-  EXPECT_EQ(h.Main().List.RowCount(), rows);
-  EXPECT_EQ(h.Main().List.Cell(rows - 1, 1), "");
-  EXPECT_FALSE(h.Main().List.Modified);
+  EXPECT_EQ(h.Main().List().RowCount(), rows);
+  EXPECT_EQ(h.Main().List().Cell(rows - 1, 1), "");
+  EXPECT_FALSE(h.Main().List().Modified);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct MainFrmEditing : ::testing::Test {
   ScriptedInteraction& ui() { return p.ui; }
   std::vector<std::string> Names() {
     std::vector<std::string> r;
-    for (int i = 1; i < m().List.RowCount(); ++i) r.emplace_back(m().List.Cell(i, 0));
+    for (int i = 1; i < m().List().RowCount(); ++i) r.emplace_back(m().List().Cell(i, 0));
     return r;
   }
   void ExpectRemove(const std::string& name, const std::string& file, ModalResult keep,
@@ -33,7 +33,7 @@ struct MainFrmEditing : ::testing::Test {
 };
 
 TEST_F(MainFrmEditing, ClickingARowFillsTheEditorAndSetsTheDocumentCommands) {
-  m().List.StoreRecord(2, "Без пути", "", "нет");
+  m().List().StoreRecord(2, "Без пути", "", "нет");
   m().Table.UserClick(3);
   EXPECT_EQ(m().NameEd.Text(), "Документ 3");
   EXPECT_EQ(m().PathEd.Text(), "doc3.rtf");
@@ -53,8 +53,8 @@ TEST_F(MainFrmEditing, ClickingARowFillsTheEditorAndSetsTheDocumentCommands) {
   EXPECT_EQ(m().NameEd.Text(), "Без пути");
   // Typing alone changes neither the list nor Modified.
   m().NameEd.SetText("набрано");
-  EXPECT_EQ(m().List.Cell(2, 0), "Без пути");
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_EQ(m().List().Cell(2, 0), "Без пути");
+  EXPECT_FALSE(m().List().Modified);
   // Keys moving the current row.
   m().Table.UserMoveTo(4);
   EXPECT_EQ(m().NameEd.Text(), "Документ 4");
@@ -71,20 +71,20 @@ TEST_F(MainFrmEditing, AddOnAnEmptyListMakesRowOneAndFocusesTheName) {
   EXPECT_EQ(m().PathEd.Text(), "");
   EXPECT_EQ(m().CommEd.Text(), "");
   EXPECT_TRUE(m().NameEd.Focused());
-  EXPECT_TRUE(m().List.PendingNewRecord);
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().List().PendingNewRecord);
+  EXPECT_TRUE(m().List().Modified);
   EXPECT_TRUE(m().DisBtnSaveList.Enabled() && m().MSaveList->Enabled());
   EXPECT_TRUE(m().DisBtnChange.Enabled() && m().DisBtnErase.Enabled() && m().MAdd->Enabled());
   EXPECT_FALSE(m().DisBtnWord.Enabled());
-  EXPECT_EQ(m().List.Cell(0, 0), "Название");
+  EXPECT_EQ(m().List().Cell(0, 0), "Название");
 }
 
 TEST_F(MainFrmEditing, AddTwiceWithoutTypingRefusesTheSecond) {
   m().MAdd->Click();
   ui().ExpectPlain(kNoData);
   m().MAdd->Click();
-  EXPECT_EQ(m().List.RecordCount(), 5);
-  EXPECT_TRUE(m().List.PendingNewRecord);
+  EXPECT_EQ(m().List().RecordCount(), 5);
+  EXPECT_TRUE(m().List().PendingNewRecord);
 }
 
 TEST_F(MainFrmEditing, AddCommitsThePendingRecordBeforeAppending) {
@@ -93,11 +93,11 @@ TEST_F(MainFrmEditing, AddCommitsThePendingRecordBeforeAppending) {
   m().PathEd.SetText("new.doc");
   m().CommEd.SetText("с примечанием");
   m().KeyDown({forms::keys::Insert});  // Ins while typing in the field runs Add
-  EXPECT_EQ(m().List.RecordCount(), 6);
-  EXPECT_EQ(m().List.Record(5), (DocumentRecord{"Новый", "new.doc", "с примечанием"}));
+  EXPECT_EQ(m().List().RecordCount(), 6);
+  EXPECT_EQ(m().List().Record(5), (DocumentRecord{"Новый", "new.doc", "с примечанием"}));
   EXPECT_EQ(m().Table.Row(), 6);
   EXPECT_EQ(m().NameEd.Text(), "");
-  EXPECT_TRUE(m().List.PendingNewRecord);
+  EXPECT_TRUE(m().List().PendingNewRecord);
 }
 
 TEST_F(MainFrmEditing, AddCommitRefusesAnEmptyPath) {
@@ -105,8 +105,8 @@ TEST_F(MainFrmEditing, AddCommitRefusesAnEmptyPath) {
   m().NameEd.SetText("Новый");
   ui().ExpectPlain(kNoData);
   m().MAdd->Click();
-  EXPECT_EQ(m().List.RecordCount(), 5);
-  EXPECT_EQ(m().List.Cell(5, 0), "");
+  EXPECT_EQ(m().List().RecordCount(), 5);
+  EXPECT_EQ(m().List().Cell(5, 0), "");
 }
 
 TEST_F(MainFrmEditing, ChangeWritesTheFieldsAndClearsThePendingRecord) {
@@ -114,9 +114,9 @@ TEST_F(MainFrmEditing, ChangeWritesTheFieldsAndClearsThePendingRecord) {
   m().NameEd.SetText("Имя");
   m().PathEd.SetText("   ");  // blanks count as filled
   m().KeyDown({forms::keys::Return});
-  EXPECT_EQ(m().List.Record(5), (DocumentRecord{"Имя", "   ", ""}));
-  EXPECT_FALSE(m().List.PendingNewRecord);
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_EQ(m().List().Record(5), (DocumentRecord{"Имя", "   ", ""}));
+  EXPECT_FALSE(m().List().PendingNewRecord);
+  EXPECT_TRUE(m().List().Modified);
   EXPECT_TRUE(m().Table.Focused());
   // The new record got its path, yet Open document waits for the row to be selected again.
   EXPECT_FALSE(m().DisBtnWord.Enabled());
@@ -133,8 +133,8 @@ TEST_F(MainFrmEditing, ChangeRefusesEmptyFields) {
   m().NameEd.SetText("");
   ui().ExpectPlain(kNoData);
   m().MChange->Click();
-  EXPECT_EQ(m().List.Record(2), (DocumentRecord{"Документ 2", "doc2.rtf", "Примечание 2"}));
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_EQ(m().List().Record(2), (DocumentRecord{"Документ 2", "doc2.rtf", "Примечание 2"}));
+  EXPECT_FALSE(m().List().Modified);
 }
 
 TEST_F(MainFrmEditing, WithoutRecordsChangeAndAddNeverWriteTheHeadings) {
@@ -150,24 +150,24 @@ TEST_F(MainFrmEditing, WithoutRecordsChangeAndAddNeverWriteTheHeadings) {
   // The new list has no record to edit and no draft of the old one.
   EXPECT_EQ(m().NameEd.Text(), "");
   EXPECT_EQ(m().PathEd.Text(), "");
-  EXPECT_FALSE(m().List.PendingNewRecord);
+  EXPECT_FALSE(m().List().PendingNewRecord);
   m().NameEd.SetText("Имя");
   m().PathEd.SetText("путь");
   m().MChange->Click();
-  EXPECT_EQ(m().List.Cell(0, 0), "Название");
-  EXPECT_EQ(m().List.Cell(0, 1), "Расположение");
+  EXPECT_EQ(m().List().Cell(0, 0), "Название");
+  EXPECT_EQ(m().List().Cell(0, 1), "Расположение");
   // Add appends.
   m().MAdd->Click();
-  EXPECT_EQ(m().List.Cell(0, 0), "Название");
-  EXPECT_EQ(m().List.RecordCount(), 1);
-  EXPECT_EQ(m().List.Record(1), (DocumentRecord{}));
+  EXPECT_EQ(m().List().Cell(0, 0), "Название");
+  EXPECT_EQ(m().List().RecordCount(), 1);
+  EXPECT_EQ(m().List().Record(1), (DocumentRecord{}));
 }
 
 TEST_F(MainFrmEditing, CommentLineBreaksAreKeptAsLineFeeds) {
   m().Table.UserClick(1);
   m().CommEd.SetText("первая\r\nвторая\rтретья");
   m().MChange->Click();
-  EXPECT_EQ(m().List.Cell(1, 2), "первая\nвторая\nтретья");
+  EXPECT_EQ(m().List().Cell(1, 2), "первая\nвторая\nтретья");
   m().MSaveList->Click();
   DocumentList back;
   ListIoContext ctx{ui(), p.files, p.regional.formats};
@@ -185,8 +185,8 @@ TEST_F(MainFrmEditing, RemoveAskedNoChangesNothing) {
   m().MRemove->Click();
   ui().ExpectMessage(RemoveQuestion("Документ 2"), MsgKind::Confirmation, Buttons::YesNo, ModalResult::None);
   m().DisBtnErase.Click();
-  EXPECT_EQ(m().List.RecordCount(), 4);
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_EQ(m().List().RecordCount(), 4);
+  EXPECT_FALSE(m().List().Modified);
 }
 
 TEST_F(MainFrmEditing, RemoveInTheMiddleMovesLaterRecordsUpAndKeepsTheFileOnYes) {
@@ -196,7 +196,7 @@ TEST_F(MainFrmEditing, RemoveInTheMiddleMovesLaterRecordsUpAndKeepsTheFileOnYes)
   m().MRemove->Click();
   EXPECT_EQ(Names(), (std::vector<std::string>{"Документ 1", "Документ 3", "Документ 4"}));
   EXPECT_EQ(m().Table.Row(), 2);
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().List().Modified);
   EXPECT_TRUE(m().DisBtnSaveList.Enabled());
   EXPECT_TRUE(p.files.Has(Doc(2)));
   EXPECT_TRUE(p.files.deletes.empty() && p.files.recycles.empty());
@@ -251,23 +251,23 @@ TEST_F(MainFrmEditing, ClosingTheFileQuestionWithoutAnAnswerKeepsTheFile) {
   m().MRemove->Click();
   EXPECT_TRUE(p.files.Has(Doc(1)));
   EXPECT_TRUE(p.files.deletes.empty() && p.files.recycles.empty());
-  EXPECT_EQ(m().List.RecordCount(), 3);
+  EXPECT_EQ(m().List().RecordCount(), 3);
 }
 
 TEST_F(MainFrmEditing, AFileThatCannotBeDeletedIsReported) {
-  m().List.StoreRecord(1, "Пустой путь", "", "");
+  m().List().StoreRecord(1, "Пустой путь", "", "");
   m().Table.UserClick(1);
   const std::string file = std::string(kProgramDir) + "template\\";
   ExpectRemove("Пустой путь", file, ModalResult::No);
   ui().ExpectPlain("Невозможно удалить файл\n\r" + file);
   m().MRemove->Click();
-  EXPECT_EQ(m().List.RecordCount(), 3);
+  EXPECT_EQ(m().List().RecordCount(), 3);
 }
 
 TEST_F(MainFrmEditing, AFullPathIsDeletedAsItStands) {
-  m().List.StoreRecord(3, "Полный", "E:\\Архив\\отчёт.doc", "");
+  m().List().StoreRecord(3, "Полный", "E:\\Архив\\отчёт.doc", "");
   p.files.Put("E:\\Архив\\отчёт.doc", "x");
-  m().List.Attr.MainDir = "F:\\ignored\\";  // plays no part in removal
+  m().List().Attr.MainDir = "F:\\ignored\\";  // plays no part in removal
   m().Table.UserClick(3);
   ExpectRemove("Полный", "E:\\Архив\\отчёт.doc", ModalResult::No);
   m().MRemove->Click();
@@ -319,19 +319,19 @@ TEST_F(MainFrmEditing, RemovingThePendingRecordClearsTheFlag) {
   m().Table.UserClick(1);
   ExpectRemove("Документ 1", Doc(1), ModalResult::Yes);
   m().MRemove->Click();  // another row: still pending (now row 4)
-  EXPECT_TRUE(m().List.PendingNewRecord);
+  EXPECT_TRUE(m().List().PendingNewRecord);
   m().Table.UserClick(4);
   ExpectRemove("", std::string(kProgramDir) + "template\\", ModalResult::Yes);
   m().MRemove->Click();
-  EXPECT_FALSE(m().List.PendingNewRecord);
+  EXPECT_FALSE(m().List().PendingNewRecord);
   // The next Add appends without writing the editor into another record.
   m().Table.UserClick(2);
   m().NameEd.SetText("не записывать");
   ui().ExpectMessage("Изменения записи 2 \"Документ 3\" не внесены в список.\n\rВнести их?", MsgKind::Warning,
                      Buttons::YesNoCancel, ModalResult::No);
   m().MAdd->Click();
-  EXPECT_EQ(m().List.Cell(2, 0), "Документ 3");
-  EXPECT_EQ(m().List.RecordCount(), 4);
+  EXPECT_EQ(m().List().Cell(2, 0), "Документ 3");
+  EXPECT_EQ(m().List().RecordCount(), 4);
 }
 
 TEST_F(MainFrmEditing, FileButtonPutsTheChosenPathIntoTheEditorOnly) {
@@ -342,11 +342,11 @@ TEST_F(MainFrmEditing, FileButtonPutsTheChosenPathIntoTheEditorOnly) {
   });
   m().FileBtn.Click();
   EXPECT_EQ(m().PathEd.Text(), "E:\\Документы\\план.doc");
-  EXPECT_EQ(m().List.Cell(1, 1), "doc1.rtf");
+  EXPECT_EQ(m().List().Cell(1, 1), "doc1.rtf");
   ui().ExpectOpen(std::nullopt);
   m().FileBtn.Click();
   EXPECT_EQ(m().PathEd.Text(), "E:\\Документы\\план.doc");
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
 }
 
 }  // namespace

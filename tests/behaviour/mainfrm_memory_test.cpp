@@ -14,7 +14,7 @@ struct MainFrmMemory : ::testing::Test {
   TMainFrm& m() { return p.Main(); }
   std::vector<DocumentRecord> Records() {
     std::vector<DocumentRecord> r;
-    for (int i = 1; i < m().List.RowCount(); ++i) r.push_back(m().List.Record(i));
+    for (int i = 1; i < m().List().RowCount(); ++i) r.push_back(m().List().Record(i));
     return r;
   }
   ~MainFrmMemory() override { test_seam::CancelRecordStoreFailure(); }
@@ -32,15 +32,15 @@ TEST_F(MainFrmMemory, ChangeThatCannotGetMemoryShowsTheErrorAndChangesNothing) {
   p.ui.Verify();
   EXPECT_FALSE(test_seam::RecordStoreFailurePending());
   EXPECT_EQ(Records(), before);
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
   EXPECT_FALSE(m().DisBtnSaveList.Enabled());
   // The editor keeps what was typed, and the next Change works.
   EXPECT_EQ(m().NameEd.Text(), "Новое имя");
   EXPECT_EQ(m().Table.Row(), 2);
   m().KeyDown({forms::keys::Return});
-  EXPECT_EQ(m().List.Record(2), (DocumentRecord{"Новое имя", "novoe.doc", "Новый комментарий"}));
-  EXPECT_TRUE(m().List.Modified);
-  EXPECT_EQ(m().List.Record(3), before[2]);
+  EXPECT_EQ(m().List().Record(2), (DocumentRecord{"Новое имя", "novoe.doc", "Новый комментарий"}));
+  EXPECT_TRUE(m().List().Modified);
+  EXPECT_EQ(m().List().Record(3), before[2]);
 }
 
 TEST_F(MainFrmMemory, AddThatCannotGetMemoryCommitsNothingAndAppendsNothing) {
@@ -53,12 +53,12 @@ TEST_F(MainFrmMemory, AddThatCannotGetMemoryCommitsNothingAndAppendsNothing) {
   m().KeyDown({forms::keys::Insert});
   p.ui.Verify();
   EXPECT_EQ(Records(), before);
-  EXPECT_TRUE(m().List.PendingNewRecord);
+  EXPECT_TRUE(m().List().PendingNewRecord);
   EXPECT_EQ(m().NameEd.Text(), "Черновик");
   // With memory back, the same Ins commits the draft and appends.
   m().KeyDown({forms::keys::Insert});
-  ASSERT_EQ(m().List.RecordCount(), 6);
-  EXPECT_EQ(m().List.Record(5), (DocumentRecord{"Черновик", "chernovik.doc", ""}));
+  ASSERT_EQ(m().List().RecordCount(), 6);
+  EXPECT_EQ(m().List().Record(5), (DocumentRecord{"Черновик", "chernovik.doc", ""}));
 }
 
 // Whichever request fails, Add does all of its work or none of it: never a
@@ -70,11 +70,11 @@ TEST(MainFrmMemoryAdd, AllOrNothingWhereverMemoryRunsOut) {
     m.MAdd->Click();
     // A packed store, as a list just read is: the next row needs new room.
     // (Its records are new ones: the editor is filled from the pending one again.)
-    m.List.ReplaceRecords(RecordStore(m.List.Records()));
+    m.List().ReplaceRecords(RecordStore(m.List().Records()));
     m.Table.UserClick(5);
     m.NameEd.SetText("Черновик");
     m.PathEd.SetText("chernovik.doc");
-    const DocumentList before = m.List;
+    const DocumentList before = m.List();
     test_seam::FailRecordStoreAllocation(skip);
     bool failed = false;
     try {
@@ -84,12 +84,12 @@ TEST(MainFrmMemoryAdd, AllOrNothingWhereverMemoryRunsOut) {
     }
     test_seam::CancelRecordStoreFailure();
     if (failed) {
-      ASSERT_EQ(m.List.RecordCount(), before.RecordCount()) << skip;
-      for (int r = 1; r < m.List.RowCount(); ++r) EXPECT_EQ(m.List.Record(r), before.Record(r)) << skip;
-      EXPECT_TRUE(m.List.PendingNewRecord);
+      ASSERT_EQ(m.List().RecordCount(), before.RecordCount()) << skip;
+      for (int r = 1; r < m.List().RowCount(); ++r) EXPECT_EQ(m.List().Record(r), before.Record(r)) << skip;
+      EXPECT_TRUE(m.List().PendingNewRecord);
     } else {
-      ASSERT_EQ(m.List.RecordCount(), before.RecordCount() + 1) << skip;
-      EXPECT_EQ(m.List.Record(5), (DocumentRecord{"Черновик", "chernovik.doc", ""})) << skip;
+      ASSERT_EQ(m.List().RecordCount(), before.RecordCount() + 1) << skip;
+      EXPECT_EQ(m.List().Record(5), (DocumentRecord{"Черновик", "chernovik.doc", ""})) << skip;
     }
   }
 }

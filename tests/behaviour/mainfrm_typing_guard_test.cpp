@@ -157,14 +157,14 @@ TEST(TypingGuard, EveryEventInEveryPanelState) {
         if (goesOn && leavesList) {
           EXPECT_EQ(p.Saved(LoadedProgram::kListPath), expected);
         } else {
-          EXPECT_EQ(Records(m.List), expected);
+          EXPECT_EQ(Records(m.List()), expected);
         }
 
         if (!goesOn) {
           // Nothing moved: the typing and its row are as the user left them.
           EXPECT_EQ(m.Table.Row(), meant);
           EXPECT_EQ(m.NameEd.Text(), kTyped);
-          EXPECT_EQ(m.List.ListFileName, LoadedProgram::kListPath);
+          EXPECT_EQ(m.List().ListFileName, LoadedProgram::kListPath);
           EXPECT_FALSE(p.app.Terminated());
           EXPECT_FALSE(m.EditMark.Text().empty());
           continue;
@@ -182,11 +182,11 @@ TEST(TypingGuard, EveryEventInEveryPanelState) {
             EXPECT_EQ(m.Table.Row(), meant == 6 ? 1 : 3);
             break;
           case Event::DropList:
-            EXPECT_EQ(m.List.ListFileName, kOther);
-            EXPECT_EQ(Records(m.List), kOtherRecords);
+            EXPECT_EQ(m.List().ListFileName, kOther);
+            EXPECT_EQ(Records(m.List()), kOtherRecords);
             break;
           case Event::DropFile:
-            EXPECT_EQ(m.Table.Row(), m.List.RowCount() - 1);
+            EXPECT_EQ(m.Table.Row(), m.List().RowCount() - 1);
             break;
           case Event::Close:
             EXPECT_TRUE(p.app.Terminated());
@@ -213,10 +213,10 @@ TEST(TypingGuard, AutoScrollWaitsAtTheFieldsAndGoesOnFromTheCurrentRow) {
   EXPECT_EQ(m.Table.Row(), 2);
   EXPECT_EQ(m.NameEd.Text(), kTyped);
   m.KeyDown({forms::keys::Return});  // Change: into record 2, the focus to the table
-  EXPECT_EQ(m.List.Cell(2, 0), kTyped);
+  EXPECT_EQ(m.List().Cell(2, 0), kTyped);
   m.Timer1.Tick();
   EXPECT_EQ(m.Table.Row(), 3);
-  EXPECT_EQ(m.List.Cell(3, 0), "Документ 3");
+  EXPECT_EQ(m.List().Cell(3, 0), "Документ 3");
 
   // The focus in a field holds the ticks before any typing; the user's own
   // click on a row lets them go on from that row.
@@ -227,8 +227,8 @@ TEST(TypingGuard, AutoScrollWaitsAtTheFieldsAndGoesOnFromTheCurrentRow) {
   m.Table.SetFocus();
   m.Timer1.Tick();
   EXPECT_EQ(m.Table.Row(), 2);
-  EXPECT_EQ(Records(m.List)[1].Name, kTyped);
-  EXPECT_EQ(Records(m.List)[2], Start()[2]);
+  EXPECT_EQ(Records(m.List())[1].Name, kTyped);
+  EXPECT_EQ(Records(m.List())[2], Start()[2]);
 
   // Typing thrown away by the user (the same texts typed back) lets them go on.
   m.NameEd.SetFocus();
@@ -264,7 +264,7 @@ TEST(TypingGuard, SaveAsksAboutTypingAndNeverSavesADraftEmptyUnasked) {
                                                   : DocumentRecord{});
     EXPECT_EQ(p.Saved(LoadedProgram::kListPath), answer == ModalResult::Cancel ? Start() : expected);
     EXPECT_EQ(m.NameEd.Text(), kTyped);
-    EXPECT_EQ(m.List.PendingNewRecord, answer != ModalResult::Yes);
+    EXPECT_EQ(m.List().PendingNewRecord, answer != ModalResult::Yes);
   }
 }
 
@@ -295,27 +295,27 @@ TEST(TypingGuard, RemoveActsOnTheRecordItNamed) {
          EXPECT_EQ(p.m().Table.Row(), 5);
        },
        false},
-      {"an earlier record goes", [](Program& p) { p.m().List.RemoveRecord(1); }, false},
-      {"the record itself goes", [](Program& p) { p.m().List.RemoveRecord(2); }, true},
+      {"an earlier record goes", [](Program& p) { p.m().List().RemoveRecord(1); }, false},
+      {"the record itself goes", [](Program& p) { p.m().List().RemoveRecord(2); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Program p;
     TMainFrm& m = p.m();
     m.Table.UserClick(2);
-    const DocumentList before = m.List;
+    const DocumentList before = m.List();
     p.ui.ExpectMessage(RemoveQuestion("Документ 2"), MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes,
                        [&] { c.whileOpen(p); });
     if (!c.gone) p.ui.ExpectMessage(KeepQuestion(2), MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes);
     m.MRemove->Click();
     p.ui.Verify();
-    std::vector<DocumentRecord> left = Records(m.List);
-    EXPECT_EQ(m.List.ListFileName, LoadedProgram::kListPath);
+    std::vector<DocumentRecord> left = Records(m.List());
+    EXPECT_EQ(m.List().ListFileName, LoadedProgram::kListPath);
     for (const DocumentRecord& r : left) EXPECT_NE(r.Name, "Документ 2");
     const size_t othersGone = std::string(c.what) == "an earlier record goes" || c.gone ? 1 : 0;
     EXPECT_EQ(left.size(), static_cast<size_t>(before.RecordCount()) - 1 - (c.gone ? 0 : othersGone))
         << left.size();
-    EXPECT_EQ(m.List.Modified, !c.gone);
+    EXPECT_EQ(m.List().Modified, !c.gone);
   }
 }
 
@@ -336,7 +336,7 @@ TEST(TypingGuard, NoQuestionOverAQuestion) {
        }},
       {"the question of Open list",
        [](Program& p, std::function<void()> probe) {
-         p.m().SetModified(true);
+         p.m().Status().SetModified(true);
          p.ui.ExpectMessage(kUnsaved, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Cancel, probe);
          p.m().MOpenList->Click();
        }},
@@ -359,12 +359,12 @@ TEST(TypingGuard, NoQuestionOverAQuestion) {
       Program p;
       TMainFrm& m = p.m();
       m.Table.UserClick(2);
-      if (modified) m.SetModified(true);
+      if (modified) m.Status().SetModified(true);
       bool probed = false;
       c.open(p, [&] {
         probed = true;
         EXPECT_FALSE(m.Close());
-        EXPECT_EQ(m.QueryEndSession(), !m.List.Modified && !m.EditorDirty());
+        EXPECT_EQ(m.QueryEndSession(), !m.List().Modified && !m.Editor().Dirty());
       });
       p.ui.Verify();
       EXPECT_TRUE(probed);
@@ -373,7 +373,7 @@ TEST(TypingGuard, NoQuestionOverAQuestion) {
   }
   // With no box up the session's end asks, and its answer counts.
   Program p;
-  p.m().SetModified(true);
+  p.m().Status().SetModified(true);
   p.ui.ExpectMessage(kUnsavedOnClose, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Cancel);
   EXPECT_FALSE(p.m().QueryEndSession());
   p.ui.ExpectMessage(kUnsavedOnClose, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::No);

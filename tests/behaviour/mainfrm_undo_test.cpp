@@ -27,7 +27,7 @@ struct Session {
   ScriptedInteraction& ui() { return p.ui; }
   std::vector<DocumentRecord> Rows() {
     std::vector<DocumentRecord> r;
-    for (int i = 1; i < m().List.RowCount(); ++i) r.push_back(m().List.Record(i));
+    for (int i = 1; i < m().List().RowCount(); ++i) r.push_back(m().List().Record(i));
     return r;
   }
   std::vector<DocumentRecord> FileRecords(const std::string& path) {
@@ -49,7 +49,7 @@ struct Session {
     return m().KeyDown({key, true, false, false});
   }
   std::string FileOf(int row) {
-    return ResolveDocumentPath(m().List.Cell(row, 1), m().List.Attr.MainDir, m().List.Attr.DefDir,
+    return ResolveDocumentPath(m().List().Cell(row, 1), m().List().Attr.MainDir, m().List().Attr.DefDir,
                                kProgramDir);
   }
 };
@@ -99,7 +99,7 @@ TEST(MainFrmUndoTable, EveryCommandInEveryStateUndoesAndRedoes) {
       {"change", "&Отменить изменение", [](Session& t) { t.Change(1, "Новое имя"); }},
       {"add (committing a pending record)", "&Отменить добавление",
        [](Session& t) {
-         if (t.m().List.PendingNewRecord) {
+         if (t.m().List().PendingNewRecord) {
            t.m().NameEd.SetText("Набрано");
            t.m().PathEd.SetText("набрано.txt");
          }
@@ -108,7 +108,7 @@ TEST(MainFrmUndoTable, EveryCommandInEveryStateUndoesAndRedoes) {
       {"remove, file kept", "&Отменить удаление",
        [](Session& t) {
          t.m().Table.UserClick(1);
-         const std::string name(t.m().List.Cell(1, 0));
+         const std::string name(t.m().List().Cell(1, 0));
          t.ui().ExpectMessage("Удалить \"" + name + "\"\n\rиз списка?", MsgKind::Confirmation, Buttons::YesNo,
                               ModalResult::Yes);
          t.ui().ExpectMessage(KeepQuestion(t.FileOf(1)), MsgKind::Confirmation, Buttons::YesNo,
@@ -117,7 +117,7 @@ TEST(MainFrmUndoTable, EveryCommandInEveryStateUndoesAndRedoes) {
        }},
       {"drop", "&Отменить добавление файлов",
        [](Session& t) {
-         if (t.m().List.PendingNewRecord) {
+         if (t.m().List().PendingNewRecord) {
            t.m().NameEd.SetText("Набрано");
            t.m().PathEd.SetText("набрано.txt");
          }
@@ -144,35 +144,35 @@ TEST(MainFrmUndoTable, EveryCommandInEveryStateUndoesAndRedoes) {
       ASSERT_TRUE(t.ui().Done());
       TMainFrm& m = t.m();
       const auto rows = t.Rows();
-      const ListAttributes attr = m.List.Attr;
-      const bool modified = m.List.Modified;
-      const bool pending = m.List.PendingNewRecord;
+      const ListAttributes attr = m.List().Attr;
+      const bool modified = m.List().Modified;
+      const bool pending = m.List().PendingNewRecord;
       c.run(t);
       ASSERT_TRUE(t.ui().Done());
       const auto rowsAfter = t.Rows();
-      EXPECT_TRUE(m.List.Modified);
+      EXPECT_TRUE(m.List().Modified);
       EXPECT_EQ(m.MUndo->Caption(), c.undoCaption);
       EXPECT_TRUE(m.MUndo->Enabled());
       EXPECT_FALSE(m.MRedo->Enabled());
 
       EXPECT_TRUE(t.Key('Z', m.Table));
       EXPECT_EQ(t.Rows(), rows);
-      EXPECT_EQ(m.List.Attr.MainDir, attr.MainDir);
-      EXPECT_EQ(m.List.Attr.DefDir, attr.DefDir);
-      EXPECT_EQ(m.List.Modified, modified);
+      EXPECT_EQ(m.List().Attr.MainDir, attr.MainDir);
+      EXPECT_EQ(m.List().Attr.DefDir, attr.DefDir);
+      EXPECT_EQ(m.List().Modified, modified);
       EXPECT_EQ(m.DisBtnSaveList.Enabled(), modified);
-      EXPECT_EQ(m.List.PendingNewRecord, pending);
+      EXPECT_EQ(m.List().PendingNewRecord, pending);
       EXPECT_TRUE(m.MRedo->Enabled());
       EXPECT_EQ(m.MRedo->Caption(),
                 "&Вернуть" + std::string(c.undoCaption).substr(std::string("&Отменить").size()));
       // The editor shows a record of the list as it is now.
       if (m.Table.Row() > 0) {
-        EXPECT_EQ(m.NameEd.Text(), m.List.Cell(m.Table.Row(), 0));
+        EXPECT_EQ(m.NameEd.Text(), m.List().Cell(m.Table.Row(), 0));
       }
 
       EXPECT_TRUE(t.Key('Y', m.Table));
       EXPECT_EQ(t.Rows(), rowsAfter);
-      EXPECT_TRUE(m.List.Modified);
+      EXPECT_TRUE(m.List().Modified);
       EXPECT_FALSE(m.MRedo->Enabled());
     }
   }
@@ -180,23 +180,23 @@ TEST(MainFrmUndoTable, EveryCommandInEveryStateUndoesAndRedoes) {
 
 TEST_F(MainFrmUndo, OnAnEmptyListAddAndDropAreTakenBack) {
   m().MNewList->Click();  // from an unchanged list: the new one counts as saved
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
   EXPECT_FALSE(m().MUndo->Enabled());  // a new list starts a new history
   m().MAdd->Click();
   EXPECT_TRUE(Key('Z', m().Table));
-  EXPECT_EQ(m().List.RecordCount(), 0);
-  EXPECT_FALSE(m().List.PendingNewRecord);
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_EQ(m().List().RecordCount(), 0);
+  EXPECT_FALSE(m().List().PendingNewRecord);
+  EXPECT_FALSE(m().List().Modified);
   EXPECT_EQ(m().Table.Row(), 0);
   p.files.Put("E:\\a.doc", "x");
   m().FormDropFiles({"E:\\a.doc"});
-  EXPECT_EQ(m().List.RecordCount(), 1);
+  EXPECT_EQ(m().List().RecordCount(), 1);
   m().MUndo->Click();
-  EXPECT_EQ(m().List.RecordCount(), 0);
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_EQ(m().List().RecordCount(), 0);
+  EXPECT_FALSE(m().List().Modified);
   m().MRedo->Click();
-  EXPECT_EQ(m().List.Cell(1, 1), "E:\\a.doc");
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_EQ(m().List().Cell(1, 1), "E:\\a.doc");
+  EXPECT_TRUE(m().List().Modified);
 }
 
 TEST_F(MainFrmUndo, TheEditFieldsKeepCtrlZAndNothingToUndoDoesNothing) {
@@ -205,10 +205,10 @@ TEST_F(MainFrmUndo, TheEditFieldsKeepCtrlZAndNothingToUndoDoesNothing) {
   Change(2, "Изменено");
   EXPECT_FALSE(Key('Z', m().NameEd));  // the field undoes its own typing
   EXPECT_FALSE(Key('Z', m().CommEd));
-  EXPECT_EQ(m().List.Cell(2, 0), "Изменено");
+  EXPECT_EQ(m().List().Cell(2, 0), "Изменено");
   EXPECT_TRUE(Key('Z', m().Table));
-  EXPECT_EQ(m().List.Cell(2, 0), "Документ 2");
-  EXPECT_FALSE(m().List.Modified);  // back to what the file holds
+  EXPECT_EQ(m().List().Cell(2, 0), "Документ 2");
+  EXPECT_FALSE(m().List().Modified);  // back to what the file holds
   EXPECT_EQ(m().StatusBar1.Text(), kPath);
 }
 
@@ -221,12 +221,12 @@ TEST_F(MainFrmUndo, UndoingARemoveWhoseFileWentToTheRecycleBinSaysWhereItIs) {
   ASSERT_EQ(p.files.recycles, std::vector<std::string>{Doc(2)});
   ui().ExpectPlain(RecycledNotice(Doc(2)));
   m().MUndo->Click();
-  EXPECT_EQ(m().List.Cell(2, 0), "Документ 2");
+  EXPECT_EQ(m().List().Cell(2, 0), "Документ 2");
   EXPECT_EQ(m().Table.Row(), 2);
   EXPECT_EQ(m().NameEd.Text(), "Документ 2");
   // Redo removes it again without a word about the file.
   m().MRedo->Click();
-  EXPECT_EQ(m().List.RecordCount(), 2);
+  EXPECT_EQ(m().List().RecordCount(), 2);
 }
 
 // Typing written by the question a command asks first is a Change of its
@@ -239,17 +239,17 @@ TEST_F(MainFrmUndo, TypingWrittenWhenACommandAsksIsAChangeOfItsOwn) {
                      Buttons::YesNoCancel, ModalResult::Yes);
   m().MAdd->Click();
   EXPECT_TRUE(ui().Done());
-  ASSERT_EQ(m().List.RecordCount(), 4);
-  EXPECT_EQ(m().List.Cell(2, 0), "Набрано");
+  ASSERT_EQ(m().List().RecordCount(), 4);
+  EXPECT_EQ(m().List().Cell(2, 0), "Набрано");
   m().MUndo->Click();  // the appended record
-  EXPECT_EQ(m().List.RecordCount(), 3);
+  EXPECT_EQ(m().List().RecordCount(), 3);
   m().MUndo->Click();  // the typing
-  EXPECT_EQ(m().List.Cell(2, 0), "Документ 2");
-  EXPECT_EQ(m().List.Cell(1, 0), "Один");
+  EXPECT_EQ(m().List().Cell(2, 0), "Документ 2");
+  EXPECT_EQ(m().List().Cell(1, 0), "Один");
   ASSERT_TRUE(m().MUndo->Enabled());
   m().MUndo->Click();  // the Change before it
-  EXPECT_EQ(m().List.Cell(1, 0), "Документ 1");
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_EQ(m().List().Cell(1, 0), "Документ 1");
+  EXPECT_FALSE(m().List().Modified);
 }
 
 TEST_F(MainFrmUndo, ManyStepsBackPastASaveAndForward) {
@@ -258,9 +258,9 @@ TEST_F(MainFrmUndo, ManyStepsBackPastASaveAndForward) {
   m().MSaveList->Click();
   Change(3, "Три");
   m().MUndo->Click();
-  EXPECT_FALSE(m().List.Modified);  // as saved
+  EXPECT_FALSE(m().List().Modified);  // as saved
   m().MUndo->Click();
-  EXPECT_TRUE(m().List.Modified);  // before the save: the file has "Два"
+  EXPECT_TRUE(m().List().Modified);  // before the save: the file has "Два"
   m().MUndo->Click();
   EXPECT_EQ(Rows(), (std::vector<DocumentRecord>{{"Документ 1", "doc1.rtf", "Примечание 1"},
                                                  {"Документ 2", "doc2.rtf", "Примечание 2"},
@@ -268,10 +268,10 @@ TEST_F(MainFrmUndo, ManyStepsBackPastASaveAndForward) {
   EXPECT_FALSE(m().MUndo->Enabled());
   m().MRedo->Click();
   m().MRedo->Click();
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
   m().MRedo->Click();
-  EXPECT_EQ(m().List.Cell(3, 0), "Три");
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_EQ(m().List().Cell(3, 0), "Три");
+  EXPECT_TRUE(m().List().Modified);
 }
 
 TEST_F(MainFrmUndo, SaveAsToAnotherFileKeepsTheListUnsavedAndTheCloseQuestionAsks) {
@@ -279,7 +279,7 @@ TEST_F(MainFrmUndo, SaveAsToAnotherFileKeepsTheListUnsavedAndTheCloseQuestionAsk
   ui().ExpectSave("D:\\copy.tvr");
   m().N4->Click();
   EXPECT_EQ(FileRecords("D:\\copy.tvr")[0].Name, "Изменено");
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().List().Modified);
   EXPECT_EQ(m().StatusBar1.Text(), std::string(kPath) + " (изменён)");
   ui().ExpectMessage("В текущий список были внесены изменения.\n\rСохранить их?", MsgKind::Warning,
                      Buttons::YesNoCancel, ModalResult::Cancel);
@@ -287,7 +287,7 @@ TEST_F(MainFrmUndo, SaveAsToAnotherFileKeepsTheListUnsavedAndTheCloseQuestionAsk
   // Save as to the list's own file (in other letter case) is a save.
   ui().ExpectSave("d:\\lists\\WORK.tvr");
   m().N4->Click();
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
   EXPECT_TRUE(m().FormCloseQuery());
 }
 
@@ -311,7 +311,7 @@ struct MainFrmShared : ::testing::Test, SharedSession {};
 TEST_F(MainFrmShared, AnUnchangedFileIsSavedWithoutAQuestion) {
   Change(2, "Моё");
   m().MSaveList->Click();
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
   Change(3, "Ещё моё");  // the base is now what was saved
   m().MSaveList->Click();
   EXPECT_EQ(FileRecords(kPath)[2].Name, "Ещё моё");
@@ -350,8 +350,8 @@ TEST(MainFrmSharedTable, EverySavePathAsks) {
     t.ExpectQuestion(ModalResult::Cancel);
     path.save(t);
     EXPECT_EQ(t.p.files.files[kPath], theirs) << "written over after Cancel";
-    EXPECT_TRUE(t.m().List.Modified);
-    EXPECT_EQ(t.m().List.Cell(2, 0), "Моё");
+    EXPECT_TRUE(t.m().List().Modified);
+    EXPECT_EQ(t.m().List().Cell(2, 0), "Моё");
     ASSERT_TRUE(t.ui().Done());
   }
 }
@@ -374,11 +374,11 @@ TEST_F(MainFrmShared, MergeKeepsBothSidesAndUndoTakesItBack) {
                                               {"Их новый", "new.rtf", ""}};
   EXPECT_EQ(Rows(), merged);
   EXPECT_EQ(FileRecords(kPath), merged);
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
   EXPECT_EQ(m().MUndo->Caption(), "&Отменить объединение");
   m().MUndo->Click();
   EXPECT_EQ(Rows(), mine);
-  EXPECT_TRUE(m().List.Modified);
+  EXPECT_TRUE(m().List().Modified);
   // The next save knows the merged file as its base: it asks no more.
   m().MRedo->Click();
   Change(3, "Потом");
@@ -412,7 +412,7 @@ TEST_F(MainFrmShared, OverwriteAndTheSameSizeAndTimeNoticed) {
   m().MSaveList->Click();
   EXPECT_EQ(FileRecords(kPath)[2].Name, "Документ 3");  // overwritten with the user's list
   EXPECT_EQ(FileRecords(kPath)[1].Name, "Моё");
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_FALSE(m().List().Modified);
 }
 
 TEST_F(MainFrmShared, ComingBackToAnUnchangedListOffersTheChangedFile) {
@@ -422,13 +422,13 @@ TEST_F(MainFrmShared, ComingBackToAnUnchangedListOffersTheChangedFile) {
   ui().ExpectMessage(ReloadQuestion(kPath), MsgKind::Confirmation, Buttons::YesNo, ModalResult::No);
   m().OnActivate();
   m().OnActivate();  // declined: not asked again for the same file
-  EXPECT_EQ(m().List.Cell(1, 0), "Документ 1");
+  EXPECT_EQ(m().List().Cell(1, 0), "Документ 1");
   p.files.times[kPath] = 8;
   ui().ExpectMessage(ReloadQuestion(kPath), MsgKind::Confirmation, Buttons::YesNo, ModalResult::Yes);
   m().OnActivate();
-  EXPECT_EQ(m().List.Cell(1, 0), "Их 1");
-  EXPECT_EQ(m().List.RecordCount(), 4);
-  EXPECT_FALSE(m().List.Modified);
+  EXPECT_EQ(m().List().Cell(1, 0), "Их 1");
+  EXPECT_EQ(m().List().RecordCount(), 4);
+  EXPECT_FALSE(m().List().Modified);
   // A changed list is not offered; its save merges.
   Change(2, "Моё");
   p.files.times[kPath] = 9;

@@ -189,7 +189,7 @@ TEST_F(MainFrmFresh, MenuItemsCaptionsShortcutsAndStartStates) {
 }
 
 TEST_F(MainFrmFresh, FileDialogs) {
-  const auto& o = m().OpenDlg();
+  const auto& o = m().ListFiles().OpenDlg;
   EXPECT_EQ(o.title, "");
   ASSERT_EQ(o.filters.size(), 3u);
   EXPECT_EQ(o.filters[0].label, "Списки документов 2.5 и 2.6 (TVR)");
@@ -202,7 +202,7 @@ TEST_F(MainFrmFresh, FileDialogs) {
   EXPECT_TRUE(o.hideReadOnly);
   EXPECT_TRUE(o.fileMustExist);
 
-  for (const forms::FileDialogSpec* s : {&m().SaveDlg(), &m().SaveAsDlg()}) {
+  for (const forms::FileDialogSpec* s : {&m().ListFiles().SaveDlg, &m().ListFiles().SaveAsDlg}) {
     ASSERT_EQ(s->filters.size(), 1u);
     EXPECT_EQ(s->filters[0].label, "Списки документов 2.5 и 2.6 (TVR)");
     EXPECT_EQ(s->filters[0].patterns, "*.tvr");
@@ -211,12 +211,12 @@ TEST_F(MainFrmFresh, FileDialogs) {
     EXPECT_TRUE(s->pathMustExist);
     EXPECT_TRUE(s->initialFile.empty());
   }
-  EXPECT_EQ(m().SaveDlg().title, "Укажите имя файла для списка");
-  EXPECT_FALSE(m().SaveDlg().overwritePrompt);
-  EXPECT_EQ(m().SaveAsDlg().title, "Укажите новое имя файла");
-  EXPECT_TRUE(m().SaveAsDlg().overwritePrompt);
+  EXPECT_EQ(m().ListFiles().SaveDlg.title, "Укажите имя файла для списка");
+  EXPECT_FALSE(m().ListFiles().SaveDlg.overwritePrompt);
+  EXPECT_EQ(m().ListFiles().SaveAsDlg.title, "Укажите новое имя файла");
+  EXPECT_TRUE(m().ListFiles().SaveAsDlg.overwritePrompt);
 
-  const auto& d = m().OpenDocDlg();
+  const auto& d = m().Editor().OpenDocDlg;
   EXPECT_EQ(d.title, "Укажите расположение файла на диске");
   EXPECT_TRUE(d.hideReadOnly);
   EXPECT_FALSE(d.fileMustExist);
@@ -338,7 +338,7 @@ TEST_F(MainFrmFresh, HelpAndWebLinks) {
   EXPECT_EQ(h.web.opened[0], kPartnerServer);
   EXPECT_EQ(h.web.opened[1], kHomePage);
   EXPECT_EQ(h.web.opened[2], kNewsPage);
-  EXPECT_EQ(m().GoToWeb1->Url, kNewsPage);
+  EXPECT_EQ(m().WebLink().Url, kNewsPage);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(Startup, FirstStartOffersTheGroupAndShowsTheAboutBox) {
       .ExpectPlain(kGroupDone);
   ExpectAbout();
   ASSERT_TRUE(h.Start());
-  EXPECT_TRUE(m().SetupStart);
+  EXPECT_TRUE(m().SetupStart());
   ASSERT_NE(h.Dde(), nullptr);
   EXPECT_EQ(h.Dde()->service, "Progman");
   ASSERT_EQ(h.Dde()->commands.size(), 4u);
@@ -116,11 +116,11 @@ TEST_F(Startup, CollectionStartMakesTheGroupLoadsTheCollectionAndEnablesItsComma
       .ExpectPlain(kGroupDone);
   ExpectAbout();
   ASSERT_TRUE(h.Start({"-rk731"}));  // also a first start: its question is not asked
-  EXPECT_TRUE(m().SetupStart);
+  EXPECT_TRUE(m().SetupStart());
   ASSERT_EQ(h.Dde()->commands.size(), 5u);
   EXPECT_EQ(h.Dde()->commands[1], "[AddItem(\"" + std::string(kProgramDir) + "rk731.tvr\",Велтария)]");
-  EXPECT_EQ(m().List.ListFileName, "rk731.tvr");
-  EXPECT_EQ(m().List.RecordCount(), 1);
+  EXPECT_EQ(m().List().ListFileName, "rk731.tvr");
+  EXPECT_EQ(m().List().RecordCount(), 1);
   EXPECT_TRUE(m().DisBtnFind.Enabled());
   EXPECT_TRUE(m().N4->Enabled());
   EXPECT_FALSE(m().DisBtnSaveList.Enabled());
@@ -137,7 +137,7 @@ TEST_F(Startup, CollectionStartLoadsTheListEvenWhenTheGroupFails) {
       .ExpectMessage("Ошибка при создании программной группы!", MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   ExpectAbout();
   ASSERT_TRUE(h.Start({"-rk731"}));
-  EXPECT_EQ(m().List.ListFileName, "rk731.tvr");
+  EXPECT_EQ(m().List().ListFileName, "rk731.tvr");
 }
 
 TEST_F(Startup, CollectionStartAnsweredNoLoadsNoListAtAll) {
@@ -148,7 +148,7 @@ TEST_F(Startup, CollectionStartAnsweredNoLoadsNoListAtAll) {
   ExpectAbout();
   ASSERT_TRUE(h.Start({"-rk731"}));
   EXPECT_TRUE(h.Dde()->commands.empty());
-  EXPECT_TRUE(m().List.ListFileName.empty());
+  EXPECT_TRUE(m().List().ListFileName.empty());
   EXPECT_EQ(m().Table.RowCount(), 1000);
   EXPECT_TRUE(h.files.reads.empty());
 }
@@ -157,7 +157,7 @@ TEST_F(Startup, SwitchInOtherCaseIsAListPath) {
   StoreSettings("default.tvr", true);
   h.ui.ExpectMessage(ReadErrorText("-RK731"), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   ASSERT_TRUE(h.Start({"-RK731"}));
-  EXPECT_FALSE(m().SetupStart);
+  EXPECT_FALSE(m().SetupStart());
   EXPECT_EQ(h.files.reads, (std::vector<std::string>{"-RK731"}));
   EXPECT_FALSE(m().DisBtnFind.Enabled());
 }
@@ -167,12 +167,12 @@ TEST_F(Startup, ListOnTheCommandLineIsLoadedInsteadOfTheDefault) {
   One(kDefaultList);
   One("E:\\Мои списки\\архив.tvr");
   ASSERT_TRUE(h.Start({"E:\\Мои списки\\архив.tvr", "ignored"}));
-  EXPECT_EQ(m().List.ListFileName, "E:\\Мои списки\\архив.tvr");
+  EXPECT_EQ(m().List().ListFileName, "E:\\Мои списки\\архив.tvr");
   EXPECT_EQ(m().NameEd.Text(), "Запись");
   EXPECT_TRUE(m().DisBtnWord.Enabled());
   EXPECT_TRUE(m().DisBtnFind.Enabled());
-  EXPECT_FALSE(m().List.Modified);
-  EXPECT_FALSE(m().SetupStart);
+  EXPECT_FALSE(m().List().Modified);
+  EXPECT_FALSE(m().SetupStart());
 }
 
 TEST_F(Startup, DefaultListRules) {
@@ -197,12 +197,12 @@ TEST_F(Startup, DefaultListRules) {
     hh.registry.SetDWord(RootKey::LocalMachine, kProgramKey, "enabledeffile", c.enabled);
     if (!c.loaded.empty()) hh.PutList(c.loaded, {{"Запись", "a.doc", ""}});
     ASSERT_TRUE(hh.Start());
-    EXPECT_EQ(hh.Main().List.ListFileName, c.loaded);
+    EXPECT_EQ(hh.Main().List().ListFileName, c.loaded);
     EXPECT_EQ(hh.Main().DisBtnFind.Enabled(), !c.loaded.empty());
     // A list loaded at start shows its first record in the editor panel.
     EXPECT_EQ(hh.Main().NameEd.Text(), c.loaded.empty() ? "" : "Запись");
     EXPECT_EQ(hh.Main().PathEd.Text(), c.loaded.empty() ? "" : "a.doc");
-    EXPECT_EQ(hh.Main().Settings.deffile, c.deffile);
+    EXPECT_EQ(hh.Main().Settings().deffile, c.deffile);
   }
 }
 
@@ -210,7 +210,7 @@ TEST_F(Startup, WithTheBuiltInSettingsTheDefaultListOfTheProgramFolderLoads) {
   h.Installed();  // the Program key has no values: every group fails, built-ins stay
   One(kDefaultList);
   ASSERT_TRUE(h.Start());
-  EXPECT_EQ(m().List.ListFileName, kDefaultList);
+  EXPECT_EQ(m().List().ListFileName, kDefaultList);
   EXPECT_EQ(m().Bounds(), (forms::Rect{582, 141, 558, 397}));
 }
 
@@ -226,8 +226,8 @@ TEST_F(Startup, WithoutTheProgramKeyNoListIsLoadedEvenFromTheCommandLine) {
   One("D:\\x.tvr");
   ASSERT_TRUE(h.Start({"D:\\x.tvr"}));
   EXPECT_TRUE(h.files.reads.empty());
-  EXPECT_TRUE(m().List.ListFileName.empty());
-  EXPECT_EQ(m().Settings.ScrollInterval, 1000);
+  EXPECT_TRUE(m().List().ListFileName.empty());
+  EXPECT_EQ(m().Settings().ScrollInterval, 1000);
   EXPECT_FALSE(h.registry.HasKey(RootKey::LocalMachine, kProgramKey));  // only opened, never made
 }
 
@@ -242,7 +242,7 @@ TEST_F(Startup, SettingsReachTheWindows) {
   EXPECT_EQ(m().Bounds().width, 700);
   EXPECT_EQ(m().NameEd.Bounds().width, 640);  // the resize followed
   EXPECT_EQ(m().Table.ColWidth(1), 150);
-  EXPECT_EQ(m().Settings.ScrollInterval, 2500);
+  EXPECT_EQ(m().Settings().ScrollInterval, 2500);
 }
 
 TEST_F(Startup, NewerVersionAnsweredYesGoesOnAndNoEndsAtOnce) {
@@ -252,7 +252,7 @@ TEST_F(Startup, NewerVersionAnsweredYesGoesOnAndNoEndsAtOnce) {
       .ExpectMessage(ReadErrorText(kDefaultList), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   ASSERT_TRUE(h.Start());
   EXPECT_EQ(InstalledVersion(), "2.6");
-  EXPECT_FALSE(m().SetupStart);
+  EXPECT_FALSE(m().SetupStart());
   EXPECT_NE(h.program->About(), nullptr);
 }
 
@@ -266,7 +266,7 @@ TEST_F(Startup, NewerVersionAnsweredNoMakesNoOtherWindowAndWritesNoSettings) {
   EXPECT_TRUE(h.app.Terminated());
   EXPECT_EQ(InstalledVersion(), "1.0");
   EXPECT_FALSE(h.registry.HasKey(RootKey::LocalMachine, kProgramKey));
-  EXPECT_EQ(m().List.Cell(0, 0), "");  // not even the heading row
+  EXPECT_EQ(m().List().Cell(0, 0), "");  // not even the heading row
 }
 
 TEST_F(Startup, RunProgramEndsAfterTheLoopWithoutTouchingTheSettings) {
@@ -285,7 +285,7 @@ struct StartupClose : Startup {
     StoreSettings("default.tvr", true);
     h.PutList(kDefaultList, {{"Запись", "a.doc", ""}, {"Вторая", "b.doc", ""}});
     ASSERT_TRUE(h.Start());
-    ASSERT_EQ(m().List.ListFileName, kDefaultList);
+    ASSERT_EQ(m().List().ListFileName, kDefaultList);
     h.registry.writes.clear();
   }
   void Modify() {
@@ -297,7 +297,7 @@ struct StartupClose : Startup {
 };
 
 TEST_F(StartupClose, WithoutChangesAsksNothingAndWritesTheSettings) {
-  m().Settings.ScrollInterval = 750;
+  m().Settings().ScrollInterval = 750;
   m().MExit->Click();
   EXPECT_TRUE(h.app.Terminated());
   EXPECT_FALSE(m().Showing());
@@ -330,17 +330,17 @@ TEST_F(StartupClose, NoDropsTheChanges) {
 TEST_F(StartupClose, YesSavesATvrListUnderItsNameWithoutADialog) {
   for (const char* name : {"D:\\LIST.TVR", "D:\\list.tvr"}) {
     Modify();
-    m().List.ListFileName = name;
+    m().List().ListFileName = name;
     h.ui.ExpectMessage(kCloseQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes);
     EXPECT_TRUE(m().FormCloseQuery());
     EXPECT_EQ(h.files.writes.back(), name);
-    m().List.Modified = true;
+    m().List().Modified = true;
   }
 }
 
 TEST_F(StartupClose, YesWithAnOlderListNameAsksForANewOne) {
   Modify();
-  m().List.ListFileName = "D:\\old.lst";
+  m().List().ListFileName = "D:\\old.lst";
   h.ui.ExpectMessage(kCloseQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes)
       .ExpectSave(std::nullopt, [](const FileDialogSpec& s) {
         EXPECT_EQ(s.title, "Укажите имя файла для списка");
@@ -349,7 +349,7 @@ TEST_F(StartupClose, YesWithAnOlderListNameAsksForANewOne) {
       });
   EXPECT_FALSE(m().Close());
   EXPECT_FALSE(SettingsWritten());
-  EXPECT_EQ(m().List.ListFileName, "D:\\old.lst");
+  EXPECT_EQ(m().List().ListFileName, "D:\\old.lst");
 
   h.ui.ExpectMessage(kCloseQuestion, MsgKind::Warning, Buttons::YesNoCancel, ModalResult::Yes)
       .ExpectSave("D:\\new.tvr");
@@ -366,7 +366,7 @@ TEST_F(StartupClose, AFailedSaveRefusesTheCloseAndKeepsTheChosenName) {
       .ExpectSave("D:\\ro.tvr")
       .ExpectMessage(WriteErrorText("D:\\ro.tvr"), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   EXPECT_FALSE(m().Close());
-  EXPECT_EQ(m().List.ListFileName, "D:\\ro.tvr");
+  EXPECT_EQ(m().List().ListFileName, "D:\\ro.tvr");
   EXPECT_FALSE(SettingsWritten());
 }
 

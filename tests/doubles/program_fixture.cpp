@@ -60,7 +60,7 @@ bool ProgramHarness::Start(std::vector<std::string> args, bool show) {
   return true;
 }
 
-RecordingDde* ProgramHarness::Dde() { return static_cast<RecordingDde*>(Main().DdeClient.get()); }
+RecordingDde* ProgramHarness::Dde() { return static_cast<RecordingDde*>(Main().Dde()); }
 
 LoadedProgram::LoadedProgram(int n) {
   Installed();
@@ -71,7 +71,7 @@ LoadedProgram::LoadedProgram(int n) {
   PutList(kListPath, recs);
   Start({kListPath});
   EXPECT_TRUE(ui.Done());
-  EXPECT_EQ(Main().List.ListFileName, kListPath);
+  EXPECT_EQ(Main().List().ListFileName, kListPath);
 }
 
 }  // namespace tavrix::testing

@@ -242,10 +242,16 @@ void Settle(HWND form, ListViewWatch& w) {
   }
 }
 
+// The main window alone: no find dialog or About box beside it.
+struct NoCompanions final : CompanionWindows {
+  forms::Form* FindDialog() const override { return nullptr; }
+  forms::Form* AboutBox() const override { return nullptr; }
+};
+
 void SetHeadings(TMainFrm& f) {
-  f.List.SetHeading(0, "Название");
-  f.List.SetHeading(1, "Расположение");
-  f.List.SetHeading(2, "Примечание");
+  f.List().SetHeading(0, "Название");
+  f.List().SetHeading(1, "Расположение");
+  f.List().SetHeading(2, "Примечание");
 }
 
 struct Figure {
@@ -877,6 +883,7 @@ int main(int argc, char** argv) {
   std::printf("visual styles theme: %s\n", IsThemeActive() ? "active" : "none");
 
   const std::vector<std::string> args{"C:\\Tavrix\\tavrix.exe"};
+  const NoCompanions noCompanions;
 
   g_stage = "start-up in the process";
   // Start-up with the list: the window is made, the list loaded, the window
@@ -885,10 +892,10 @@ int main(int argc, char** argv) {
   Figure startup;
   for (int run = 0; !editsOnly && run <= runs / 2; ++run) {
     const double t0 = Now();
-    const forms::FormPtr<TMainFrm> f(new TMainFrm(app, services, args));
+    const forms::FormPtr<TMainFrm> f(new TMainFrm(app, services, args, noCompanions));
     SetHeadings(*f);
-    if (!f->Load(path)) Fail("the start-up load failed");
-    f->EnableListCommands();
+    if (!f->ListFiles().Load(path)) Fail("the start-up load failed");
+    f->ListFiles().EnableListCommands();
     backend.Realize(*f);  // the first step of showing; the watch needs the table's window
     const HWND form = forms::win32::WindowOfForm(*f);
     ListViewWatch watch(TableWindow(f->Table));
@@ -901,7 +908,7 @@ int main(int argc, char** argv) {
   g_stage = "the Open command";
   // The main window as a user has it before opening a list: shown, with the
   // heading row alone.
-  const forms::FormPtr<TMainFrm> mainForm(new TMainFrm(app, services, args));
+  const forms::FormPtr<TMainFrm> mainForm(new TMainFrm(app, services, args, noCompanions));
   TMainFrm& main = *mainForm;
   SetHeadings(main);
   main.Show();
@@ -909,7 +916,7 @@ int main(int argc, char** argv) {
   if (!form) Fail("the main window has no window");
   ListViewWatch watch(TableWindow(main.Table));
   auto emptyWindow = [&] {
-    main.List.ClearList();
+    main.List().ClearList();
     Settle(form, watch);
   };
   emptyWindow();
@@ -940,8 +947,8 @@ int main(int argc, char** argv) {
     PaintAndPump(form, watch);
     const double b = Now() - t0;
     ui.openAnswer.clear();
-    if (ui.openDialogs != 1 || main.List.ListFileName != path || main.Table.RowCount() != records + 1 ||
-        !main.CmdRemove.Enabled())
+    if (ui.openDialogs != 1 || main.List().ListFileName != path || main.Table.RowCount() != records + 1 ||
+        !main.DisBtnErase.Enabled())
       Fail("the Open command did not open the list");
     if (run >= 0) {
       load.ms.push_back(a);
@@ -954,7 +961,7 @@ int main(int argc, char** argv) {
   }
   alone.ClearList();
   Settle(form, watch);
-  if (main.List.Cell(1, 0) != ExpectedName(1) || main.List.Cell(records, 0) != ExpectedName(records))
+  if (main.List().Cell(1, 0) != ExpectedName(1) || main.List().Cell(records, 0) != ExpectedName(records))
     Fail("the loaded list holds other records than were written");
 
   g_stage = "Find";
@@ -963,8 +970,9 @@ int main(int argc, char** argv) {
   // the found row; beside tvrtool.exe finding the same text in the list file.
   Figure findCmd, findNextCmd, toolFind, toolStart;  // the list as opened
   if (!editsOnly) {
-    TFindFrm find(app, main.List, main.Table);
-    const int lastRow = main.List.RowCount() - 1;
+    TableRows rows(main.Table);
+    TFindFrm find(app, main.List(), rows);
+    const int lastRow = main.List().RowCount() - 1;
     const std::string text = ExpectedName(records);  // the last record's name
     find.FindEd.SetText(text);
     find.WereGrp.SetItemIndex(3);
@@ -1000,9 +1008,9 @@ int main(int argc, char** argv) {
     main.Table.SetRow(middle);
     Settle(form, watch);
     if (main.Table.Row() != middle) Fail("the table did not select the middle row");
-    const std::string asked(main.List.Cell(middle, 0));
-    const std::string next(main.List.Cell(middle + 1, 0));
-    const int before = main.List.RecordCount();
+    const std::string asked(main.List().Cell(middle, 0));
+    const std::string next(main.List().Cell(middle + 1, 0));
+    const int before = main.List().RecordCount();
     ui.questions.clear();
     watch.Reset();
     const double t0 = Now();
@@ -1012,7 +1020,7 @@ int main(int argc, char** argv) {
     removeCells = watch.cells;
     if (ui.questions.size() != 2 || ui.questions[0].find("\"" + asked + "\"") == std::string::npos)
       Fail("Remove asked other questions than expected");
-    if (main.List.RecordCount() != before - 1 || main.List.Cell(middle, 0) != next)
+    if (main.List().RecordCount() != before - 1 || main.List().Cell(middle, 0) != next)
       Fail("Remove did not remove the middle record");
   }
 
@@ -1026,7 +1034,7 @@ int main(int argc, char** argv) {
     Settle(form, watch);
     watch.Reset();
     double t0 = Now();
-    main.List.RemoveRecord(middle);
+    main.List().RemoveRecord(middle);
     partList.ms.push_back(Now() - t0);
     t0 = Now();
     PaintAndPump(form, watch);
@@ -1062,7 +1070,7 @@ int main(int argc, char** argv) {
     PaintAndPump(form, watch);
     change.ms.push_back(Now() - t0);
     changeCells = watch.cells;
-    if (main.List.Cell(middle, 0) != text) Fail("Change did not write the middle record");
+    if (main.List().Cell(middle, 0) != text) Fail("Change did not write the middle record");
   }
   // Add with the middle row current, as the Add command does: a new row at
   // the end, made current and shown. The record added before is filled in
@@ -1074,14 +1082,14 @@ int main(int argc, char** argv) {
       main.NameEd.SetText("Добавлено " + std::to_string(run));
       main.PathEd.SetText("added.txt");
     }
-    const int before = main.List.RowCount();
+    const int before = main.List().RowCount();
     watch.Reset();
     const double t0 = Now();
     main.MAddClick();
     PaintAndPump(form, watch);
     add.ms.push_back(Now() - t0);
     addCells = watch.cells;
-    if (main.List.RowCount() != before + 1 || main.Table.Row() != before) Fail("Add did not append a row");
+    if (main.List().RowCount() != before + 1 || main.Table.Row() != before) Fail("Add did not append a row");
   }
   g_stage = "the parts of Add";
   // The Add command's parts: the list's new row with the table's update, the
@@ -1092,22 +1100,22 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run) {
     main.Table.SetRow(middle);
     Settle(form, watch);
-    if (main.List.PendingNewRecord) {
-      main.List.RemoveRecord(main.List.RowCount() - 1);
-      main.List.PendingNewRecord = false;
+    if (main.List().PendingNewRecord) {
+      main.List().RemoveRecord(main.List().RowCount() - 1);
+      main.List().PendingNewRecord = false;
       Settle(form, watch);
     }
     watch.Reset();
     double t0 = Now();
-    main.List.AppendRecord();
+    main.List().AppendRecord();
     addList.ms.push_back(Now() - t0);
     t0 = Now();
-    main.Table.SetRow(main.List.RowCount() - 1);  // as Add makes it current
+    main.Table.SetRow(main.List().RowCount() - 1);  // as Add makes it current
     addSelect.ms.push_back(Now() - t0);
     t0 = Now();
     PaintAndPump(form, watch);
     addPaint.ms.push_back(Now() - t0);
-    main.List.RemoveRecord(main.List.RowCount() - 1);
+    main.List().RemoveRecord(main.List().RowCount() - 1);
   }
   g_stage = "the editor's fields";
   // The editor's three fields, each set to the texts of another record (as a
@@ -1118,13 +1126,13 @@ int main(int argc, char** argv) {
     main.Table.SelectRow(row);  // the selection alone: the editor keeps the record before
     Settle(form, watch);
     double t0 = Now();
-    main.NameEd.SetText(std::string(main.List.Cell(row - 1, 0)));
+    main.NameEd.SetText(std::string(main.List().Cell(row - 1, 0)));
     nameField.ms.push_back(Now() - t0);
     t0 = Now();
-    main.PathEd.SetText(std::string(main.List.Cell(row - 1, 1)));
+    main.PathEd.SetText(std::string(main.List().Cell(row - 1, 1)));
     pathField.ms.push_back(Now() - t0);
     t0 = Now();
-    main.CommEd.SetText(std::string(main.List.Cell(row - 1, 2)) + "\r\n" + std::to_string(run));
+    main.CommEd.SetText(std::string(main.List().Cell(row - 1, 2)) + "\r\n" + std::to_string(run));
     commentField.ms.push_back(Now() - t0);
     watch.Reset();
     InvalidateRect(watch.Hwnd(), nullptr, FALSE);  // the paint below waits for one of the list view
@@ -1141,7 +1149,7 @@ int main(int argc, char** argv) {
 
   main.Table.SetRow(middle);  // where the steps below expect the selection
   Settle(form, watch);
-  const int last = main.List.RowCount() - 1;
+  const int last = main.List().RowCount() - 1;
 
   g_stage = "Remove step by step";
   // Where the Remove command's time goes, step by step (the selection is at
@@ -1185,9 +1193,9 @@ int main(int argc, char** argv) {
     // The table told of the last row removed (below the view) and of a row
     // appended again, without a paint.
     t0 = Now();
-    main.List.RemoveRecord(main.List.RowCount() - 1);
+    main.List().RemoveRecord(main.List().RowCount() - 1);
     noticeRemove.ms.push_back(Now() - t0);
-    main.List.AppendRecord();
+    main.List().AppendRecord();
     Settle(form, watch);
 
     SCROLLINFO si{};
@@ -1230,7 +1238,7 @@ int main(int argc, char** argv) {
     PaintAndPump(form, watch);
     selectLast.ms.push_back(Now() - t0);
     selectCells = watch.cells;
-    if (main.Table.Row() != last || main.NameEd.Text() != main.List.Cell(last, 0))
+    if (main.Table.Row() != last || main.NameEd.Text() != main.List().Cell(last, 0))
       Fail("selecting the last row did not reach the editor");
     Settle(form, watch);
     t0 = Now();

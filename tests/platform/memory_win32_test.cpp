@@ -194,9 +194,9 @@ TEST_F(RealMainWindow, TheMenuBarShowsEveryCommandWithItsKeyAndState) {
 TEST_F(RealMainWindow, EnterThatCannotGetMemoryShowsTheErrorBoxAndTheLoopGoesOn) {
   HWND main = WindowOf(m());
   ASSERT_TRUE(main && IsWindowVisible(main));
-  ASSERT_EQ(m().List.ListFileName, kListPath);
+  ASSERT_EQ(m().List().ListFileName, kListPath);
   std::vector<DocumentRecord> before;
-  for (int i = 1; i < m().List.RowCount(); ++i) before.push_back(m().List.Record(i));
+  for (int i = 1; i < m().List().RowCount(); ++i) before.push_back(m().List().Record(i));
   ASSERT_EQ(before.size(), 4u);
 
   Answers answers;
@@ -219,13 +219,13 @@ TEST_F(RealMainWindow, EnterThatCannotGetMemoryShowsTheErrorBoxAndTheLoopGoesOn)
     if (step == 0 && answers.errorBoxes == 1 && !FindWindowW(kMessageClass, L"Error")) {
       // The box has closed: nothing changed, and the window goes on.
       std::vector<DocumentRecord> now;
-      for (int i = 1; i < m().List.RowCount(); ++i) now.push_back(m().List.Record(i));
+      for (int i = 1; i < m().List().RowCount(); ++i) now.push_back(m().List().Record(i));
       listUnchanged = now == before;
-      modifiedAfterFailure = m().List.Modified;
+      modifiedAfterFailure = m().List().Modified;
       step = 1;
       PostKey(WindowOf(m().NameEd), VK_RETURN);
-    } else if (step == 1 && m().List.Modified) {
-      changedLater = m().List.Record(2) == DocumentRecord{"Новое имя", "novoe.doc", ""};
+    } else if (step == 1 && m().List().Modified) {
+      changedLater = m().List().Record(2) == DocumentRecord{"Новое имя", "novoe.doc", ""};
       step = 2;
       PostMessageW(main, WM_CLOSE, 0, 0);
     } else if (step == 2) {
