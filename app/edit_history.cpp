@@ -7,7 +7,8 @@
 #include <system_error>
 
 #include "app/list_io.h"
-#include "app/umainfrm.h"
+#include "app/list_commands.h"
+#include "app/record_editor.h"
 #include "core/content_hash.h"
 #include "core/cp1251.h"
 #include "core/list_file.h"
@@ -78,35 +79,49 @@ std::string RecycledNotice(const std::string& file) {
 
 bool SameFileName(const std::string& a, const std::string& b) { return SameIgnoringCase(a, b); }
 
-EditHistory::EditHistory(TMainFrm& window)
-    : w_(window), undo_(window.list_, window.editor_.PendingRowSlot()) {
+EditHistory::EditHistory(forms::Application& app, platform::Services& services, DocumentList& list,
+                         forms::Table& table, const CommandControls& commands, ListStatus& status,
+                         RecordEditor& editor, ListFileCommands& listFiles, const bool& setupStart)
+    : app_(app),
+      services_(services),
+      list_(list),
+      table_(table),
+      status_(status),
+      editor_(editor),
+      listFiles_(listFiles),
+      setupStart_(setupStart),
+      undoItem_(commands.Item("MUndo")),
+      redoItem_(commands.Item("MRedo")),
+      change_(commands.Of("MChange")),
+      remove_(commands.Of("MRemove")),
+      undo_(list, editor.PendingRowSlot()) {
   undo_.onChange = [this] { UpdateCommands(); };
 }
 
 void EditHistory::UpdateCommands() {
-  if (w_.MUndo) {
-    w_.MUndo->SetCaption(UndoCaption(undo_.CanUndo(), undo_.CanUndo() ? undo_.NextUndo() : UndoKind{}));
-    w_.MUndo->SetEnabled(undo_.CanUndo());
+  if (undoItem_) {
+    undoItem_->SetCaption(UndoCaption(undo_.CanUndo(), undo_.CanUndo() ? undo_.NextUndo() : UndoKind{}));
+    undoItem_->SetEnabled(undo_.CanUndo());
   }
-  if (w_.MRedo) {
-    w_.MRedo->SetCaption(RedoCaption(undo_.CanRedo(), undo_.CanRedo() ? undo_.NextRedo() : UndoKind{}));
-    w_.MRedo->SetEnabled(undo_.CanRedo());
+  if (redoItem_) {
+    redoItem_->SetCaption(RedoCaption(undo_.CanRedo(), undo_.CanRedo() ? undo_.NextRedo() : UndoKind{}));
+    redoItem_->SetEnabled(undo_.CanRedo());
   }
 }
 
 void EditHistory::Show(const UndoHistory::Done& d) {
-  w_.status_.SetModified(undo_.Modified());
-  if (w_.list_.RecordCount() > 0) {
-    w_.Commands.Of("MChange").SetEnabled(true);
-    w_.Commands.Of("MRemove").SetEnabled(true);
+  status_.SetModified(undo_.Modified());
+  if (list_.RecordCount() > 0) {
+    change_.SetEnabled(true);
+    remove_.SetEnabled(true);
   }
   // The row the step changed becomes current and fills the editor.
-  const int row = d.row > 0 && d.row < w_.list_.RowCount() ? d.row : w_.Table.Row();
-  if (row != w_.Table.Row())
-    w_.Table.SetRow(row);
+  const int row = d.row > 0 && d.row < list_.RowCount() ? d.row : table_.Row();
+  if (row != table_.Row())
+    table_.SetRow(row);
   else
-    w_.editor_.ShowCurrentRecord();
-  w_.Table.SetFocus();
+    editor_.ShowCurrentRecord();
+  table_.SetFocus();
 }
 
 void EditHistory::Undo() {
@@ -122,21 +137,21 @@ void EditHistory::Step(bool undo) {
   try {
     d = undo ? undo_.Undo() : undo_.Redo();
   } catch (const std::exception&) {  // no memory for it: the list and the history stay as they were
-    w_.App().UI().ShowMessage(undo ? "Недостаточно памяти для отмены." : "Недостаточно памяти для повтора.");
+    app_.UI().ShowMessage(undo ? "Недостаточно памяти для отмены." : "Недостаточно памяти для повтора.");
     return;
   }
   Show(d);
-  if (!d.recycledFile.empty()) w_.App().UI().ShowMessage(RecycledNotice(d.recycledFile));
+  if (!d.recycledFile.empty()) app_.UI().ShowMessage(RecycledNotice(d.recycledFile));
 }
 
 void EditHistory::Remember(const std::string& path, uint64_t hash) {
   file_ = FileState{};
-  platform::Files& files = *w_.services_.files;
+  platform::Files& files = *services_.files;
   if (!files.Stamp(path, file_.stamp)) return;
   file_.path = path;
   file_.hash = hash;
-  file_.defDir = w_.list_.Attr.DefDir;
-  file_.mainDir = w_.list_.Attr.MainDir;
+  file_.defDir = list_.Attr.DefDir;
+  file_.mainDir = list_.Attr.MainDir;
 }
 
 void EditHistory::Loaded(const std::string& path, uint64_t hash) {
@@ -145,7 +160,7 @@ void EditHistory::Loaded(const std::string& path, uint64_t hash) {
 }
 
 void EditHistory::Started() {
-  undo_.Clear(!w_.list_.Modified);
+  undo_.Clear(!list_.Modified);
   file_ = FileState{};
 }
 
@@ -167,7 +182,7 @@ std::optional<uint64_t> HashOfFile(platform::Files& files, const std::string& pa
 
 bool EditHistory::HashOnDisk(const std::string& path, uint64_t& hash) {
   std::optional<uint64_t> h;
-  w_.App().UI().Busy([&] { h = HashOfFile(*w_.services_.files, path); });
+  app_.UI().Busy([&] { h = HashOfFile(*services_.files, path); });
   if (h) hash = *h;
   return h.has_value();
 }
@@ -175,14 +190,13 @@ bool EditHistory::HashOnDisk(const std::string& path, uint64_t& hash) {
 bool EditHistory::Write(const std::string& path, bool check, bool& changed) {
   uint64_t hash = 0;
   bool givenUp = false;
-  ListIoContext ctx{w_.App().UI(), *w_.services_.files, w_.services_.regional->Formats(), w_.setupStart_,
-                    &hash};
+  ListIoContext ctx{app_.UI(), *services_.files, services_.regional->Formats(), setupStart_, &hash};
   ctx.givenUp = &givenUp;
   // The file on disk is read and hashed beside the writing of the new one.
   std::future<std::optional<uint64_t>> onDisk;
   if (check) {
     // Gone or unreadable: nothing of it to keep.
-    auto read = [files = w_.services_.files, path] { return HashOfFile(*files, path); };
+    auto read = [files = services_.files, path] { return HashOfFile(*files, path); };
     try {
       onDisk = std::async(std::launch::async, read);
     } catch (const std::system_error&) {
@@ -194,7 +208,7 @@ bool EditHistory::Write(const std::string& path, bool check, bool& changed) {
     };
   }
   bool ok = false;
-  w_.App().UI().Busy([&] { ok = SaveList(w_.list_, path, ctx); });
+  app_.UI().Busy([&] { ok = SaveList(list_, path, ctx); });
   if (onDisk.valid()) onDisk.wait();
   changed = givenUp;
   if (ok) Saved(path, hash);
@@ -208,8 +222,8 @@ bool EditHistory::Save(const std::string& path) {
     if (Write(path, check, changed)) return true;
     if (!changed) return false;  // the write failed and said so
     const ModalResult a =
-        w_.App().UI().MessageDlg(FileChangedQuestion(path), MsgKind::Warning, Buttons::YesNoCancelHelp,
-                                 [this] { w_.App().Help(kUndoHelpContext); });
+        app_.UI().MessageDlg(FileChangedQuestion(path), MsgKind::Warning, Buttons::YesNoCancelHelp,
+                             [this] { app_.Help(kUndoHelpContext); });
     if (a == ModalResult::No) {
       check = false;  // written over, as the user chose
     } else if (a != ModalResult::Yes || !Merge(path)) {
@@ -219,57 +233,57 @@ bool EditHistory::Save(const std::string& path) {
 }
 
 bool EditHistory::Merge(const std::string& path) {
-  platform::Files& files = *w_.services_.files;
+  platform::Files& files = *services_.files;
   MergeResult merged;
-  ListAttributes theirsAttr = w_.list_.Attr;
+  ListAttributes theirsAttr = list_.Attr;
   uint64_t theirsHash = 0;
   try {
     std::vector<char> bytes;
     if (!files.ReadAll(path, bytes)) {
-      w_.App().UI().MessageDlg("Невозможно прочитать файл \n\r" + path, MsgKind::Error, Buttons::Ok);
+      app_.UI().MessageDlg("Невозможно прочитать файл \n\r" + path, MsgKind::Error, Buttons::Ok);
       return false;
     }
     const bool older = ClassifyFirstLine(FirstLine(bytes)) == FirstLineKind::Older;
     theirsHash = HashBytes(std::string_view(bytes.data(), bytes.size()));
-    ParsedList theirs = ParseListFile(std::move(bytes), older, w_.services_.regional->Formats());
+    ParsedList theirs = ParseListFile(std::move(bytes), older, services_.regional->Formats());
     ResetAttributesForLoad(theirsAttr);
     ApplyListHeader(theirsAttr, theirs);
     // The list as it was loaded or saved, from the list as it is and the
     // steps since; without them every record of both sides is kept.
     std::vector<uint64_t> base;
     if (!undo_.SavedRecordHashes(base)) base.clear();
-    merged = MergeLists(base, w_.list_.Records(), theirs.records);
+    merged = MergeLists(base, list_.Records(), theirs.records);
   } catch (const std::bad_alloc&) {
-    w_.App().UI().ShowMessage("Недостаточно памяти для объединения списков.");
+    app_.UI().ShowMessage("Недостаточно памяти для объединения списков.");
     return false;
   } catch (const std::length_error&) {
-    w_.App().UI().ShowMessage("Недостаточно памяти для объединения списков.");
+    app_.UI().ShowMessage("Недостаточно памяти для объединения списков.");
     return false;
   }
   {
     auto step = Record(UndoKind::Merge);
     // The folders as the other side set them, unless the user changed them too.
-    if (w_.list_.Attr.DefDir == file_.defDir && w_.list_.Attr.MainDir == file_.mainDir) {
-      w_.list_.Attr.DefDir = theirsAttr.DefDir;
-      w_.list_.Attr.MainDir = theirsAttr.MainDir;
+    if (list_.Attr.DefDir == file_.defDir && list_.Attr.MainDir == file_.mainDir) {
+      list_.Attr.DefDir = theirsAttr.DefDir;
+      list_.Attr.MainDir = theirsAttr.MainDir;
     }
     step.ExchangeRecords(std::move(merged.records));
-    w_.editor_.DropPendingRecord();  // the rows are others now
+    editor_.DropPendingRecord();  // the rows are others now
   }
-  w_.status_.SetModified(true);
-  if (w_.list_.RecordCount() > 0) {
-    w_.Commands.Of("MChange").SetEnabled(true);
-    w_.Commands.Of("MRemove").SetEnabled(true);
+  status_.SetModified(true);
+  if (list_.RecordCount() > 0) {
+    change_.SetEnabled(true);
+    remove_.SetEnabled(true);
   }
-  w_.editor_.ShowCurrentRecord();
-  w_.App().UI().MessageDlg(MergeReport(merged.taken, merged.dropped, merged.conflicts), MsgKind::Information,
-                           Buttons::Ok);
+  editor_.ShowCurrentRecord();
+  app_.UI().MessageDlg(MergeReport(merged.taken, merged.dropped, merged.conflicts), MsgKind::Information,
+                       Buttons::Ok);
   file_.hash = theirsHash;  // what the merge took in: the save goes on unless the file changes again
   return true;
 }
 
 void EditHistory::Saved(const std::string& path, uint64_t hash) {
-  if (!SameFileName(path, w_.list_.ListFileName)) return;  // a copy elsewhere
+  if (!SameFileName(path, list_.ListFileName)) return;  // a copy elsewhere
   undo_.MarkSaved();
   const platform::FileStamp declined = file_.declined;
   Remember(path, hash);
@@ -277,10 +291,10 @@ void EditHistory::Saved(const std::string& path, uint64_t hash) {
 }
 
 void EditHistory::Activated() {
-  if (asking_ || w_.list_.Modified || file_.path.empty() || !SameFileName(w_.list_.ListFileName, file_.path))
+  if (asking_ || list_.Modified || file_.path.empty() || !SameFileName(list_.ListFileName, file_.path))
     return;
   platform::FileStamp now;
-  if (!w_.services_.files->Stamp(file_.path, now) || now == file_.stamp || now == file_.declined) return;
+  if (!services_.files->Stamp(file_.path, now) || now == file_.stamp || now == file_.declined) return;
   uint64_t hash = 0;
   if (!HashOnDisk(file_.path, hash)) return;
   if (hash == file_.hash) {
@@ -289,11 +303,11 @@ void EditHistory::Activated() {
   }
   asking_ = true;
   const ModalResult a =
-      w_.App().UI().MessageDlg(ReloadQuestion(file_.path), MsgKind::Confirmation, Buttons::YesNo);
+      app_.UI().MessageDlg(ReloadQuestion(file_.path), MsgKind::Confirmation, Buttons::YesNo);
   asking_ = false;
-  if (a == ModalResult::Yes && !w_.list_.Modified) {
+  if (a == ModalResult::Yes && !list_.Modified) {
     const std::string path = file_.path;
-    if (w_.listFiles_.OpenList(path)) return;
+    if (listFiles_.OpenList(path)) return;
   }
   file_.declined = now;
 }

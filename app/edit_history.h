@@ -7,13 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "core/document_list.h"
 #include "core/undo.h"
+#include "forms/application.h"
+#include "forms/controls.h"
 #include "platform/files.h"
+#include "platform/services.h"
 
 namespace tavrix {
 
-class TMainFrm;
+class ListFileCommands;
+class ListStatus;
+class RecordEditor;
 
 // The help topic of Undo and of lists kept by several people.
 inline constexpr int kUndoHelpContext = 140;
@@ -29,7 +35,13 @@ std::string RecycledNotice(const std::string& file);
 
 class EditHistory {
  public:
-  explicit EditHistory(TMainFrm& window);
+  // A reload after another program changed the list file opens it through
+  // `listFiles`; setupStart: while it is set, read errors are not shown.
+  EditHistory(forms::Application& app, platform::Services& services, DocumentList& list, forms::Table& table,
+              const CommandControls& commands, ListStatus& status, RecordEditor& editor,
+              ListFileCommands& listFiles, const bool& setupStart);
+  EditHistory(const EditHistory&) = delete;
+  EditHistory& operator=(const EditHistory&) = delete;
 
   // One step for a command that changes the list (opened at its start).
   UndoHistory::Step Record(UndoKind kind) { return UndoHistory::Step(undo_, kind); }
@@ -73,7 +85,17 @@ class EditHistory {
   void Step(bool undo);
   void Show(const UndoHistory::Done& d);
 
-  TMainFrm& w_;
+  forms::Application& app_;
+  platform::Services& services_;
+  DocumentList& list_;
+  forms::Table& table_;
+  ListStatus& status_;
+  RecordEditor& editor_;
+  ListFileCommands& listFiles_;
+  const bool& setupStart_;
+  forms::MenuItem* const undoItem_;
+  forms::MenuItem* const redoItem_;
+  const Command change_, remove_;
   UndoHistory undo_;
   FileState file_;
   bool asking_ = false;

@@ -102,7 +102,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
       documents_(list_, Table, {app.UI(), *services.files, *services.shell, programDir_}),
       editor_(app.UI(), *services.files, list_, Table, {NameEd, PathEd, CommEd, EditMark}, Commands, status_,
               history_, documents_),
-      history_(*this),
+      history_(app, services, list_, Table, Commands, status_, editor_, listFiles_, setupStart_),
       listFiles_(app.UI(), services, list_, editor_, history_, status_, Commands, setupStart_),
       findTarget_(Table, [this] { return editor_.SettleTyping(); }) {
   SetText("Orvane Tavrix 2.7");

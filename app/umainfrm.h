@@ -205,7 +205,6 @@ class TMainFrm : public forms::Form {
   platform::DdeClient* Dde() const { return dde_.get(); }
 
  private:
-  friend class EditHistory;
   void BuildToolBar();
   void BuildPanel();
   void WireEvents();
