@@ -57,16 +57,12 @@ class RecordEditor {
   // The editor fields hold typing that differs from the record they were
   // filled from (also the pending new record, filled empty, once typed into).
   bool Dirty() const;
-  // The row of the record the typing belongs to; 0 for none.
-  int RecordRow() const { return filled_ ? record_.Row() : 0; }
   // Before anything but the user's own row change replaces the fields: typing
   // that is not in its record yet is offered to it (Yes writes it, refused by
   // the "not enough data" message when a field it needs is empty; No throws
   // it away, or with keepOnNo leaves it in the fields; Cancel keeps it). True
   // when the command may go on.
   bool SettleTyping(bool keepOnNo = false);
-  // The question SettleTyping asks.
-  std::string TypingQuestion() const;
   // Auto-scroll waits while the user is at the fields: typing not in its
   // record, the keyboard focus in a field, or a dialog of the panel open.
   bool HoldsScroll() const;
@@ -81,6 +77,8 @@ class RecordEditor {
   int* PendingRowSlot() { return &pendingRow_; }
 
  private:
+  // The question SettleTyping asks.
+  std::string TypingQuestion() const;
   // The row the editor fields are written into: the record they were filled
   // from, or the current row when they were not filled from a record; -1 for
   // none (the heading row).
