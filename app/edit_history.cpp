@@ -192,24 +192,27 @@ bool EditHistory::Write(const std::string& path, bool check, bool& changed) {
   bool givenUp = false;
   ListIoContext ctx{app_.UI(), *services_.files, services_.regional->Formats(), setupStart_, &hash};
   ctx.givenUp = &givenUp;
-  // The file on disk is read and hashed beside the writing of the new one.
+  // The file on disk is read and hashed beside the writing of the new one,
+  // both under the busy cursor.
   std::future<std::optional<uint64_t>> onDisk;
-  if (check) {
-    // Gone or unreadable: nothing of it to keep.
-    auto read = [files = services_.files, path] { return HashOfFile(*files, path); };
-    try {
-      onDisk = std::async(std::launch::async, read);
-    } catch (const std::system_error&) {
-      onDisk = std::async(std::launch::deferred, read);  // no thread to be had: after the writing
-    }
-    ctx.beforeReplace = [&] {
-      const std::optional<uint64_t> h = onDisk.get();
-      return !h || *h == file_.hash;
-    };
-  }
   bool ok = false;
-  app_.UI().Busy([&] { ok = SaveList(list_, path, ctx); });
-  if (onDisk.valid()) onDisk.wait();
+  app_.UI().Busy([&] {
+    if (check) {
+      // Gone or unreadable: nothing of it to keep.
+      auto read = [files = services_.files, path] { return HashOfFile(*files, path); };
+      try {
+        onDisk = std::async(std::launch::async, read);
+      } catch (const std::system_error&) {
+        onDisk = std::async(std::launch::deferred, read);  // no thread to be had: after the writing
+      }
+      ctx.beforeReplace = [&] {
+        const std::optional<uint64_t> h = onDisk.get();
+        return !h || *h == file_.hash;
+      };
+    }
+    ok = SaveList(list_, path, ctx);
+    if (onDisk.valid()) onDisk.wait();
+  });
   changed = givenUp;
   if (ok) Saved(path, hash);
   return ok;
