@@ -1,5 +1,7 @@
 #include "app/umainfrm.h"
 
+#include <optional>
+
 #include "app/resource_ids.h"
 #include "dialogs/gotoweb.h"
 #include "dialogs/listprop.h"

@@ -1,9 +1,10 @@
 // The main window: the document list in its table, the record editor panel
-// below it, the toolbar, the main menu and every command of the window.
+// below it, the toolbar and the main menu. Its handlers forward to the parts
+// that carry the commands: the list-file commands, the record editor, the
+// document launcher and the edit history, each made with what it works with.
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
