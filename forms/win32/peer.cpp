@@ -116,8 +116,15 @@ void NativePeer::Changed(Prop what) {
     case Prop::Hint:
       SetToolTip(hwnd_, control_.Hint());
       break;
-    case Prop::Look:
+    case Prop::TabStop:
       SetStyleBits(hwnd_, WS_TABSTOP, control_.TabStop());
+      break;
+    case Prop::HelpContext:
+      SetWindowContextHelpId(hwnd_, static_cast<DWORD>(control_.HelpContext()));
+      break;
+    case Prop::Align:
+      if (Control* parent = control_.Parent())
+        if (auto* p = dynamic_cast<NativePeer*>(parent->GetPeer())) p->LayOut();
       break;
     case Prop::Focus: {
       HWND f = GetFocus();
@@ -149,7 +156,10 @@ HWND CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWOR
   HWND h = CreateWindowExW(exStyle, cls, text.c_str(), style, r.left, r.top, r.right - r.left,
                            r.bottom - r.top, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextChildId())), Instance(), nullptr);
-  if (h) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c.GetFont(), DpiOf(c))), FALSE);
+  if (h) {
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c.GetFont(), DpiOf(c))), FALSE);
+    if (c.HelpContext()) SetWindowContextHelpId(h, static_cast<DWORD>(c.HelpContext()));
+  }
   return h;
 }
 

@@ -143,6 +143,8 @@ class NativePeer : public Peer {
   virtual bool MakesOwnChildren() const { return false; }
   virtual void MakeOwnChildren() {}
   virtual void ChildrenMade() {}
+  // A container places its aligned children anew (one of them changed its alignment).
+  virtual void LayOut() {}
 
   static NativePeer* FromHwnd(HWND h);
   // Also finds the peer of a window inside a control (a radio button, a header).

@@ -47,7 +47,7 @@ std::vector<HWND> RadioButtons(HWND group) {
 
 struct Shown : Form {
   explicit Shown(Application& app)
-      : Form(app, "SettersFrm"),
+      : Form(app, "SettersFrm", {.menu = &menu}),
         Caption(this, "Caption"),
         Ok(this, "OkBtn"),
         Name(this, "NameEd"),
@@ -57,7 +57,6 @@ struct Shown : Form {
         Frame(this, "Panel1"),
         Text(this, "RichEdit1"),
         Table(this, "Table", 2) {
-    Create.menu = &menu;
     SetText("Свойства");
     SetBounds({50, 40, 460, 360});
     Caption.SetText("Название");
