@@ -233,6 +233,7 @@ struct Live : Form {
     Name.SetBounds({8, 60, 200, 21});
     Link.SetText("Домашняя страница");
     Link.SetBounds({8, 90, 0, 0});
+    save.OnClick = [this] { ++saves; };
   }
   MainMenu menu;
   MenuItem& file = menu.Add("N1", "&Документ");
@@ -245,7 +246,7 @@ struct Live : Form {
   Edit Name;
   Label Link;
   std::optional<Timer> late;
-  int ticks = 0;
+  int ticks = 0, saves = 0;
   std::vector<DWORD> captionBefore, fontBefore;  // the buttons' pictures before the change
 };
 
@@ -374,7 +375,14 @@ TEST_F(Setters, ToolbarTimerLayoutHelpMenuAndLookSettersReachTheShownWindow) {
          f.save.SetShortCut({'S', true});
        },
        [](Live& f) {
-         return MenuText(GetSubMenu(GetMenu(WindowOf(f)), 0), 0) == L"Со&хранить как...\tCtrl+S";
+         // Shown after the caption, and the key the window routes to it.
+         const int before = f.saves;
+         platform_test::HoldCtrl(true);
+         platform_test::PostKey(WindowOf(f.Name), 'S');
+         Pump();
+         platform_test::HoldCtrl(false);
+         return MenuText(GetSubMenu(GetMenu(WindowOf(f)), 0), 0) == L"Со&хранить как...\tCtrl+S" &&
+                f.saves == before + 1;
        }},
       {"white panel", [](Live& f) { f.Side.SetWhite(true); },
        [](Live& f) { return Background(WindowOf(f.Side)) == RGB(255, 255, 255); }},

@@ -43,19 +43,8 @@ void Pump(int rounds = 3) {
   }
 }
 
-// Sets or clears the Ctrl key in this thread's key state, as a held key would.
-void HoldCtrl(bool down) {
-  BYTE keys[256];
-  GetKeyboardState(keys);
-  keys[VK_CONTROL] = down ? 0x80 : 0;
-  keys[VK_LCONTROL] = down ? 0x80 : 0;
-  SetKeyboardState(keys);
-}
-
-void PostKey(HWND target, int vk) {
-  PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
-  PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(vk), 1 | (1u << 30) | (1u << 31));
-}
+using platform_test::HoldCtrl;
+using platform_test::PostKey;
 
 class RowsModel : public TableModel {
  public:
