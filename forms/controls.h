@@ -582,13 +582,13 @@ class MainMenu : public MenuItem {
   bool HasMnemonic(char letter) const;
 };
 
-// A timer belongs to the form it is made on: it ticks while that form has
-// its window, made before or after the timer.
+// A timer belongs to the form it is made on (a member of it, or made after it
+// and gone before it): it ticks while that form has its window, made before
+// or after the timer.
 class Timer : public HasPeer {
  public:
   Timer(Form& owner, std::string name);
   ~Timer() override;
-  Form& Owner() const { return owner_; }
   int Interval() const { return interval_; }
   void SetInterval(int ms);  // 0 stops; a different value restarts the count
   std::function<void()> OnTimer;
