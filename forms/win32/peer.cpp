@@ -103,6 +103,8 @@ void NativePeer::Changed(Prop what) {
       break;
     case Prop::Visible:
       ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
+      // A hidden aligned control gives its place to the others, a shown one takes it back.
+      if (control_.GetAlign() != Align::None) LayOutParent();
       break;
     case Prop::Text:
       SetWindowTextCp(hwnd_, control_.Text());
@@ -123,8 +125,7 @@ void NativePeer::Changed(Prop what) {
       SetWindowContextHelpId(hwnd_, static_cast<DWORD>(control_.HelpContext()));
       break;
     case Prop::Align:
-      if (Control* parent = control_.Parent())
-        if (auto* p = dynamic_cast<NativePeer*>(parent->GetPeer())) p->LayOut();
+      LayOutParent();
       break;
     case Prop::Focus: {
       HWND f = GetFocus();
@@ -134,6 +135,11 @@ void NativePeer::Changed(Prop what) {
     default:
       break;
   }
+}
+
+void NativePeer::LayOutParent() {
+  if (Control* parent = control_.Parent())
+    if (auto* p = dynamic_cast<NativePeer*>(parent->GetPeer())) p->LayOut();
 }
 
 HBRUSH NativePeer::OnCtlColor(HDC dc, HBRUSH parentBrush) {

@@ -157,6 +157,8 @@ class NativePeer : public Peer {
   void AttachExtra(HWND h);
   virtual void ApplyBounds();
   void ApplyFont();
+  // The container around this control places its aligned children anew.
+  void LayOutParent();
 
   Control& control_;
   HWND hwnd_ = nullptr;

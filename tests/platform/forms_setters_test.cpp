@@ -220,7 +220,8 @@ struct Live : Form {
         Open(&Tools, "BtnOpen"),
         Side(this, "Panel1"),
         Name(this, "NameEd"),
-        Link(this, "Label1") {
+        Link(this, "Label1"),
+        Status(this, "StatusBar1") {
     SetText("Свойства");
     SetBounds({60, 50, 460, 360});
     Tools.SetBounds({0, 0, 300, 36});
@@ -233,6 +234,8 @@ struct Live : Form {
     Name.SetBounds({8, 60, 200, 21});
     Link.SetText("Домашняя страница");
     Link.SetBounds({8, 90, 0, 0});
+    Status.SetAlign(Align::Bottom);
+    Status.SetBounds({0, 300, 460, 19});
     save.OnClick = [this] { ++saves; };
   }
   MainMenu menu;
@@ -245,6 +248,7 @@ struct Live : Form {
   Panel Side;
   Edit Name;
   Label Link;
+  StatusBar Status;
   std::optional<Timer> late;
   int ticks = 0, saves = 0;
   std::vector<DWORD> captionBefore, fontBefore;  // the buttons' pictures before the change
@@ -278,6 +282,20 @@ int ButtonWidth(HWND toolbar, int index) {
   RECT r{};
   SendMessageW(toolbar, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
   return r.right - r.left;
+}
+
+RECT ClientOf(HWND h) {
+  RECT r{};
+  GetClientRect(h, &r);
+  return r;
+}
+
+// A child window's rectangle in its parent's client coordinates.
+RECT PlaceIn(HWND child, HWND parent) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
 }
 
 std::wstring MenuText(HMENU menu, UINT pos) {
@@ -357,11 +375,12 @@ TEST_F(Setters, ToolbarTimerLayoutHelpMenuAndLookSettersReachTheShownWindow) {
        }},
       {"align", [](Live& f) { f.Side.SetAlign(Align::Client); },
        [](Live& f) {
-         RECT client, panel;
-         GetClientRect(WindowOf(f), &client);
-         GetClientRect(WindowOf(f.Side), &panel);
-         return panel.right == client.right && panel.bottom == client.bottom;
+         const RECT client = ClientOf(WindowOf(f)), panel = PlaceIn(WindowOf(f.Side), WindowOf(f));
+         return panel.left == 0 && panel.top == 0 && panel.right == client.right &&
+                panel.bottom == PlaceIn(WindowOf(f.Status), WindowOf(f)).top;
        }},
+      {"aligned control hidden", [](Live& f) { f.Status.SetVisible(false); },
+       [](Live& f) { return PlaceIn(WindowOf(f.Side), WindowOf(f)).bottom == ClientOf(WindowOf(f)).bottom; }},
       {"control help context", [](Live& f) { f.Name.SetHelpContext(77); },
        [](Live& f) { return GetWindowContextHelpId(WindowOf(f.Name)) == 77; }},
       {"form help context", [](Live& f) { f.SetHelpContext(130); },
