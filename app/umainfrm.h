@@ -144,7 +144,7 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const MPartnerServer = Commands.Item("MPartnerServer");
   forms::MenuItem* const MNewsPage = Commands.Item("MNewsPage");
 
-  forms::Timer Timer1{"Timer1"};
+  forms::Timer Timer1{*this, "Timer1"};
 
   // --- Event handlers ---
   void FormCreate();

@@ -71,7 +71,7 @@ class MenuItemPeer : public Peer {
   MenuItemPeer(MenuItem& item, HMENU menu, UINT pos, HWND barWindow)
       : item_(item), menu_(menu), pos_(pos), barWindow_(barWindow) {}
   void Changed(Prop what) override {
-    if (what == Prop::Text) {
+    if (what == Prop::Text || what == Prop::ShortCut) {
       std::wstring caption = Wide(item_.Caption());
       if (item_.GetShortCut().key) caption += L"\t" + Wide(forms::ShortCutText(item_.GetShortCut()));
       MENUITEMINFOW mi{};
@@ -171,9 +171,9 @@ void LayoutAligned(Control& container, int width, int height) {
   std::vector<Control*> tops, bottoms, clients;
   for (Control* c : container.Children()) {
     if (!c->Visible()) continue;
-    if (c->align == Align::Top) tops.push_back(c);
-    if (c->align == Align::Bottom) bottoms.push_back(c);
-    if (c->align == Align::Client) clients.push_back(c);
+    if (c->GetAlign() == Align::Top) tops.push_back(c);
+    if (c->GetAlign() == Align::Bottom) bottoms.push_back(c);
+    if (c->GetAlign() == Align::Client) clients.push_back(c);
   }
   // Top ones stack downwards in the order of their tops; bottom ones upwards,
   // the one placed lowest (a status bar always) at the very bottom.
@@ -313,6 +313,7 @@ class FormPeer : public NativePeer {
     Attach(h);
     form_.SetDpiFromBackend(WindowDpi(h));
     RegisterFormWindow(h, &form_);
+    if (form_.HelpContext()) SetWindowContextHelpId(h, static_cast<DWORD>(form_.HelpContext()));
     // Documents are opened and printed on behalf of the main window.
     if (form_.App().MainForm() == &form_ && onMainWindow_) {
       announcedMain_ = true;
@@ -324,7 +325,7 @@ class FormPeer : public NativePeer {
     PlaceWindow(true);
     RealizeChildren(form_, h);
     AddToolTips(form_);
-    for (Timer* t : form_.Create.timers) t->SetPeer(std::make_unique<TimerPeer>(*t));
+    MakeTimers();
     LayoutClient();
     SyncBounds();
   }
@@ -352,6 +353,10 @@ class FormPeer : public NativePeer {
       BringWindowToTop(hwnd_);
       return;
     }
+    if (what == Prop::Timers) {
+      MakeTimers();
+      return;
+    }
     if (syncing_) return;
     switch (what) {
       case Prop::Text:
@@ -359,6 +364,9 @@ class FormPeer : public NativePeer {
         break;
       case Prop::Enabled:
         EnableWindow(hwnd_, form_.Enabled());
+        break;
+      case Prop::HelpContext:
+        SetWindowContextHelpId(hwnd_, static_cast<DWORD>(form_.HelpContext()));
         break;
       case Prop::Bounds:
         PlaceWindow(false);
@@ -539,6 +547,14 @@ class FormPeer : public NativePeer {
     }
   }
 
+  // Every timer of the form without its system timer gets one.
+  void MakeTimers() {
+    for (Timer* t : form_.Timers())
+      if (!t->GetPeer()) t->SetPeer(std::make_unique<TimerPeer>(*t));
+  }
+
+  void LayOut() override { LayoutClient(); }
+
   // The aligned controls fill the client area (in design pixels).
   void LayoutClient() {
     RECT cr;
@@ -696,7 +712,9 @@ void Win32Backend::Realize(Form& form) {
 }
 
 void Win32Backend::Destroy(Form& form) {
-  if (FormPeerOf(form)) form.SetPeer(nullptr);
+  if (!FormPeerOf(form)) return;
+  form.SetPeer(nullptr);
+  for (Timer* t : form.Timers()) t->SetPeer(nullptr);  // no window, no ticks
 }
 
 void Win32Backend::Run() {

@@ -143,6 +143,8 @@ class NativePeer : public Peer {
   virtual bool MakesOwnChildren() const { return false; }
   virtual void MakeOwnChildren() {}
   virtual void ChildrenMade() {}
+  // A container places its aligned children anew (one of them changed its alignment).
+  virtual void LayOut() {}
 
   static NativePeer* FromHwnd(HWND h);
   // Also finds the peer of a window inside a control (a radio button, a header).
@@ -155,6 +157,8 @@ class NativePeer : public Peer {
   void AttachExtra(HWND h);
   virtual void ApplyBounds();
   void ApplyFont();
+  // The container around this control places its aligned children anew.
+  void LayOutParent();
 
   Control& control_;
   HWND hwnd_ = nullptr;

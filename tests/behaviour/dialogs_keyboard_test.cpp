@@ -67,7 +67,7 @@ class KeyboardFixture : public ::testing::Test {
   forms::Application app{backend, ui};
   forms::Form host{app, "MainFrm"};
   ProgramSettings settings;
-  forms::Timer timer{"Timer1"};
+  forms::Timer timer{host, "Timer1"};
   DocumentList list;
   RegionalFormats formats;
   int marks = 0;

@@ -31,7 +31,7 @@ class ProgPropFixture : public ::testing::Test {
   forms::Application app{backend, ui};
   forms::Form host{app, "MainFrm"};
   ProgramSettings settings;
-  forms::Timer timer{"Timer1"};
+  forms::Timer timer{host, "Timer1"};
 };
 
 TEST_F(ProgPropFixture, FreshDialogIsAsDesigned) {

@@ -23,10 +23,8 @@ struct Rows : forms::TableModel {
 
 // A form with one control of each kind that raises events.
 struct TestForm : forms::Form {
-  explicit TestForm(forms::Application& app) : Form(app, "TestForm") {
-    Create.menu = &menu;
+  explicit TestForm(forms::Application& app) : Form(app, "TestForm", {.menu = &menu}) {
     table.SetModel(&rows);
-    Create.timers.push_back(&timer);
   }
   forms::MainMenu menu;
   forms::MenuItem& command = menu.Add("N1", "&Файл").Add("MCommand", "&Команда", {forms::keys::Return});
@@ -35,7 +33,7 @@ struct TestForm : forms::Form {
   forms::CheckBox check{this, "CheckBox1"};
   forms::TrackBar track{this, "TrackBar1"};
   forms::Table table{this, "Table1", 3};
-  forms::Timer timer{"Timer1"};
+  forms::Timer timer{*this, "Timer1"};
   Rows rows;
 };
 

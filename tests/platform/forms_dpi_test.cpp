@@ -104,10 +104,11 @@ class Rows : public TableModel {
 // bar at the bottom.
 struct ScaledForm : Form {
   explicit ScaledForm(Application& app)
-      : Form(app, "ScaledForm"),
+      : Form(app, "ScaledForm", {.clientWidth = 420, .clientHeight = 300}),
         Bar(this, "CoolBar1"),
-        Tools(&Bar, "ToolBar"),
-        Open(&Tools, "BtnOpen"),
+        // Strips the test program does not have: sets of empty pictures of each size.
+        Tools(&Bar, "ToolBar", {.images = {9001, 9002, 9003}}),
+        Open(&Tools, "BtnOpen", {.imageIndex = 0}),
         Gap(&Tools, "Bevel1"),
         Word(&Tools, "BtnWord"),
         Grid(this, "Table", 3),
@@ -117,23 +118,18 @@ struct ScaledForm : Form {
         NameEd(&Panel1, "NameEd"),
         FileBtn(&Panel1, "FileBtn") {
     SetText("Scaled");
-    Create.clientWidth = 420;
-    Create.clientHeight = 300;
     SetBounds({40, 30, 0, 0});
-    Bar.align = Align::Top;
+    Bar.SetAlign(Align::Top);
     Bar.SetBounds({0, 0, 420, 42});
     Tools.SetBounds({0, 0, 420, 36});
-    // Strips the test program does not have: sets of empty pictures of each size.
-    Tools.Create.images = {9001, 9002, 9003};
-    Open.Create.imageIndex = 0;
     Gap.SetBounds({31, 0, 3, 30});
     Word.SetText("W");
-    Grid.align = Align::Client;
+    Grid.SetAlign(Align::Client);
     Grid.SetModel(&rows);
     Grid.SetColWidth(0, 200);
-    Status.align = Align::Bottom;
+    Status.SetAlign(Align::Bottom);
     Status.SetBounds({0, 281, 420, 19});
-    Panel1.align = Align::Bottom;
+    Panel1.SetAlign(Align::Bottom);
     Panel1.SetBounds({0, 200, 420, 81});
     Caption.SetText("Название");
     Caption.SetBounds({4, 3, 52, 13});

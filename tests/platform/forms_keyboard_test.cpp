@@ -54,7 +54,7 @@ struct Win32Keys : ::testing::Test {
 // A dialog with every kind of control a caption's "&" can lead to.
 struct KeysDialog : Form {
   explicit KeysDialog(Application& app)
-      : Form(app, "KeysDlg"),
+      : Form(app, "KeysDlg", {.clientWidth = 420, .clientHeight = 200, .border = BorderStyle::Dialog}),
         Group(this, "GroupBox1"),
         FindEd(&Group, "FindEd"),
         Order(this, "OrderGrp"),
@@ -66,9 +66,6 @@ struct KeysDialog : Form {
         Copyr(this, "CopyrigBtn"),
         Off(this, "OffBtn") {
     SetText("Клавиши");
-    Create.border = BorderStyle::Dialog;
-    Create.clientWidth = 420;
-    Create.clientHeight = 200;
     Group.SetText("&Текст, который требуется найти");
     Group.SetTabStop(false);
     Group.SetBounds({2, 0, 305, 57});
@@ -206,7 +203,7 @@ TEST_F(Win32Keys, EqualLettersTakeTurnsFromTheFocusedControl) {
 // A main window: a control's letter and the menu bar's letters.
 struct MenuWindow : Form {
   explicit MenuWindow(Application& app)
-      : Form(app, "MainFrm"),
+      : Form(app, "MainFrm", {.menu = &menu}),
         Panel1(this, "Panel1"),
         PathEd(&Panel1, "PathEd"),
         FileBtn(&Panel1, "FileBtn"),
@@ -214,14 +211,13 @@ struct MenuWindow : Form {
     app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
     SetText("Orvane Tavrix 2.7");
     SetBounds({40, 30, 558, 397});
-    Panel1.align = Align::Client;
+    Panel1.SetAlign(Align::Client);
     PathEd.SetBounds({15, 116, 300, 21});
     FileBtn.SetText("&Найти...");
     FileBtn.SetFlat(true);
     FileBtn.SetBounds({332, 115, 89, 22});
     LoadBtn.SetText("&Load");  // Latin L: on the key of Д
     LoadBtn.SetBounds({432, 115, 89, 22});
-    Create.menu = &menu;
     MenuItem* doc = &menu.Add("N1", "&Документ");
     doc->Add("MOpenList", "&Открыть список...");
     doc->Add("NListProp", "С&войства списка...");
@@ -300,8 +296,7 @@ TEST_F(Win32Keys, MainWindowControlsAndTheMenuBarShareTheAltKeys) {
 
 TEST_F(Win32Keys, MessageBoxButtonsByTheirLettersPlace) {
   MenuWindow f(app);
-  Timer t("Timer1");
-  f.Create.timers.push_back(&t);
+  Timer t(f, "Timer1");
   f.Show();
   struct Case {
     wchar_t ch;
@@ -329,16 +324,13 @@ TEST_F(Win32Keys, MessageBoxButtonsByTheirLettersPlace) {
 // box that disables it, then the buttons.
 struct PropsDialog : Form {
   explicit PropsDialog(Application& app)
-      : Form(app, "PropsFrm"),
+      : Form(app, "PropsFrm", {.clientWidth = 339, .clientHeight = 154, .border = BorderStyle::Dialog}),
         Group(this, "GroupBox1"),
         PathEd(&Group, "PathEd"),
         StdChk(&Group, "StdChk"),
         CancelBtn(this, "CancelBtn"),
         OkBtn(this, "OkBtn") {
     SetText("Свойства");
-    Create.border = BorderStyle::Dialog;
-    Create.clientWidth = 339;
-    Create.clientHeight = 154;
     Group.SetTabStop(false);
     Group.SetBounds({2, 65, 335, 56});
     StdChk.SetText("Не загружать");
@@ -360,8 +352,7 @@ struct PropsDialog : Form {
 
 TEST_F(Win32Keys, AFormOpensWithTheFocusOnItsFirstEnabledControlAfterItsShowHandler) {
   MenuWindow f(app);
-  Timer t("Timer1");
-  f.Create.timers.push_back(&t);
+  Timer t(f, "Timer1");
   f.Show();
   struct Case {
     const char* name;
@@ -422,7 +413,7 @@ TEST_F(Win32Keys, ADoubleClickAnywhereOnTheTableButOnAColumnBorderActs) {
     explicit Grid(Application& app) : Form(app, "MainFrm"), Table(this, "Table", 3) {
       app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
       SetBounds({40, 30, 558, 397});
-      Table.align = Align::Client;
+      Table.SetAlign(Align::Client);
       Table.SetColWidth(0, 200);
       Table.SetColWidth(1, 100);
       Table.SetColWidth(2, 90);

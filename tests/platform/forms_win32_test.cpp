@@ -43,19 +43,8 @@ void Pump(int rounds = 3) {
   }
 }
 
-// Sets or clears the Ctrl key in this thread's key state, as a held key would.
-void HoldCtrl(bool down) {
-  BYTE keys[256];
-  GetKeyboardState(keys);
-  keys[VK_CONTROL] = down ? 0x80 : 0;
-  keys[VK_LCONTROL] = down ? 0x80 : 0;
-  SetKeyboardState(keys);
-}
-
-void PostKey(HWND target, int vk) {
-  PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
-  PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(vk), 1 | (1u << 30) | (1u << 31));
-}
+using platform_test::HoldCtrl;
+using platform_test::PostKey;
 
 class RowsModel : public TableModel {
  public:
@@ -98,10 +87,10 @@ struct Win32Forms : ::testing::Test {
 // top, the table in the middle, a panel and a status bar at the bottom.
 struct MainForm : Form {
   explicit MainForm(Application& app, int rows)
-      : Form(app, "MainFrm"),
+      : Form(app, "MainFrm", {.menu = &menu}),
         CoolBar1(this, "CoolBar1"),
         Tools(&CoolBar1, "ToolBar"),
-        BtnOpen(&Tools, "BtnOpen"),
+        BtnOpen(&Tools, "BtnOpen", {.imageIndex = 0}),
         Bevel1(&Tools, "Bevel1"),
         BtnWord(&Tools, "BtnWord"),
         Grid(this, "Table", 3),
@@ -117,20 +106,19 @@ struct MainForm : Form {
     app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
     SetText("Orvane Tavrix 2.7");
     SetBounds({40, 30, 558, 397});
-    CoolBar1.align = Align::Top;
+    CoolBar1.SetAlign(Align::Top);
     CoolBar1.SetBounds({0, 0, 550, 42});
     Tools.SetBounds({0, 0, 550, 36});
-    BtnOpen.Create.imageIndex = 0;
     BtnOpen.SetHint("Открыть список документов (Ctrl+O)");
     Bevel1.SetBounds({31, 0, 2, 30});
     BtnWord.SetText("W");
-    Grid.align = Align::Client;
+    Grid.SetAlign(Align::Client);
     Grid.SetModel(&model);
     Grid.SetColWidth(0, 337);
-    Status.align = Align::Bottom;
+    Status.SetAlign(Align::Bottom);
     Status.SetBounds({0, 351, 550, 19});
     Status.SetText("Каталог документов");
-    Panel1.align = Align::Bottom;
+    Panel1.SetAlign(Align::Bottom);
     Panel1.SetBounds({0, 203, 550, 148});
     NameEd.SetBounds({16, 18, 300, 21});
     CommEd.SetBounds({15, 58, 300, 39});
@@ -144,7 +132,6 @@ struct MainForm : Form {
     Where.SetColumns(2);
     Caption.SetBounds({4, 3, 0, 0});
     Caption.SetText("Название");
-    Create.menu = &menu;
     N1 = &menu.Add("N1", "&Документ");
     MSave = &N1->Add("MSaveList", "&Сохранить список", ShortCut{'S', true});
     MChange = &N1->Add("MChange", "&Изменить подпись", ShortCut{keys::Return});
@@ -793,8 +780,7 @@ std::vector<std::wstring> ButtonCaptions(HWND box) {
 
 TEST_F(Win32Forms, TimerTicksKeepArrivingWhileAMessageBoxIsOpen) {
   MainForm f(app, 3);
-  Timer t("Timer1");
-  f.Create.timers.push_back(&t);
+  Timer t(f, "Timer1");
   f.Show();
   int ticks = 0, helps = 0;
   std::vector<std::wstring> captions;
@@ -839,9 +825,8 @@ TEST_F(Win32Forms, MessageBoxEscapeCloseBoxAndEnter) {
       {Buttons::Ok, MsgKind::Information, L"Information", WM_KEYDOWN, VK_RETURN, ModalResult::Ok},
       {Buttons::YesNoCancel, MsgKind::Warning, L"Warning", WM_CLOSE, 0, ModalResult::None},
   };
-  Timer t("Timer1");
   MainForm f(app, 3);
-  f.Create.timers.push_back(&t);
+  Timer t(f, "Timer1");
   f.Show();
   for (const Case& c : cases) {
     bool sent = false;
@@ -874,12 +859,12 @@ TEST_F(Win32Forms, MessageBoxEscapeCloseBoxAndEnter) {
 
 struct Dialog : Form {
   explicit Dialog(Application& app)
-      : Form(app, "ProgPropFrm"), OkBtn(this, "OkBtn"), CancelBtn(this, "CancelBtn") {
+      : Form(
+            app, "ProgPropFrm",
+            {.clientWidth = 339, .clientHeight = 154, .centerOnScreen = true, .border = BorderStyle::Dialog}),
+        OkBtn(this, "OkBtn"),
+        CancelBtn(this, "CancelBtn") {
     SetText("Свойства программы");
-    Create.border = BorderStyle::Dialog;
-    Create.clientWidth = 339;
-    Create.clientHeight = 154;
-    Create.centerOnScreen = true;
     OkBtn.SetText("&Принять");
     OkBtn.SetBounds({218, 128, 75, 23});
     OkBtn.SetDefault(true);
@@ -898,9 +883,8 @@ TEST_F(Win32Forms, MessageNamingALongPathWrapsInsideTheScreen) {
   for (int i = 0; path.size() < 320; ++i) path += "\\Папка_номер_" + std::to_string(i) + "_с_длинным_именем";
   path += "\\список.tvr";
   const std::string text = "Невозможно прочитать файл \n\r" + path;
-  Timer t("Timer1");
   MainForm f(app, 3);
-  f.Create.timers.push_back(&t);
+  Timer t(f, "Timer1");
   f.Show();
   RECT box{}, label{};
   std::wstring shown;
@@ -940,8 +924,7 @@ TEST_F(Win32Forms, MessageNamingALongPathWrapsInsideTheScreen) {
 
 TEST_F(Win32Forms, ModalFormRunsItsOwnLoopWithTimersAndGivesTheWindowsBack) {
   MainForm f(app, 3);
-  Timer t("Timer1");
-  f.Create.timers.push_back(&t);
+  Timer t(f, "Timer1");
   f.Show();
   Dialog d(app);
   int ticks = 0;
@@ -987,11 +970,11 @@ TEST_F(Win32Forms, WindowWithoutMenuLendsTheMainShortcuts) {
   f.Show();
   struct Find : Form {
     explicit Find(Application& app)
-        : Form(app, "FindFrm"), FindEd(this, "FindEd"), Next(this, "Next"), Close(this, "Close") {
-      Create.border = BorderStyle::Dialog;
-      Create.stayOnTop = true;
-      Create.clientWidth = 405;
-      Create.clientHeight = 123;
+        : Form(app, "FindFrm",
+               {.clientWidth = 405, .clientHeight = 123, .stayOnTop = true, .border = BorderStyle::Dialog}),
+          FindEd(this, "FindEd"),
+          Next(this, "Next"),
+          Close(this, "Close") {
       FindEd.SetBounds({16, 24, 281, 21});
       Next.SetBounds({315, 36, 85, 23});
       Next.SetText("Найти &далее");
@@ -1033,9 +1016,8 @@ TEST_F(Win32Forms, SaveDialogGivesTheChosenPathWithTheDefaultExtension) {
   options.defaultExt = "tvr";
   options.initialFile = dir + "новый список";
   options.pathMustExist = true;
-  Timer t("Timer1");
   MainForm f(app, 3);
-  f.Create.timers.push_back(&t);
+  Timer t(f, "Timer1");
   f.Show();
   std::wstring title;
   t.OnTimer = [&] {

@@ -75,14 +75,14 @@ struct FormWindowState : ::testing::Test {
 // The main window as the program makes it: sizeable, at its stored normal
 // place, with or without its menu bar.
 struct MainWindow : Form {
-  MainWindow(Application& app, bool withMenu) : Form(app, "MainFrm"), Grid(this, "Table", 3) {
+  MainWindow(Application& app, bool withMenu)
+      : Form(app, "MainFrm", {.menu = withMenu ? &menu : nullptr}), Grid(this, "Table", 3) {
     app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
     SetText("Orvane Tavrix 2.7");
     SetBounds(kNormal);
-    Grid.align = Align::Client;
+    Grid.SetAlign(Align::Client);
     N1 = &menu.Add("N1", "&Документ");
     N1->Add("MExit", "В&ыход");
-    if (withMenu) Create.menu = &menu;
   }
   Table Grid;
   MainMenu menu;
@@ -240,9 +240,8 @@ VOID CALLBACK ProbeBox(HWND, UINT, UINT_PTR id, DWORD) {
 // the program's other windows and its boxes belong to it.
 TEST_F(FormWindowState, TheMainWindowOwnsTheTaskBarButtonWithItsCaption) {
   MainWindow f(app, true);
-  Form find(app, "FindFrm");
+  Form find(app, "FindFrm", {.border = BorderStyle::Dialog});
   find.SetText("Поиск");
-  find.Create.border = BorderStyle::Dialog;
   find.SetBounds({134, 151, 330, 120});
   f.SetState(WindowState::Maximized);
   f.Show();

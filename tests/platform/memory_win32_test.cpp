@@ -129,10 +129,7 @@ HWND WindowOf(Control& c) {
   return p ? p->Hwnd() : nullptr;
 }
 
-void PostKey(HWND target, int vk) {
-  PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
-  PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(vk), 1 | (1u << 30) | (1u << 31));
-}
+using platform_test::PostKey;
 
 // The menu bar as the user sees it once a list is open: every item in its
 // place with its key after a tab, Save and the two history items greyed.

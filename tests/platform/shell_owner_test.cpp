@@ -42,9 +42,8 @@ TEST(ShellOwner, IsTheMainWindowWhileItExistsAndNoneAfter) {
   HWND mainWindow = nullptr;
   {
     forms::Form main(app, "Main");
-    forms::Form dialog(app, "Dialog");
+    forms::Form dialog(app, "Dialog", {.border = forms::BorderStyle::Dialog});
     app.SetMainForm(&main);
-    dialog.Create.border = forms::BorderStyle::Dialog;
     EXPECT_EQ(shell.OwnerWindow(), nullptr) << "no window yet";
 
     backend.Realize(main);
