@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks the help pages (resources/help/) against the program's sources:
 
-- every help context the program asks for (HelpContext = N, kHelpContext = N,
-  Help(N) in app/ and dialogs/) has its page ctxN.htm, which the help project
+- every help context the program asks for (SetHelpContext(N), HelpContext = N,
+  kHelpContext = N, Help(N) in app/ and dialogs/) has its page ctxN.htm, which the help project
   tavrix.hhp compiles and maps to N (0 is opened by its page's name), and the
   contents page leads to it;
 - every menu item a page names ("Меню → Пункт") is an item of that menu in the
@@ -41,7 +41,8 @@ def contexts(sources) -> set[int]:
     found = set()
     for f in sources:
         text = f.read_text(encoding="utf-8")
-        for pattern in (r"\bHelpContext\s*=\s*(\d+)", r"\bkHelpContext\s*=\s*(\d+)", r"\bHelp\((\d+)\)"):
+        for pattern in (r"\bSetHelpContext\((\d+)\)", r"\bHelpContext\s*=\s*(\d+)", r"\bkHelpContext\s*=\s*(\d+)",
+                        r"\bHelp\((\d+)\)"):
             found |= {int(n) for n in re.findall(pattern, text)}
     return found
 
