@@ -144,6 +144,7 @@ TMainFrm::~TMainFrm() {
 }
 
 void TMainFrm::BuildToolBar() {
+  ToolBar.Create.buttonWidth = 31;
   ToolBar.Create.buttonHeight = 30;
   ToolBar.HelpContext = 25;
   ToolBar.SetTabStop(false);

@@ -15,7 +15,6 @@ namespace tavrix::forms::win32 {
 
 namespace {
 
-constexpr wchar_t kTipsProp[] = L"TavrixTips";
 constexpr UINT kFirstMenuId = 1000;
 constexpr UINT kActivated = WM_APP + 7;  // the form became active (OnActivate)
 
@@ -100,10 +99,28 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
 void SetFormIcon(int resource) { g_iconResource = resource; }
 
+namespace {
+OwnNames g_names;
+bool g_namesFixed = false;
+}  // namespace
+
+void SetNamePrefix(std::string_view cp1251) {
+  if (g_namesFixed) return;
+  const std::wstring p = Wide(cp1251);
+  g_names = {p + L"Form", p + L"Panel", p + L"Message", p + L"Timers", p + L"Dialog", p + L"Tips", p + L"BoxState"};
+}
+
+const OwnNames& Names() {
+  if (g_names.form.empty()) SetNamePrefix(LibraryConfig().windowClassPrefix);
+  return g_names;
+}
+
 void EnsureInit() {
   static bool done = false;
   if (done) return;
   done = true;
+  const OwnNames& names = Names();
+  g_namesFixed = true;
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_COOL_CLASSES |
                                             ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
@@ -117,26 +134,26 @@ void EnsureInit() {
   wc.hIcon = icon;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kFormClass;
+  wc.lpszClassName = names.form.c_str();
   RegisterClassExW(&wc);
 
   wc.lpfnWndProc = PanelProc;
   wc.hIcon = nullptr;
   wc.hbrBackground = nullptr;
-  wc.lpszClassName = kPanelClass;
+  wc.lpszClassName = names.panel.c_str();
   RegisterClassExW(&wc);
 
   wc.lpfnWndProc = MessageBoxProc;
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kMessageClass;
+  wc.lpszClassName = names.message.c_str();
   RegisterClassExW(&wc);
 
   wc.lpfnWndProc = TimerWindowProc;
   wc.hbrBackground = nullptr;
-  wc.lpszClassName = kTimerClass;
+  wc.lpszClassName = names.timers.c_str();
   RegisterClassExW(&wc);
   g_timerWindow =
-      CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
+      CreateWindowExW(0, names.timers.c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
 }
 
 // ---------------------------------------------------------------- tooltips
@@ -144,14 +161,14 @@ void EnsureInit() {
 void SetToolTip(HWND control, const std::string& text) {
   HWND root = GetAncestor(control, GA_ROOT);
   if (!root) return;
-  HWND tips = static_cast<HWND>(GetPropW(root, kTipsProp));
+  HWND tips = static_cast<HWND>(GetPropW(root, Names().tipsProp.c_str()));
   if (!tips) {
     if (text.empty()) return;
     tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, root, nullptr,
                            Instance(), nullptr);
     SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, 400);
-    SetPropW(root, kTipsProp, tips);
+    SetPropW(root, Names().tipsProp.c_str(), tips);
   }
   TTTOOLINFOW ti{};
   ti.cbSize = sizeof(ti);
@@ -279,8 +296,8 @@ class FormPeer : public NativePeer {
       : NativePeer(f), form_(f), onMainWindow_(std::move(onMainWindow)) {}
   ~FormPeer() override {
     if (hwnd_) {
-      if (HWND tips = static_cast<HWND>(GetPropW(hwnd_, kTipsProp))) DestroyWindow(tips);
-      RemovePropW(hwnd_, kTipsProp);
+      if (HWND tips = static_cast<HWND>(GetPropW(hwnd_, Names().tipsProp.c_str()))) DestroyWindow(tips);
+      RemovePropW(hwnd_, Names().tipsProp.c_str());
       UnregisterFormWindow(hwnd_);
       if (announcedMain_) onMainWindow_(nullptr);
     }
@@ -307,7 +324,7 @@ class FormPeer : public NativePeer {
     HWND owner = nullptr;
     if (Form* main = form_.App().MainForm(); main && main != &form_) owner = WindowOfForm(*main);
     const Rect b = form_.Bounds();
-    HWND h = CreateWindowExW(exStyle_, kFormClass, Wide(form_.Text()).c_str(), style_, b.left, b.top,
+    HWND h = CreateWindowExW(exStyle_, Names().form.c_str(), Wide(form_.Text()).c_str(), style_, b.left, b.top,
                              b.width > 0 ? b.width : 400, b.height > 0 ? b.height : 300, owner, nullptr,
                              Instance(), nullptr);
     Attach(h);
@@ -680,11 +697,15 @@ void SetModalDisabled(Form& f, std::vector<HWND> windows) {
 
 // ---------------------------------------------------------------- backend
 
-Win32Backend::Win32Backend(int iconResource) {
-  SetFormIcon(iconResource);
-  EnsureInit();
-}
+// The window classes are registered with the first window, once the
+// application has told its configuration.
+Win32Backend::Win32Backend(int iconResource) { SetFormIcon(iconResource); }
 Win32Backend::~Win32Backend() = default;
+
+void Win32Backend::Configure(const LibraryConfig& config) {
+  SetNamePrefix(config.windowClassPrefix);
+  SetSecondLayout(config.secondLayoutRows);
+}
 
 void Win32Backend::Realize(Form& form) {
   EnsureInit();
