@@ -101,13 +101,16 @@ void SetFormIcon(int resource) { g_iconResource = resource; }
 
 namespace {
 OwnNames g_names;
-bool g_namesFixed = false;
+bool g_namesRegistered = false;  // the window classes of g_names are registered
 }  // namespace
 
 void SetNamePrefix(std::string_view cp1251) {
-  if (g_namesFixed) return;
   const std::wstring p = Wide(cp1251);
-  g_names = {p + L"Form", p + L"Panel", p + L"Message", p + L"Timers", p + L"Dialog", p + L"Tips", p + L"BoxState"};
+  OwnNames names{p + L"Form",   p + L"Panel", p + L"Message", p + L"Timers",
+                 p + L"Dialog", p + L"Tips",  p + L"BoxState"};
+  if (names.form == g_names.form) return;
+  g_names = std::move(names);
+  g_namesRegistered = false;
 }
 
 const OwnNames& Names() {
@@ -116,14 +119,16 @@ const OwnNames& Names() {
 }
 
 void EnsureInit() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  static bool controls = false;
+  if (!controls) {
+    controls = true;
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_COOL_CLASSES |
+                                              ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+  }
   const OwnNames& names = Names();
-  g_namesFixed = true;
-  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_COOL_CLASSES |
-                                            ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&icc);
+  if (g_namesRegistered) return;
+  g_namesRegistered = true;
 
   HICON icon = g_iconResource ? LoadIconW(Instance(), MAKEINTRESOURCEW(g_iconResource)) : nullptr;
   if (!icon) icon = LoadIconW(nullptr, IDI_APPLICATION);
@@ -152,8 +157,10 @@ void EnsureInit() {
   wc.hbrBackground = nullptr;
   wc.lpszClassName = names.timers.c_str();
   RegisterClassExW(&wc);
-  g_timerWindow =
-      CreateWindowExW(0, names.timers.c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
+  // One window for every timer, made with the first classes.
+  if (!g_timerWindow)
+    g_timerWindow = CreateWindowExW(0, names.timers.c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    Instance(), nullptr);
 }
 
 // ---------------------------------------------------------------- tooltips
@@ -324,9 +331,9 @@ class FormPeer : public NativePeer {
     HWND owner = nullptr;
     if (Form* main = form_.App().MainForm(); main && main != &form_) owner = WindowOfForm(*main);
     const Rect b = form_.Bounds();
-    HWND h = CreateWindowExW(exStyle_, Names().form.c_str(), Wide(form_.Text()).c_str(), style_, b.left, b.top,
-                             b.width > 0 ? b.width : 400, b.height > 0 ? b.height : 300, owner, nullptr,
-                             Instance(), nullptr);
+    HWND h = CreateWindowExW(exStyle_, Names().form.c_str(), Wide(form_.Text()).c_str(), style_, b.left,
+                             b.top, b.width > 0 ? b.width : 400, b.height > 0 ? b.height : 300, owner,
+                             nullptr, Instance(), nullptr);
     Attach(h);
     form_.SetDpiFromBackend(WindowDpi(h));
     RegisterFormWindow(h, &form_);

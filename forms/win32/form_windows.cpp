@@ -9,7 +9,6 @@ namespace tavrix::forms::win32 {
 
 namespace {
 
-
 std::map<HWND, Form*>& FormWindows() {
   static std::map<HWND, Form*> m;
   return m;

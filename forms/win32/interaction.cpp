@@ -72,7 +72,9 @@ std::wstring BreakLongWords(HDC dc, const std::wstring& text, int width) {
   return out;
 }
 
-MessageBoxState* StateOf(HWND h) { return static_cast<MessageBoxState*>(GetPropW(h, Names().boxStateProp.c_str())); }
+MessageBoxState* StateOf(HWND h) {
+  return static_cast<MessageBoxState*>(GetPropW(h, Names().boxStateProp.c_str()));
+}
 
 // Shows the box and runs its loop; timer ticks and other windows' messages
 // keep arriving meanwhile.

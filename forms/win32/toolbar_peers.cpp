@@ -281,7 +281,8 @@ class ToolBarPeer : public NativePeer {
 
   void SizeButtons() {
     SendMessageW(hwnd_, TB_SETBUTTONSIZE, 0,
-                 MAKELPARAM(ToScreen(toolbar_.Create.buttonWidth, Dpi()), ToScreen(toolbar_.Create.buttonHeight, Dpi())));
+                 MAKELPARAM(ToScreen(toolbar_.Create.buttonWidth, Dpi()),
+                            ToScreen(toolbar_.Create.buttonHeight, Dpi())));
   }
 
   ToolBar& toolbar_;

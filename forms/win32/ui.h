@@ -32,8 +32,9 @@ namespace tavrix::forms::win32 {
 
 // Names of our own window classes and window properties: the program's
 // prefix (LibraryConfig::windowClassPrefix) and what each is. SetNamePrefix
-// comes from the backend's configuration; the names are fixed once the
-// classes are registered (EnsureInit), and a later prefix changes nothing.
+// comes from the backend's configuration, before the first window; the next
+// EnsureInit registers the classes under those names (another application in
+// the same process may name them anew: windows made before keep theirs).
 struct OwnNames {
   std::wstring form, panel, message, timers;        // window classes
   std::wstring dialogProp, tipsProp, boxStateProp;  // window properties

@@ -14,6 +14,7 @@
 #include "forms/win32/ui.h"
 #include "tests/doubles/platform_doubles.h"
 #include "tests/platform/platform_util.h"
+#include "tests/platform/real_windows.h"
 
 namespace tavrix::forms {
 namespace {
@@ -124,6 +125,7 @@ struct ScaledForm : Form {
     Bar.SetBounds({0, 0, 420, 42});
     Tools.SetBounds({0, 0, 420, 36});
     // Strips the test program does not have: sets of empty pictures of each size.
+    Tools.Create.buttonWidth = 31;  // the program's buttons are 31 x 30
     Tools.Create.images = {9001, 9002, 9003};
     Open.Create.imageIndex = 0;
     Gap.SetBounds({31, 0, 3, 30});
@@ -200,13 +202,10 @@ void ExpectShownAt(ScaledForm& f, int dpi) {
   EXPECT_NEAR(row.bottom - row.top, ToScreen(f.Grid.Create.rowHeight, dpi), 1);
 }
 
-struct ScaledWindows : ::testing::Test {
-  testing::RecordingHelp help;
-  Win32Backend backend;
-  Win32Interaction ui{help};
-  Application app{backend, ui};
+struct ScaledWindows : platform_test::RealWindows {
   void SetUp() override {
-    if (!platform_test::CanMakeWindows()) GTEST_SKIP() << "no display to make windows on";
+    RealWindows::SetUp();
+    if (IsSkipped()) return;
     // As the program's manifest asks: aware of each screen's scale.
     using SetContext = BOOL(WINAPI*)(HANDLE);
     if (auto set = reinterpret_cast<SetContext>(reinterpret_cast<void*>(
@@ -214,12 +213,12 @@ struct ScaledWindows : ::testing::Test {
       set(reinterpret_cast<HANDLE>(-4));  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
     else
       SetProcessDPIAware();
-    ui.Attach(app);
   }
 };
 
 TEST_F(ScaledWindows, ShownAtTheSystemScaleAndRelaidOnAnotherScreen) {
-  ScaledForm f(app);
+  const auto fPtr = app.CreateForm<ScaledForm>();
+  ScaledForm& f = *fPtr;
   f.Show();
   Pump();
   const int dpi = SystemDpi();

@@ -192,7 +192,8 @@ TEST_F(Setters, ASetterOnAShownControlUpdatesItsWindow) {
       {"form hidden", [](Shown& f) { f.Hide(); }, [](Shown& f) { return !IsWindowVisible(WindowOf(f)); }},
   };
   // One window for all: each case changes what no case before it has.
-  Shown f(app);
+  const auto fPtr = app.CreateForm<Shown>();
+  Shown& f = *fPtr;
   f.Show();
   Pump();
   ASSERT_TRUE(IsWindowVisible(WindowOf(f)));
@@ -214,7 +215,9 @@ TEST_F(Setters, AShownMemoGivenLongThenShortTextShowsItsTextAndScrollBar) {
       Comment.SetBounds({8, 8, 200, 40});
     }
     Memo Comment;
-  } f(app);
+  };
+  const auto fPtr = app.CreateForm<MemoForm>();
+  MemoForm& f = *fPtr;
   f.Show();
   Pump();
   const HWND memo = WindowOf(f.Comment);
@@ -254,7 +257,7 @@ TEST_F(Setters, AShownMemoGivenLongThenShortTextShowsItsTextAndScrollBar) {
 }
 
 TEST_F(Setters, AnExceptionInAHandlerStopsAtTheWindowWithTheErrorBoxAndTheProgramGoesOn) {
-  const std::string internal(kInternalErrorText);
+  const std::string internal = app.Config().errors.internalError;
   struct Source {
     const char* name;
     std::function<void(Shown&, std::function<void()>)> setHandler;
@@ -274,7 +277,8 @@ TEST_F(Setters, AnExceptionInAHandlerStopsAtTheWindowWithTheErrorBoxAndTheProgra
        }},
   };
   for (const Source& s : sources) {
-    Shown f(app);
+    const auto fPtr = app.CreateForm<Shown>();
+    Shown& f = *fPtr;
     f.Show();
     Pump();
     int runs = 0;

@@ -18,6 +18,7 @@
 #include <shlobj.h>    // DROPFILES
 #include "tests/doubles/platform_doubles.h"
 #include "tests/platform/platform_util.h"
+#include "tests/platform/real_windows.h"
 
 namespace tavrix::forms::win32 {
 namespace {
@@ -80,19 +81,7 @@ class RowsModel : public TableModel {
   mutable std::string text_;
 };
 
-struct Win32Forms : ::testing::Test {
-  testing::RecordingHelp help;
-  Win32Backend backend;
-  Win32Interaction ui{help};
-  Application app{backend, ui};
-  void SetUp() override {
-    // Windows need a display (Xvfb under Wine).
-    if (!platform_test::CanMakeWindows()) GTEST_SKIP() << "no display to make windows on";
-    app.Title = "Tavrix";
-    app.HelpFile = "C:\\prog\\TAVRIX.hlp";
-    ui.Attach(app);
-  }
-};
+using Win32Forms = platform_test::RealWindows;
 
 // A main window as the program lays it out: cool bar with a toolbar at the
 // top, the table in the middle, a panel and a status bar at the bottom.
@@ -114,7 +103,6 @@ struct MainForm : Form {
         Where(&Panel1, "WereGrp"),
         Caption(&Panel1, "Caption"),
         model(rows) {
-    app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
     SetText("Orvane Tavrix 2.7");
     SetBounds({40, 30, 558, 397});
     CoolBar1.align = Align::Top;
@@ -172,7 +160,8 @@ struct MainForm : Form {
 };
 
 TEST_F(Win32Forms, MillionRowTableShowsAtOnceWithHeadingAsHeader) {
-  MainForm f(app, 1'000'001);
+  const auto fPtr = app.CreateMainForm<MainForm>(1'000'001);
+  MainForm& f = *fPtr;
   const DWORD start = GetTickCount();
   f.Show();
   Pump();
@@ -231,7 +220,8 @@ TEST_F(Win32Forms, MillionRowTableShowsAtOnceWithHeadingAsHeader) {
 // record, keys); the top row the table reports is the view's, so asking for
 // a top row the view left behind still scrolls it there.
 TEST_F(Win32Forms, TopRowFollowsTheViewWhenItScrollsToTheCurrentRow) {
-  MainForm f(app, 101);
+  const auto fPtr = app.CreateMainForm<MainForm>(101);
+  MainForm& f = *fPtr;
   f.Show();
   Pump();
   HWND lv = WindowOf(f.Grid);
@@ -273,7 +263,8 @@ TEST_F(Win32Forms, TopRowFollowsTheViewWhenItScrollsToTheCurrentRow) {
 // below the view nothing; a removal above the view all of it.
 TEST_F(Win32Forms, AToldChangeRepaintsOnlyTheRowsItChangedInView) {
   using K = TableChange::Kind;
-  MainForm f(app, 1001);
+  const auto fPtr = app.CreateMainForm<MainForm>(1001);
+  MainForm& f = *fPtr;
   f.Show();
   Pump();
   HWND lv = WindowOf(f.Grid);
@@ -343,7 +334,8 @@ TEST_F(Win32Forms, AToldChangeRepaintsOnlyTheRowsItChangedInView) {
 // With the heading row alone the captions show once: in the header, over no
 // rows. A comment's line break shows as a blank in its one-line cell.
 TEST_F(Win32Forms, HeadingRowAloneShowsOnlyInTheHeaderAndCellsShowBreaksAsBlanks) {
-  MainForm f(app, 5);
+  const auto fPtr = app.CreateMainForm<MainForm>(5);
+  MainForm& f = *fPtr;
   f.Show();
   HWND lv = WindowOf(f.Grid);
   f.model.rows = 1;
@@ -377,7 +369,8 @@ TEST_F(Win32Forms, HeadingRowAloneShowsOnlyInTheHeaderAndCellsShowBreaksAsBlanks
 }
 
 TEST_F(Win32Forms, TableUserInputComesBackWithItsEvents) {
-  MainForm f(app, 11);
+  const auto fPtr = app.CreateMainForm<MainForm>(11);
+  MainForm& f = *fPtr;
   int rowChanges = 0, dbl = 0;
   f.Grid.OnRowChanged = [&] { ++rowChanges; };
   f.Grid.OnDblClick = [&] { ++dbl; };
@@ -420,7 +413,8 @@ TEST_F(Win32Forms, TableUserInputComesBackWithItsEvents) {
 // A real mouse click (through the input queue): one event per click, the row
 // change for another row, the click for the current row.
 TEST_F(Win32Forms, MouseClickOnARowRaisesOneEvent) {
-  MainForm f(app, 11);
+  const auto fPtr = app.CreateMainForm<MainForm>(11);
+  MainForm& f = *fPtr;
   int rowChanges = 0, clicks = 0;
   f.Grid.OnRowChanged = [&] { ++rowChanges; };
   f.Grid.OnClick = [&] { ++clicks; };
@@ -465,7 +459,8 @@ void CALLBACK OnItemEvent(HWINEVENTHOOK, DWORD event, HWND h, LONG object, LONG 
 }
 
 TEST_F(Win32Forms, KeysMovingTheRowTellTheScreenReaderOfTheNewItem) {
-  MainForm f(app, 31);
+  const auto fPtr = app.CreateMainForm<MainForm>(31);
+  MainForm& f = *fPtr;
   f.Show();
   HWND lv = WindowOf(f.Grid);
   SetFocus(lv);
@@ -508,20 +503,21 @@ TEST_F(Win32Forms, KeysMovingTheRowTellTheScreenReaderOfTheNewItem) {
 // window of its own; its exception comes out of it.
 TEST_F(Win32Forms, LongWorkKeepsThePaintingAndShowsHowFarItHasGot) {
   {
-    MainForm hidden(app, 11);
+    const auto hidden = app.CreateMainForm<MainForm>(11);
     HWND seen = nullptr;
     bool visible = false;
     ui.LongWork([&](Progress& p) {
       p.Set(0.5);
       Sleep(700);
-      seen = FindWindowW(WC_DIALOG, L"Tavrix");
+      seen = FindWindowW(WC_DIALOG, L"Orvane Tavrix");
       visible = seen && IsWindowVisible(seen) && FindWindowExW(seen, nullptr, PROGRESS_CLASSW, nullptr);
     });
     ASSERT_NE(seen, nullptr) << "no progress window before the main window shows";
     EXPECT_TRUE(visible);
     EXPECT_FALSE(IsWindow(seen)) << "the progress window outlived the work";
   }
-  MainForm f(app, 11);
+  const auto fPtr = app.CreateMainForm<MainForm>(11);
+  MainForm& f = *fPtr;
   f.Show();
   Pump();
   HWND lv = WindowOf(f.Grid), status = WindowOf(f.Status);
@@ -559,7 +555,9 @@ HDROP MakeDrop(const std::vector<std::wstring>& names) {
 }
 
 TEST_F(Win32Forms, DroppedFilesReachTheFormInCp1251AndOnlyAFormThatTakesThem) {
-  Form taker(app, "Taker"), other(app, "Other");
+  const auto takerPtr = app.CreateForm<Form>("Taker");
+  const auto otherPtr = app.CreateForm<Form>("Other");
+  Form &taker = *takerPtr, &other = *otherPtr;
   std::vector<std::vector<std::string>> drops;
   taker.OnDropFiles = [&](const std::vector<std::string>& paths) { drops.push_back(paths); };
   taker.SetBounds({40, 30, 300, 200});
@@ -583,7 +581,8 @@ TEST_F(Win32Forms, DroppedFilesReachTheFormInCp1251AndOnlyAFormThatTakesThem) {
 }
 
 TEST_F(Win32Forms, StateFromCodeReachesTheWindowsAndUserInputComesBack) {
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   f.Show();
   Pump();
   HWND name = WindowOf(f.NameEd), comm = WindowOf(f.CommEd), chk = WindowOf(f.StdChk);
@@ -658,7 +657,8 @@ TEST_F(Win32Forms, StateFromCodeReachesTheWindowsAndUserInputComesBack) {
 }
 
 TEST_F(Win32Forms, LabelsAndCaptionButtonsUseTheirFonts) {
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   Font bold;
   bold.bold = true;
   bold.size = 10;
@@ -681,7 +681,8 @@ TEST_F(Win32Forms, LabelsAndCaptionButtonsUseTheirFonts) {
 }
 
 TEST_F(Win32Forms, MainWindowLaysOutAlignedChildren) {
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   f.Show();
   Pump();
   RECT cr;
@@ -702,7 +703,8 @@ TEST_F(Win32Forms, MainWindowLaysOutAlignedChildren) {
 }
 
 TEST_F(Win32Forms, MenuShortcutsActWhereverTheFocusIsAndDisabledOnesSwallowTheKey) {
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   f.Show();
   HWND comm = WindowOf(f.CommEd);
   HMENU menuBar = GetMenu(WindowOf(f));
@@ -746,7 +748,8 @@ TEST_F(Win32Forms, MenuShortcutsActWhereverTheFocusIsAndDisabledOnesSwallowTheKe
 }
 
 TEST_F(Win32Forms, ClosingAsksTheFormAndEndingTheSessionOnlyAsks) {
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   int asked = 0;
   bool allow = false;
   f.OnCloseQuery = [&] {
@@ -781,7 +784,7 @@ TEST_F(Win32Forms, ClosingAsksTheFormAndEndingTheSessionOnlyAsks) {
 }
 
 // The dialog a timer tick finds on the screen, and its buttons' captions.
-HWND FindBox(const wchar_t* caption) { return FindWindowW(kMessageClass, caption); }
+HWND FindBox(const wchar_t* caption) { return FindWindowW(Names().message.c_str(), caption); }
 
 std::vector<std::wstring> ButtonCaptions(HWND box) {
   std::vector<std::wstring> out;
@@ -792,7 +795,8 @@ std::vector<std::wstring> ButtonCaptions(HWND box) {
 }
 
 TEST_F(Win32Forms, TimerTicksKeepArrivingWhileAMessageBoxIsOpen) {
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   Timer t("Timer1");
   f.Create.timers.push_back(&t);
   f.Show();
@@ -840,7 +844,8 @@ TEST_F(Win32Forms, MessageBoxEscapeCloseBoxAndEnter) {
       {Buttons::YesNoCancel, MsgKind::Warning, L"Warning", WM_CLOSE, 0, ModalResult::None},
   };
   Timer t("Timer1");
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   f.Create.timers.push_back(&t);
   f.Show();
   for (const Case& c : cases) {
@@ -861,7 +866,7 @@ TEST_F(Win32Forms, MessageBoxEscapeCloseBoxAndEnter) {
   // The plain box: the application title, one OK.
   std::vector<std::wstring> captions;
   t.OnTimer = [&] {
-    if (HWND box = FindBox(L"Tavrix")) {
+    if (HWND box = FindBox(L"Orvane Tavrix")) {
       captions = ButtonCaptions(box);
       PostMessageW(box, WM_CLOSE, 0, 0);
     }
@@ -899,7 +904,8 @@ TEST_F(Win32Forms, MessageNamingALongPathWrapsInsideTheScreen) {
   path += "\\список.tvr";
   const std::string text = "Невозможно прочитать файл \n\r" + path;
   Timer t("Timer1");
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   f.Create.timers.push_back(&t);
   f.Show();
   RECT box{}, label{};
@@ -939,11 +945,13 @@ TEST_F(Win32Forms, MessageNamingALongPathWrapsInsideTheScreen) {
 }
 
 TEST_F(Win32Forms, ModalFormRunsItsOwnLoopWithTimersAndGivesTheWindowsBack) {
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   Timer t("Timer1");
   f.Create.timers.push_back(&t);
   f.Show();
-  Dialog d(app);
+  const auto dPtr = app.CreateForm<Dialog>();
+  Dialog& d = *dPtr;
   int ticks = 0;
   bool mainDisabled = false;
   RECT client{};
@@ -983,7 +991,8 @@ TEST_F(Win32Forms, ModalFormRunsItsOwnLoopWithTimersAndGivesTheWindowsBack) {
 // A window without a menu (the find dialog): Enter presses its default button,
 // Esc its cancel button, and the main window's Ctrl shortcuts act from it.
 TEST_F(Win32Forms, WindowWithoutMenuLendsTheMainShortcuts) {
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   f.Show();
   struct Find : Form {
     explicit Find(Application& app)
@@ -1002,7 +1011,9 @@ TEST_F(Win32Forms, WindowWithoutMenuLendsTheMainShortcuts) {
     }
     Edit FindEd;
     Button Next, Close;
-  } d(app);
+  };
+  const auto dPtr = app.CreateForm<Find>();
+  Find& d = *dPtr;
   int next = 0, closes = 0;
   d.Next.OnClick = [&] { ++next; };
   d.Close.OnClick = [&] { ++closes; };
@@ -1034,7 +1045,8 @@ TEST_F(Win32Forms, SaveDialogGivesTheChosenPathWithTheDefaultExtension) {
   options.initialFile = dir + "новый список";
   options.pathMustExist = true;
   Timer t("Timer1");
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   f.Create.timers.push_back(&t);
   f.Show();
   std::wstring title;
@@ -1065,7 +1077,8 @@ TEST_F(Win32Forms, HelpGoesToTheHelpFileWithTheContext) {
 TEST_F(Win32Forms, SampleWindowForAScreenshot) {
   char ms[16] = {};
   if (!GetEnvironmentVariableA("TAVRIX_FORMS_SHOW_MS", ms, sizeof ms)) GTEST_SKIP();
-  MainForm f(app, 1'000'001);
+  const auto fPtr = app.CreateMainForm<MainForm>(1'000'001);
+  MainForm& f = *fPtr;
   f.NameEd.SetText("Приказ о назначении");
   f.CommEd.SetText("Примечание: ёжик в тумане\nвторая строка");
   f.Where.SetItemIndex(0);

@@ -41,9 +41,9 @@ TEST(ShellOwner, IsTheMainWindowWhileItExistsAndNoneAfter) {
 
   HWND mainWindow = nullptr;
   {
-    forms::Form main(app, "Main");
-    forms::Form dialog(app, "Dialog");
-    app.SetMainForm(&main);
+    const auto mainPtr = app.CreateMainForm<forms::Form>("Main");
+    const auto dialogPtr = app.CreateForm<forms::Form>("Dialog");
+    forms::Form &main = *mainPtr, &dialog = *dialogPtr;
     dialog.Create.border = forms::BorderStyle::Dialog;
     EXPECT_EQ(shell.OwnerWindow(), nullptr) << "no window yet";
 
