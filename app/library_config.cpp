@@ -3,23 +3,24 @@
 namespace tavrix {
 
 forms::LibraryConfig ProgramLibraryConfig() {
-  forms::LibraryConfig c;
-  c.errors.outOfMemory = "Недостаточно памяти для выполнения команды.";
-  c.errors.tooLarge = "Слишком большой объём данных для выполнения команды.";
-  c.errors.internalError = "Внутренняя ошибка программы. Команда не выполнена.";
-  c.boxes.warning = "Warning";
-  c.boxes.error = "Error";
-  c.boxes.information = "Information";
-  c.boxes.confirmation = "Confirm";
-  c.boxes.yes = "&Yes";
-  c.boxes.no = "&No";
-  c.boxes.cancel = "Cancel";
-  c.boxes.ok = "OK";
-  c.boxes.help = "&Help";
-  c.windowClassPrefix = "Tavrix";
-  // The ЙЦУКЕН layout over the QWERTY rows.
-  c.secondLayoutRows = {"йцукенгшщзхъ", "фывапролджэё", "ячсмитьбю."};
-  return c;
+  return {
+      .errors = {.outOfMemory = "Недостаточно памяти для выполнения команды.",
+                 .tooLarge = "Слишком большой объём данных для выполнения команды.",
+                 .internalError = "Внутренняя ошибка программы. Команда не выполнена."},
+      // The program's own, whatever the library's defaults become.
+      .boxes = {.warning = "Warning",
+                .error = "Error",
+                .information = "Information",
+                .confirmation = "Confirm",
+                .yes = "&Yes",
+                .no = "&No",
+                .cancel = "Cancel",
+                .ok = "OK",
+                .help = "&Help"},
+      .windowClassPrefix = "Tavrix",
+      // The ЙЦУКЕН layout over the QWERTY rows.
+      .secondLayoutRows = {"йцукенгшщзхъ", "фывапролджэё", "ячсмитьбю."},
+  };
 }
 
 }  // namespace tavrix
