@@ -85,8 +85,9 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
                    .minClientHeight = 42 + 4 + 20 + 2 * 20 + 18 + 148 + 19,
                    .menu = &MainMenu}),
       CoolBar1(this, "CoolBar1", {.bandMinHeight = 36}),
-      ToolBar(&CoolBar1, "ToolBar",
-              {.buttonHeight = 30, .images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32}}),
+      ToolBar(
+          &CoolBar1, "ToolBar",
+          {.buttonWidth = 31, .buttonHeight = 30, .images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32}}),
       Table(this, "Table", kColumns, {.rowHeight = 20}),
       StatusBar1(this, "StatusBar1"),
       Panel1(this, "Panel1"),
