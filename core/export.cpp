@@ -204,13 +204,18 @@ void CatalogueWriter::End() {
   if (format_ == ExportFormat::Html) out_.Put("</tbody>\r\n</table>\r\n</body>\r\n</html>\r\n");
 }
 
-void WriteCatalogue(BufferedWriter& out, ExportFormat format, const DocumentList& list,
-                    const ExportPlaces& places, std::string_view title) {
+bool WriteCatalogue(BufferedWriter& out, ExportFormat format, const DocumentList& list,
+                    const ExportPlaces& places, std::string_view title,
+                    const std::function<bool(double done)>& going) {
   CatalogueWriter w(out, format, places);
   w.Begin(title);
-  for (int row = 1; row < list.RowCount(); ++row)
+  const int rows = list.RowCount();
+  for (int row = 1; row < rows; ++row) {
+    if (going && (row & 1023) == 0 && !going(static_cast<double>(row) / rows)) return false;
     w.Record(list.Cell(row, 0), list.Cell(row, 1), list.Cell(row, 2));
+  }
   w.End();
+  return true;
 }
 
 }  // namespace tavrix

@@ -3,6 +3,7 @@
 // from the window and from tvrtool.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -71,8 +72,11 @@ class CatalogueWriter {
   std::string scratch_;
 };
 
-// The whole list so (its records in the table's order).
-void WriteCatalogue(BufferedWriter& out, ExportFormat format, const DocumentList& list,
-                    const ExportPlaces& places, std::string_view title);
+// The whole list so (its records in the table's order). `going`, where
+// given, is told now and then how far the writing has got (0 to 1); when it
+// returns false the writing ends there, and so does this with false.
+bool WriteCatalogue(BufferedWriter& out, ExportFormat format, const DocumentList& list,
+                    const ExportPlaces& places, std::string_view title,
+                    const std::function<bool(double done)>& going = nullptr);
 
 }  // namespace tavrix
