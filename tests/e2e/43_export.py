@@ -9,7 +9,8 @@ program's folder. "&Печать списка..." by the menu prints the table t
 print dialog on a PostScript printer of the scenario's own scheduler that prints
 to a file; the pages are made PDF and pictures and read: the list's name and the
 page number on each page, the headings, wrapped cells, names beyond code page 1251.
-Ctrl+Shift+P and Escape in the print dialog print nothing."""
+Ctrl+Shift+P and Escape in the print dialog print nothing; the print of a large
+list shows Cancel beside its progress, and Esc stops it with nothing printed."""
 
 import csv
 import io
@@ -28,6 +29,7 @@ ROOT = Path(__file__).resolve().parents[2]
 TIMEOUT = 240
 SAVE_DIALOG = r"^Экспорт списка$"
 PRINT_DIALOG = r"^(Print|Печать)$"
+OPEN_DIALOG = r"^(Open|Открыть)$"
 NOTICE_ESCAPED = "Список документов; &#N; - символ N"
 
 
@@ -194,4 +196,35 @@ def scenario(e, printer, ps):
                           stdout=subprocess.PIPE).stdout.decode("utf-8", "replace")
     e.check("Документ 120" in last, "the last record is not on the last page")
     e.check(len(printer.jobs()) == 1, f"the list was printed as {printer.jobs()}")
+    printed = ps.read_bytes()
+
+    # A large list: its print shows Cancel beside the progress, and Esc stops it
+    # with nothing printed.
+    big = e.work / "Большой.tvr"
+    big.write_bytes(x.list_bytes([(f"Запись {n}", f"f{n}.doc", "примечание " * 12) for n in range(1, 60001)],
+                                 title="Большой"))
+    x.activate(e, x.MainWindow(insp).top["rect"])
+    e.screen.key("ctrl+o")
+    e.screen.wait_window(OPEN_DIALOG, timeout=20, proc=proc)
+    time.sleep(0.5)
+    x.type_checked(e, insp, OPEN_DIALOG, e.wine_path(big))
+    e.screen.key("Return")
+    e.screen.wait_no_window(OPEN_DIALOG, timeout=20)
+    x.wait_for("the large list in the table", lambda: x.MainWindow(insp).count == 60000, timeout=60)
+    e.screen.key("ctrl+shift+p")
+    e.screen.wait_window(PRINT_DIALOG, timeout=20, proc=proc)
+    time.sleep(0.8)
+    e.screen.key("Return")
+    e.screen.wait_no_window(PRINT_DIALOG, timeout=20)
+
+    def cancel_button():
+        return [c for c in insp.top(x.MAIN_TITLE)[1] if c["class"].lower() == "button" and c["text"] == "Cancel"]
+    x.wait_for("Cancel beside the progress", cancel_button, timeout=30)
+    e.shot("printing")
+    e.screen.key("Escape")
+    e.wait_idle(proc)
+    e.check(not cancel_button(), "Cancel stayed after Esc")
+    x.wait_for("the scheduler to be idle", lambda: not printer.pending(), timeout=60)
+    e.check(len(printer.jobs()) == 1 and ps.read_bytes() == printed,
+            f"a print stopped by Esc was printed: {printer.jobs()}")
     x.close_program(e, proc, insp)
