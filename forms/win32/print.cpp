@@ -7,37 +7,55 @@
 
 namespace tavrix::forms::win32 {
 
+namespace {
+
+// A job that is taken back from the spooler unless it ends well.
+struct PrintJob {
+  HDC dc;
+  bool started = false, ok = false;
+  PrintJob(HDC d, const std::string& title) : dc(d) {
+    const std::wstring name = Wide(title);
+    DOCINFOW di{};
+    di.cbSize = sizeof(di);
+    di.lpszDocName = name.c_str();
+    started = StartDocW(dc, &di) > 0;
+  }
+  ~PrintJob() {
+    if (!started) return;
+    if (ok)
+      EndDoc(dc);
+    else
+      AbortDoc(dc);
+  }
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
+};
+
+GdiObject<HFONT> PrintFont(HDC dc, int points, bool bold) {
+  return GdiObject<HFONT>(CreateFontW(-MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0,
+                                      bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_DONTCARE, DialogFaceName().c_str()));
+}
+
+}  // namespace
+
 // Each line is a paragraph, wrapped to the page between one-inch margins and
 // carried over to a new page when it does not fit. The text is laid out here
 // rather than by the rich edit control, whose printing draws nothing on some
 // printer drivers.
 void PrintLines(const std::vector<std::string>& lines, HDC dc, const std::string& title) {
   if (!dc) return;
-  std::wstring name = Wide(title);
-  DOCINFOW di{};
-  di.cbSize = sizeof(di);
-  di.lpszDocName = name.c_str();
-  if (StartDocW(dc, &di) <= 0) return;
   // However this ends (a page the printer refused, or no memory for the
   // layout), the job is finished or taken back from the spooler.
-  struct Job {
-    HDC dc;
-    bool ok = true;
-    ~Job() {
-      if (ok)
-        EndDoc(dc);
-      else
-        AbortDoc(dc);
-    }
-  } job{dc, false};
+  PrintJob job(dc, title);
+  if (!job.started) return;
   const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
   const int offX = GetDeviceCaps(dc, PHYSICALOFFSETX), offY = GetDeviceCaps(dc, PHYSICALOFFSETY);
   const int paperW = GetDeviceCaps(dc, PHYSICALWIDTH), paperH = GetDeviceCaps(dc, PHYSICALHEIGHT);
   const RECT body{std::max(0, dpiX - offX), std::max(0, dpiY - offY), paperW - dpiX - offX,
                   paperH - dpiY - offY};
-  const GdiObject<HFONT> font(CreateFontW(
-      -MulDiv(10, dpiY, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
-      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, DialogFaceName().c_str()));
+  const GdiObject<HFONT> font = PrintFont(dc, 10, false);
   constexpr UINT kFlags = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
   std::vector<std::wstring> texts;
   texts.reserve(lines.size());
@@ -75,35 +93,6 @@ void PrintLines(const std::vector<std::string>& lines, HDC dc, const std::string
 }
 
 namespace {
-
-// A job that is taken back from the spooler unless it ends well.
-struct PrintJob {
-  HDC dc;
-  bool started = false, ok = false;
-  PrintJob(HDC d, const std::string& title) : dc(d) {
-    const std::wstring name = Wide(title);
-    DOCINFOW di{};
-    di.cbSize = sizeof(di);
-    di.lpszDocName = name.c_str();
-    started = StartDocW(dc, &di) > 0;
-  }
-  ~PrintJob() {
-    if (!started) return;
-    if (ok)
-      EndDoc(dc);
-    else
-      AbortDoc(dc);
-  }
-  PrintJob(const PrintJob&) = delete;
-  PrintJob& operator=(const PrintJob&) = delete;
-};
-
-GdiObject<HFONT> PrintFont(HDC dc, int points, bool bold) {
-  return GdiObject<HFONT>(CreateFontW(-MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0,
-                                      bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
-                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                      DEFAULT_PITCH | FF_DONTCARE, DialogFaceName().c_str()));
-}
 
 // A cell's text for one line of print: tabs and other control characters
 // (but the line breaks) as blanks.
