@@ -1,5 +1,6 @@
 #include "app/umainfrm.h"
 
+#include "app/catalogue.h"
 #include "app/edit_history.h"
 #include "app/list_io.h"
 #include "app/resource_ids.h"
@@ -751,6 +752,17 @@ void TMainFrm::MWordClick() {
 void TMainFrm::MPrintClick() {
   const int row = Table.Row();
   if (row > 0 && row < List.RowCount()) PrintDocument(List, List.Cell(row, 1), Documents());
+}
+
+// --- The catalogue on paper and in other programs' files -------------------------
+
+void TMainFrm::MPrintListClick() {
+  // What the table shows: typing not in its record is offered to it first.
+  if (SettleTyping(true)) PrintCatalogue(List, Table, {App().UI(), *services_.files, programDir_});
+}
+
+void TMainFrm::MExportClick() {
+  if (SettleTyping(true)) ExportCatalogue(List, {App().UI(), *services_.files, programDir_});
 }
 
 // --- Auto-scroll ---------------------------------------------------------------------

@@ -45,6 +45,7 @@ class Win32Interaction : public forms::Interaction {
   std::optional<std::string> OpenFile(const FileDialogSpec& spec) override;
   std::optional<std::string> SaveFile(const FileDialogSpec& spec) override;
   bool PrintDialog(const std::function<void(void* printerDc)>& job) override;
+  PrintOutcome PrintTable(const TablePrint& table) override;
   ModalResult ShowModal(Form& form) override;
   void Help(int context) override;
   void Busy(const std::function<void()>& work) override;

@@ -26,6 +26,7 @@
 #include "forms/application.h"
 #include "forms/controls.h"
 #include "forms/events.h"
+#include "forms/print_layout.h"
 #include "platform/win32/wide.h"
 
 namespace tavrix::forms::win32 {
@@ -189,6 +190,9 @@ std::unique_ptr<NativePeer> MakeRichEditPeer(RichEdit& r, HWND parent);
 std::unique_ptr<NativePeer> MakeTablePeer(Table& t, HWND parent);
 // Prints the lines as one print job on the printer's device context.
 void PrintLines(const std::vector<std::string>& lines, HDC dc, const std::string& title);
+// Prints the table as one print job, page by page as its rows come; stops
+// (taking the job back) once `progress` is stopped.
+PrintOutcome PrintTableOn(HDC dc, const TablePrint& table, Progress& progress);
 // Places the children with an alignment inside a container of the given client size.
 void LayoutAligned(Control& container, int clientWidth, int clientHeight);
 // The window procedure shared by forms and panels for their children's messages.

@@ -150,6 +150,8 @@ TEST_F(MainFrmFresh, MenuItemsCaptionsShortcutsAndStartStates) {
        {"N6", "-", none, true},
        {"MWord", "Открыть &документ", {'W', true}, false},
        {"MPrint", "&Распечатать документ", {'P', true}, false},
+       {"MPrintList", "&Печать списка...", {'P', true, true}, false},
+       {"MExport", "&Экспорт...", {'E', true}, false},
        {"N7", "-", none, true},
        {"MExit", "В&ыход", {forms::keys::F4, false, false, true}, true}},
       {{"MUndo", "&Отменить", {'Z', true}, false},

@@ -526,6 +526,57 @@ TEST_F(Win32Forms, LongWorkKeepsThePaintingAndShowsHowFarItHasGot) {
   EXPECT_THROW(ui.LongWork([](Progress&) { throw std::runtime_error("failed"); }), std::runtime_error);
 }
 
+// Work that can stop offers a Cancel button beside its progress; a click on
+// it or Esc stops the work, and other work offers none.
+TEST_F(Win32Forms, StoppableLongWorkStopsAtItsCancelButtonAndAtEscape) {
+  MainForm f(app, 11);
+  f.Show();
+  Pump();
+  HWND status = WindowOf(f.Status), lv = WindowOf(f.Grid);
+  // Waits in the work until it is stopped (true) or a while has gone by.
+  const auto stoppedWithin = [](Progress& p, DWORD ms) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(20))
+      if (p.Stopped()) return true;
+    return false;
+  };
+  HWND cancel = nullptr;
+  bool stopped = false;
+  ui.LongWork([&](Progress& p) {
+    p.AllowStop();
+    Sleep(700);
+    cancel = FindWindowExW(status, nullptr, L"BUTTON", L"Cancel");
+    if (!cancel) return;
+    RECT r;
+    GetClientRect(cancel, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    PostMessageW(cancel, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(cancel, WM_LBUTTONUP, 0, at);
+    stopped = stoppedWithin(p, 3000);
+  });
+  ASSERT_NE(cancel, nullptr) << "no Cancel button beside the progress";
+  EXPECT_TRUE(stopped) << "a click on Cancel did not stop the work";
+  EXPECT_FALSE(IsWindow(cancel));
+
+  stopped = false;
+  ui.LongWork([&](Progress& p) {
+    p.AllowStop();
+    PostMessageW(lv, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    stopped = stoppedWithin(p, 3000);
+  });
+  EXPECT_TRUE(stopped) << "Esc did not stop the work";
+
+  HWND none = nullptr;
+  ui.LongWork([&](Progress& p) {
+    Sleep(700);
+    none = FindWindowExW(status, nullptr, L"BUTTON", nullptr);
+    PostMessageW(lv, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    stopped = stoppedWithin(p, 300);
+  });
+  EXPECT_EQ(none, nullptr) << "work that cannot stop offers Cancel";
+  EXPECT_FALSE(stopped);
+  Pump();
+}
+
 // Files dropped from another program arrive as WM_DROPFILES with an HDROP: a
 // DROPFILES header followed by wide names, each ended by a NUL, and one more NUL.
 HDROP MakeDrop(const std::vector<std::wstring>& names) {

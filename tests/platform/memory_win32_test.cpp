@@ -149,6 +149,8 @@ TEST_F(RealMainWindow, TheMenuBarShowsEveryCommandWithItsKeyAndState) {
         {nullptr, true},
         {"Открыть &документ\tCtrl+W", true},
         {"&Распечатать документ\tCtrl+P", true},
+        {"&Печать списка...\tCtrl+Shift+P", true},
+        {"&Экспорт...\tCtrl+E", true},
         {nullptr, true},
         {"В&ыход\tAlt+F4", true}}},
       {"&Правка",
