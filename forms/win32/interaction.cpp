@@ -394,6 +394,8 @@ constexpr DWORD kProgressAfterMs = 300;  // shorter work shows the busy cursor a
 class ProgressBar {
  public:
   ProgressBar(Application* app, bool stoppable) {
+    static const LibraryConfig::MessageBoxTexts defaults;
+    const std::wstring cancelText = Wide((app ? app->Config().boxes : defaults).cancel);
     HWND main = app && app->MainForm() ? WindowOfForm(*app->MainForm()) : nullptr;
     HWND status = main && IsWindowVisible(main) && !IsIconic(main)
                       ? FindWindowExW(main, nullptr, STATUSCLASSNAMEW, nullptr)
@@ -408,7 +410,7 @@ class ProgressBar {
                              r.bottom - r.top - 4, status, nullptr, GetModuleHandleW(nullptr), nullptr);
       if (stoppable) {
         const int w = ToScreen(60, dpi);
-        cancel_ = CreateWindowExW(0, L"BUTTON", L"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+        cancel_ = CreateWindowExW(0, L"BUTTON", cancelText.c_str(), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
                                   right - width - w - ToScreen(4, dpi), r.top + 1, w, r.bottom - r.top - 2,
                                   status, nullptr, GetModuleHandleW(nullptr), nullptr);
         SendMessageW(cancel_, WM_SETFONT, SendMessageW(status, WM_GETFONT, 0, 0), TRUE);
@@ -429,7 +431,7 @@ class ProgressBar {
                                ToScreen(12, dpi), ToScreen(barWidth, dpi), ToScreen(20, dpi), own_, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
         if (stoppable)
-          cancel_ = CreateWindowExW(0, L"BUTTON", L"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+          cancel_ = CreateWindowExW(0, L"BUTTON", cancelText.c_str(), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
                                     ToScreen(240, dpi), ToScreen(10, dpi), ToScreen(68, dpi),
                                     ToScreen(24, dpi), own_, nullptr, GetModuleHandleW(nullptr), nullptr);
         ShowWindow(own_, SW_SHOWNOACTIVATE);

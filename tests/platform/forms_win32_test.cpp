@@ -529,7 +529,8 @@ TEST_F(Win32Forms, LongWorkKeepsThePaintingAndShowsHowFarItHasGot) {
 // Work that can stop offers a Cancel button beside its progress; a click on
 // it or Esc stops the work, and other work offers none.
 TEST_F(Win32Forms, StoppableLongWorkStopsAtItsCancelButtonAndAtEscape) {
-  MainForm f(app, 11);
+  const auto fPtr = app.CreateMainForm<MainForm>(11);
+  MainForm& f = *fPtr;
   f.Show();
   Pump();
   HWND status = WindowOf(f.Status), lv = WindowOf(f.Grid);
