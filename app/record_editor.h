@@ -63,6 +63,8 @@ class RecordEditor {
   // it away, or with keepOnNo leaves it in the fields; Cancel keeps it). True
   // when the command may go on.
   bool SettleTyping(bool keepOnNo = false);
+  // The question SettleTyping asks.
+  std::string TypingQuestion() const;
   // Auto-scroll waits while the user is at the fields: typing not in its
   // record, the keyboard focus in a field, or a dialog of the panel open.
   bool HoldsScroll() const;
@@ -77,8 +79,6 @@ class RecordEditor {
   int* PendingRowSlot() { return &pendingRow_; }
 
  private:
-  // The question SettleTyping asks.
-  std::string TypingQuestion() const;
   // The row the editor fields are written into: the record they were filled
   // from, or the current row when they were not filled from a record; -1 for
   // none (the heading row).

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/catalogue.h"
 #include "app/resource_ids.h"
 #include "dialogs/gotoweb.h"
 #include "dialogs/listprop.h"
@@ -90,8 +91,9 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
       args_(WithProgramPath(std::move(args))),
       programDir_(DirectoryPart(args_[0])),
       CoolBar1(this, "CoolBar1", {.bandMinHeight = 36}),
-      ToolBar(&CoolBar1, "ToolBar",
-              {.buttonHeight = 30, .images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32}}),
+      ToolBar(
+          &CoolBar1, "ToolBar",
+          {.buttonWidth = 31, .buttonHeight = 30, .images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32}}),
       Table(this, "Table", kColumns, {.rowHeight = 20}),
       StatusBar1(this, "StatusBar1"),
       Panel1(this, "Panel1"),
@@ -330,6 +332,16 @@ void TMainFrm::MAddClick() { editor_.Add(); }
 void TMainFrm::MWordClick() { documents_.OpenCurrent(); }
 
 void TMainFrm::MPrintClick() { documents_.PrintCurrent(); }
+
+// The catalogue on paper and in other programs' files: what the table shows,
+// typing not in its record offered to it first.
+void TMainFrm::MPrintListClick() {
+  if (editor_.SettleTyping(true)) PrintCatalogue(list_, Table, {App().UI(), *services_.files, programDir_});
+}
+
+void TMainFrm::MExportClick() {
+  if (editor_.SettleTyping(true)) ExportCatalogue(list_, {App().UI(), *services_.files, programDir_});
+}
 
 void TMainFrm::TableClick() { editor_.ShowRow(); }
 

@@ -168,6 +168,8 @@ class TMainFrm : public forms::Form {
   void MAddClick();
   void MWordClick();
   void MPrintClick();
+  void MPrintListClick();  // app/catalogue.h
+  void MExportClick();
   void TableClick();
   void FileBtnClick();
   void ScrollBtnClick();

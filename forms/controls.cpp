@@ -648,9 +648,10 @@ namespace {
 Application* g_current = nullptr;
 }
 
-Application::Application(Backend& backend, Interaction& interaction)
-    : backend_(backend), interaction_(interaction), previous_(g_current) {
+Application::Application(Backend& backend, Interaction& interaction, LibraryConfig config)
+    : backend_(backend), interaction_(interaction), config_(std::move(config)), previous_(g_current) {
   g_current = this;
+  backend_.Configure(config_);
 }
 
 Application::~Application() {

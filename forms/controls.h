@@ -270,7 +270,7 @@ class ToolBar : public Panel {
     int size16 = 0, size24 = 0, size32 = 0;
   };
   struct CreateOptions {
-    int buttonHeight = 30;  // design pixels
+    int buttonWidth = 30, buttonHeight = 30;  // design pixels
     ImageStrips images;
   };
   ToolBar(Control* parent, std::string name) : ToolBar(parent, std::move(name), CreateOptions{}) {}
@@ -730,6 +730,11 @@ class Form : public Control {
   ModalResult modalResult_ = ModalResult::None;
   Control* active_ = nullptr;
   int focusRequests_ = 0;  // SetActiveControl calls, to see whether a show handler chose the focus
+
+  // Only the application makes forms (Application::CreateForm completes the
+  // class with this): a form on the stack would take its window down after
+  // its controls had gone.
+  virtual void MadeByApplication() = 0;
 };
 
 }  // namespace tavrix::forms

@@ -20,7 +20,7 @@ class PanelPeer : public NativePeer {
     DWORD style = ChildStyle(p) & ~WS_TABSTOP;
     DWORD ex = WS_EX_CONTROLPARENT;
     if (panel_ && panel_->Bevelled()) ex |= WS_EX_STATICEDGE;
-    Attach(CreateChild(kPanelClass, L"", style, ex, p, parent));
+    Attach(CreateChild(Names().panel.c_str(), L"", style, ex, p, parent));
     if (IsGroup()) {
       caption_ = CreateWindowExW(0, L"Static", Wide(p.Text()).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 0,
                                  10, 10, hwnd_, nullptr, Instance(), nullptr);

@@ -301,7 +301,8 @@ class ToolBarPeer : public NativePeer {
 
   void SizeButtons() {
     SendMessageW(hwnd_, TB_SETBUTTONSIZE, 0,
-                 MAKELPARAM(ToScreen(31, Dpi()), ToScreen(toolbar_.Create.buttonHeight, Dpi())));
+                 MAKELPARAM(ToScreen(toolbar_.Create.buttonWidth, Dpi()),
+                            ToScreen(toolbar_.Create.buttonHeight, Dpi())));
     // Speed buttons of a width of their own.
     for (auto& [id, c] : ids_) {
       if (c->GetKind() != Kind::SpeedButton || c->Bounds().width <= 0) continue;

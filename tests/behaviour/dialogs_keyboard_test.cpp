@@ -38,7 +38,8 @@ class KeyboardFixture : public ::testing::Test {
   // The control the program properties open on, and what `act` then finds.
   std::string ProgPropFocus(bool enabledeffile, std::function<void(TProgPropFrm&)> act = {}) {
     settings.enabledeffile = enabledeffile;
-    TProgPropFrm dlg(app, settings, timer);
+    const auto dlgPtr = app.CreateForm<TProgPropFrm>(settings, timer);
+    TProgPropFrm& dlg = *dlgPtr;
     std::string focus;
     ui.ExpectModal("ProgPropFrm", [&](forms::Form&) {
       focus = Focused(dlg);
@@ -65,7 +66,8 @@ class KeyboardFixture : public ::testing::Test {
   forms::HeadlessBackend backend;
   testing::ScriptedInteraction ui;
   forms::Application app{backend, ui};
-  forms::Form host{app, "MainFrm"};
+  forms::FormPtr<forms::Form> hostPtr = app.CreateForm<forms::Form>("MainFrm");
+  forms::Form& host = *hostPtr;
   ProgramSettings settings;
   forms::Timer timer{host, "Timer1"};
   DocumentList list;
@@ -83,7 +85,8 @@ TEST_F(KeyboardFixture, EachDialogOpensOnItsFirstEnabledControlInEveryOpeningSta
   EXPECT_EQ(ListPropFocus("D:\\Архив\\", ""), "StdChk");
 
   NoWeb web;
-  TAboutBox about(app, web);
+  const auto aboutPtr = app.CreateForm<TAboutBox>(web);
+  TAboutBox& about = *aboutPtr;
   std::string aboutFocus, copyrightFocus;
   ui.ExpectModal("AboutBox", [&](forms::Form&) {
     aboutFocus = Focused(about);
@@ -100,7 +103,8 @@ TEST_F(KeyboardFixture, EachDialogOpensOnItsFirstEnabledControlInEveryOpeningSta
   ListModel model(list);
   table.SetModel(&model);
   TableRows rows(table);
-  TFindFrm find(app, list, rows);
+  const auto findPtr = app.CreateForm<TFindFrm>(list, rows);
+  TFindFrm& find = *findPtr;
   find.Show();
   EXPECT_EQ(Focused(find), "FindEd");
   find.CloseBtn.SetFocus();
@@ -160,7 +164,8 @@ TEST_F(KeyboardFixture, FindDialogsLettersReachEveryControl) {
   table.SetModel(&model);
   table.SelectRow(1);
   TableRows rows(table);
-  TFindFrm find(app, list, rows);
+  const auto findPtr = app.CreateForm<TFindFrm>(list, rows);
+  TFindFrm& find = *findPtr;
   find.Show();
   find.FindEd.SetText("план");
   struct Case {
@@ -189,7 +194,8 @@ TEST_F(KeyboardFixture, FindDialogsLettersReachEveryControl) {
 
 TEST_F(KeyboardFixture, AboutBoxLettersOpenTheInformationDialogs) {
   NoWeb web;
-  TAboutBox about(app, web);
+  const auto aboutPtr = app.CreateForm<TAboutBox>(web);
+  TAboutBox& about = *aboutPtr;
   ui.ExpectModal("AboutBox", [&](forms::Form&) {
     ui.ExpectModal("CopyrightFrm", [&](forms::Form& f) {
       EXPECT_TRUE(f.Mnemonic('п'));  // "&Печать..."

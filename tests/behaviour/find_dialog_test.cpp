@@ -69,12 +69,14 @@ class FindFixture : public ::testing::Test {
   forms::HeadlessBackend backend;
   testing::ScriptedInteraction ui;
   forms::Application app{backend, ui};
-  forms::Form host{app, "MainFrm"};
+  forms::FormPtr<forms::Form> hostPtr = app.CreateForm<forms::Form>("MainFrm");
+  forms::Form& host = *hostPtr;
   DocumentList list;
   ListModel model{list};
   forms::Table table{&host, "Table", kColumns};
   TableRows rows{table};
-  TFindFrm find{app, list, rows};
+  forms::FormPtr<TFindFrm> findPtr = app.CreateForm<TFindFrm>(list, rows);
+  TFindFrm& find = *findPtr;
   std::vector<int> moves;  // the current row after every row change
 };
 

@@ -14,7 +14,14 @@
 namespace tavrix::testing {
 namespace {
 
-const std::string kNoMemory(forms::kOutOfMemoryText);
+// The program's texts for the error box, as it configures the library.
+forms::LibraryConfig Configured() {
+  forms::LibraryConfig c;
+  c.errors.outOfMemory = "Out of memory: the command stopped.";
+  c.errors.tooLarge = "Too much: the command stopped.";
+  return c;
+}
+const std::string kNoMemory = Configured().errors.outOfMemory;
 
 struct Rows : forms::TableModel {
   int RowCount() const override { return 4; }
@@ -40,8 +47,9 @@ struct TestForm : forms::Form {
 struct EventBarrier : ::testing::Test {
   forms::HeadlessBackend backend;
   ScriptedInteraction ui;
-  forms::Application app{backend, ui};
-  TestForm form{app};
+  forms::Application app{backend, ui, Configured()};
+  forms::FormPtr<TestForm> made = app.CreateForm<TestForm>();
+  TestForm& form = *made;
 };
 
 TEST_F(EventBarrier, EveryEventSourceStopsAFailedCommandWithTheErrorBox) {
@@ -116,7 +124,7 @@ TEST_F(EventBarrier, ACloseQueryThatFailsKeepsTheFormOpen) {
 
 TEST_F(EventBarrier, TooLargeHasItsOwnText) {
   form.button.OnClick = [] { throw std::length_error("list too large"); };
-  ui.ExpectMessage(std::string(forms::kTooLargeText), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  ui.ExpectMessage(Configured().errors.tooLarge, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   form.button.Click();
 }
 

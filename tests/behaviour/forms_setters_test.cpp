@@ -20,7 +20,8 @@ TEST(FormsSetters, AMenuItemsNewShortCutIsItsKeyAndTheOldOneIsFree) {
   forms::HeadlessBackend backend;
   ScriptedInteraction ui;
   forms::Application app{backend, ui};
-  MenuForm f(app);
+  const auto fPtr = app.CreateMainForm<MenuForm>();
+  MenuForm& f = *fPtr;
   int saves = 0;
   f.save.OnClick = [&] { ++saves; };
   const forms::ShortCut ctrlS{'S', true}, ctrlShiftS{'S', true, true};

@@ -82,6 +82,7 @@ TEST_F(MainFrmFresh, ToolbarButtonsInOrderWithHintsAndStartStates) {
   EXPECT_EQ(m().Bevel4.Bounds().width, 3);
   EXPECT_EQ(m().Bevel3.Bounds().width, 2);
   EXPECT_EQ(m().ToolBar.HelpContext(), 25);
+  EXPECT_EQ(m().ToolBar.Create.buttonWidth, 31);
   EXPECT_EQ(m().ToolBar.Create.buttonHeight, 30);
   EXPECT_EQ(m().CoolBar1.Bounds().height, 42);
   EXPECT_EQ(m().CoolBar1.Create.bandMinHeight, 36);
@@ -149,6 +150,8 @@ TEST_F(MainFrmFresh, MenuItemsCaptionsShortcutsAndStartStates) {
        {"N6", "-", none, true},
        {"MWord", "Открыть &документ", {'W', true}, false},
        {"MPrint", "&Распечатать документ", {'P', true}, false},
+       {"MPrintList", "&Печать списка...", {'P', true, true}, false},
+       {"MExport", "&Экспорт...", {'E', true}, false},
        {"N7", "-", none, true},
        {"MExit", "В&ыход", {forms::keys::F4, false, false, true}, true}},
       {{"MUndo", "&Отменить", {'Z', true}, false},

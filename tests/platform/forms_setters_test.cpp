@@ -195,7 +195,8 @@ TEST_F(Setters, ASetterOnAShownControlUpdatesItsWindow) {
       {"form hidden", [](Shown& f) { f.Hide(); }, [](Shown& f) { return !IsWindowVisible(WindowOf(f)); }},
   };
   // One window for all: each case changes what no case before it has.
-  Shown f(app);
+  const auto fPtr = app.CreateForm<Shown>();
+  Shown& f = *fPtr;
   f.Show();
   Pump();
   ASSERT_TRUE(IsWindowVisible(WindowOf(f)));
@@ -414,7 +415,8 @@ TEST_F(Setters, ToolbarTimerLayoutHelpMenuAndLookSettersReachTheShownWindow) {
        }},
   };
   // One window for all: each case changes what no case before it has.
-  Live f(app);
+  const auto fPtr = app.CreateMainForm<Live>();
+  Live& f = *fPtr;
   f.Show();
   Pump();
   ASSERT_TRUE(IsWindowVisible(WindowOf(f)));
@@ -438,7 +440,9 @@ TEST_F(Setters, AShownMemoGivenLongThenShortTextShowsItsTextAndScrollBar) {
       Comment.SetBounds({8, 8, 200, 40});
     }
     Memo Comment;
-  } f(app);
+  };
+  const auto fPtr = app.CreateForm<MemoForm>();
+  MemoForm& f = *fPtr;
   f.Show();
   Pump();
   const HWND memo = WindowOf(f.Comment);
@@ -478,7 +482,7 @@ TEST_F(Setters, AShownMemoGivenLongThenShortTextShowsItsTextAndScrollBar) {
 }
 
 TEST_F(Setters, AnExceptionInAHandlerStopsAtTheWindowWithTheErrorBoxAndTheProgramGoesOn) {
-  const std::string internal(kInternalErrorText);
+  const std::string internal = app.Config().errors.internalError;
   struct Source {
     const char* name;
     std::function<void(Shown&, std::function<void()>)> setHandler;
@@ -498,7 +502,8 @@ TEST_F(Setters, AnExceptionInAHandlerStopsAtTheWindowWithTheErrorBoxAndTheProgra
        }},
   };
   for (const Source& s : sources) {
-    Shown f(app);
+    const auto fPtr = app.CreateForm<Shown>();
+    Shown& f = *fPtr;
     f.Show();
     Pump();
     int runs = 0;
