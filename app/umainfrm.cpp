@@ -10,6 +10,7 @@
 #include "dialogs/progprop.h"
 #include "forms/dpi.h"
 #include "settings/settings_store.h"
+#include "settings/shell_integration.h"
 
 namespace tavrix {
 

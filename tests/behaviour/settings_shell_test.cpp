@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp1251.h"
-#include "settings/settings_store.h"
+#include "settings/shell_integration.h"
 #include "tests/doubles/memory_registry.h"
 #include "tests/doubles/recording_dde.h"
 #include "tests/doubles/scripted_interaction.h"
