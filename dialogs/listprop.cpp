@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/doc_path.h"
+
 namespace tavrix {
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/cp1251.h"
-#include "core/document_list.h"
+#include "core/doc_path.h"
 
 namespace tavrix {
 

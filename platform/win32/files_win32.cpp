@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <new>
 
-#include "core/document_list.h"
+#include "core/doc_path.h"
 #include "platform/files.h"
 #include "platform/win32/wide.h"
 

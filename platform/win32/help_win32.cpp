@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/document_list.h"
+#include "core/doc_path.h"
 #include "platform/win32/instances.h"
 #include "platform/win32/wide.h"
 

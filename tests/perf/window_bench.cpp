@@ -41,6 +41,7 @@
 #include "app/umainfrm.h"
 #include "bench/list_gen.h"
 #include "core/cp1251.h"
+#include "core/doc_path.h"
 #include "core/list_file.h"
 #include "forms/win32/backend.h"
 #include "forms/win32/ui.h"
