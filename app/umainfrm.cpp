@@ -5,10 +5,11 @@
 #include "app/resource_ids.h"
 #include "core/doc_path.h"
 #include "core/line_breaks.h"
-#include "dialogs/gotoweb.h"
+#include "dialogs/about.h"
 #include "dialogs/listprop.h"
 #include "dialogs/progprop.h"
 #include "forms/dpi.h"
+#include "forms/gotoweb.h"
 #include "settings/settings_store.h"
 #include "settings/shell_integration.h"
 
@@ -133,7 +134,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   BuildPanel();
   BuildDialogs();
 
-  GoToWeb1 = std::make_unique<TGoToWeb>(*services_.web);
+  GoToWeb1 = std::make_unique<forms::TGoToWeb>(*services_.web);
   if (services_.makeDdeClient) DdeClient = services_.makeDdeClient();
   History = std::make_unique<EditHistory>(*this);
   WireEvents();

@@ -152,7 +152,7 @@ TEST_F(AboutFixture, PrintingIsOneJobTitledWithTheCaptionAndCancelPrintsNothing)
 
 TEST(AboutGoToWeb, OpensOnlyItsUrl) {
   FakeWeb web;
-  TGoToWeb link(web);
+  forms::TGoToWeb link(web);
   link.EMail = "info@orvane.example";
   EXPECT_FALSE(link.Execute());  // no address: nothing is opened
   link.Url = kPartnerServer;

@@ -6,7 +6,8 @@
 
 #include "app/umainfrm.h"
 #include "core/cp1251.h"
-#include "dialogs/gotoweb.h"
+#include "dialogs/about.h"
+#include "forms/gotoweb.h"
 #include "tests/doubles/program_fixture.h"
 
 namespace tavrix::testing {
