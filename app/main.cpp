@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "app/startup.h"
 #include "forms/win32/backend.h"
 #include "platform/services.h"

@@ -2,7 +2,7 @@
 
 #include "app/edit_history.h"
 #include "app/list_io.h"
-#include "app/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "core/doc_path.h"
 #include "core/line_breaks.h"
 #include "dialogs/about.h"

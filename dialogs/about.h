@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "forms/application.h"
 #include "forms/controls.h"
 #include "forms/gotoweb.h"
