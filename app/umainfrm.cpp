@@ -284,7 +284,7 @@ void TMainFrm::FormCreate() {
 void TMainFrm::AboutBoxCreate() {
   if (!Reg || !FindFrm) return;
   Reg->SetRoot(platform::RootKey::LocalMachine);
-  if (!Reg->OpenKey("\\SOFTWARE\\Orvane\\Tavrix\\Program", false)) return;
+  if (!Reg->OpenKey("\\SOFTWARE\\Orvane\\Tavrix\\Program", platform::KeyAccess::Read)) return;
   StoredLayout layout;
   ReadSettings(*Reg, layout, Settings);
   ApplyLayout(layout, *this, Table, *FindFrm);

@@ -58,9 +58,9 @@ VersionGuardResult CheckInstalledVersion(RegistryAccessor& reg, forms::Interacti
   reg.SetRoot(platform::RootKey::LocalMachine);
   // Creating the keys may be refused (no rights); that alone is no failure
   // of the guard: the version then simply reads as empty.
-  reg.OpenKey("\\SOFTWARE\\Orvane", true);
-  reg.OpenKey("\\SOFTWARE\\Orvane\\Tavrix", true);
-  if (!reg.OpenKey(kVersionKey, true)) return r;
+  reg.OpenKey("\\SOFTWARE\\Orvane", platform::KeyAccess::Write);
+  reg.OpenKey("\\SOFTWARE\\Orvane\\Tavrix", platform::KeyAccess::Write);
+  if (!reg.OpenKey(kVersionKey, platform::KeyAccess::Write)) return r;
 
   const std::optional<std::string> text = reg.ReadString("");
   if (!text) {
@@ -93,11 +93,11 @@ void ReadSettings(RegistryAccessor& reg, StoredLayout& layout, ProgramSettings& 
 void WriteSettings(RegistryAccessor& reg, const StoredLayout& layout, const ProgramSettings& settings) {
   // The program is closing: a key or value that cannot be written is passed
   // over and the rest is still written; nothing is reported.
-  if (reg.OpenKey(kVersionKey, true)) reg.WriteString("", "2.7");
+  if (reg.OpenKey(kVersionKey, platform::KeyAccess::Write)) reg.WriteString("", "2.7");
 
   // Without the Program key its values have nowhere to go (writing them to
   // whatever key is current would scatter them into the wrong key).
-  if (!reg.OpenKey(kProgramKey, true)) return;
+  if (!reg.OpenKey(kProgramKey, platform::KeyAccess::Write)) return;
 
   reg.WriteBool("FMax", layout.maximized);
   if (!layout.maximized) {

@@ -27,7 +27,7 @@ void RegisterFileType(RegistryAccessor& reg, const std::string& programPath) {
       {"\\TVRFile\\shell\\Open\\Command", "\"" + programPath + "\" \"%1\""},
   }};
   for (const auto& [key, value] : entries) {
-    if (!reg.OpenKey(key, true) || !reg.WriteString("", value)) return;
+    if (!reg.OpenKey(key, platform::KeyAccess::Write) || !reg.WriteString("", value)) return;
   }
 }
 

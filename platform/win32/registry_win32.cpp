@@ -27,14 +27,17 @@ class Win32Registry final : public Registry {
   }
 
  protected:
-  intptr_t OpenHandle(RootKey root, const std::string& path, bool create) override {
+  intptr_t OpenHandle(RootKey root, const std::string& path, KeyAccess access) override {
     std::string sub = path;
     while (!sub.empty() && sub.front() == '\\') sub.erase(0, 1);
     const std::wstring wide = Wide(sub);
     HKEY key = nullptr;
-    LONG rc = create ? RegCreateKeyExW(RootHandle(root), wide.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                       KEY_ALL_ACCESS, nullptr, &key, nullptr)
-                     : RegOpenKeyExW(RootHandle(root), wide.c_str(), 0, KEY_ALL_ACCESS, &key);
+    // Reads ask for no more than reading: a settings key the user may read but
+    // not change (one that policy or an administrator keeps) still opens.
+    LONG rc = access == KeyAccess::Write
+                  ? RegCreateKeyExW(RootHandle(root), wide.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                    KEY_READ | KEY_WRITE, nullptr, &key, nullptr)
+                  : RegOpenKeyExW(RootHandle(root), wide.c_str(), 0, KEY_READ, &key);
     if (rc != ERROR_SUCCESS) return 0;
     intptr_t id = ++lastId_;
     keys_[id] = key;

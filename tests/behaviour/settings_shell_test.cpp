@@ -30,7 +30,7 @@ TEST(FileType, WritesTheAssociationWithTheProgramPathQuoted) {
   MemoryRegistry raw;
   RegistryAccessor reg(raw);
   reg.SetRoot(RootKey::LocalMachine);
-  reg.OpenKey("\\SOFTWARE", true);  // whatever was open before does not matter
+  reg.OpenKey("\\SOFTWARE", platform::KeyAccess::Write);  // whatever was open before does not matter
   RegisterFileType(reg, kSpacedPath);
 
   struct Expected {

@@ -60,7 +60,7 @@ struct World {
   }
   bool OpenProgramKey() {
     reg.SetRoot(LM);
-    return reg.OpenKey("\\" + kProgram, false);
+    return reg.OpenKey("\\" + kProgram, platform::KeyAccess::Read);
   }
   std::array<int, 3> Cols() const { return {table.ColWidth(0), table.ColWidth(1), table.ColWidth(2)}; }
   // As the main window does at start and at close.
@@ -280,7 +280,7 @@ TEST(SettingsLayout, EachFieldHasItsValueNameAndComesBackAsWritten) {
   StoredLayout back;
   ProgramSettings backSettings;
   reg.SetRoot(LM);
-  ASSERT_TRUE(reg.OpenKey("\\" + kProgram, false));
+  ASSERT_TRUE(reg.OpenKey("\\" + kProgram, platform::KeyAccess::Read));
   ReadSettings(reg, back, backSettings);
   EXPECT_EQ(back.left, layout.left);
   EXPECT_EQ(back.top, layout.top);
@@ -506,7 +506,7 @@ TEST(VersionGuard, CreatesItsKeysInOrder) {
   const char* order[] = {"SOFTWARE\\Orvane", "SOFTWARE\\Orvane\\Tavrix", "SOFTWARE\\Orvane\\Tavrix\\Version"};
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(w.raw.opens[i].path, order[i]);
-    EXPECT_TRUE(w.raw.opens[i].create);
+    EXPECT_EQ(w.raw.opens[i].access, platform::KeyAccess::Write);
     EXPECT_TRUE(w.raw.HasKey(LM, order[i]));
   }
   EXPECT_FALSE(w.raw.HasKey(LM, kProgram));  // only the close makes it

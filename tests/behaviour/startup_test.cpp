@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/list_io.h"
 #include "app/ufindfrm.h"
 #include "app/umainfrm.h"
@@ -243,6 +245,12 @@ TEST_F(Startup, SettingsReachTheWindows) {
   EXPECT_EQ(m().NameEd.Bounds().width, 640);  // the resize followed
   EXPECT_EQ(m().Table.ColWidth(1), 150);
   EXPECT_EQ(m().Settings.ScrollInterval, 2500);
+  // The settings are read through a key opened for reading only.
+  const auto& opens = h.registry.opens;
+  auto program =
+      std::find_if(opens.begin(), opens.end(), [](const auto& o) { return o.path == kProgramKey; });
+  ASSERT_NE(program, opens.end());
+  EXPECT_EQ(program->access, platform::KeyAccess::Read);
 }
 
 TEST_F(Startup, NewerVersionAnsweredYesGoesOnAndNoEndsAtOnce) {
