@@ -47,7 +47,7 @@ class RegistryKey {
 };
 
 // Raw registry access; keys are addressed by full paths below a root, without
-// a leading backslash ("SOFTWARE\\Orvane\\Tavrix").
+// a leading backslash ("SOFTWARE\\Maker\\Program").
 class Registry {
  public:
   virtual ~Registry() = default;

@@ -2,12 +2,15 @@
 
 #include <array>
 
+#include "core/version.h"
+#include "settings/registry_keys.h"
+
 namespace tavrix {
 
 namespace {
 
-constexpr const char* kVersionKey = "\\SOFTWARE\\Orvane\\Tavrix\\Version";
-constexpr const char* kProgramKey = "\\SOFTWARE\\Orvane\\Tavrix\\Program";
+// The accessor takes a path that begins with a backslash from the root.
+std::string FromRoot(const char* path) { return std::string("\\") + path; }
 
 constexpr std::array<const char*, 3> kColumnNames = {"Col0", "Col1", "Col2"};
 
@@ -58,9 +61,9 @@ VersionGuardResult CheckInstalledVersion(RegistryAccessor& reg, forms::Interacti
   reg.SetRoot(platform::RootKey::LocalMachine);
   // Creating the keys may be refused (no rights); that alone is no failure
   // of the guard: the version then simply reads as empty.
-  reg.OpenKey("\\SOFTWARE\\Orvane", platform::KeyAccess::Write);
-  reg.OpenKey("\\SOFTWARE\\Orvane\\Tavrix", platform::KeyAccess::Write);
-  if (!reg.OpenKey(kVersionKey, platform::KeyAccess::Write)) return r;
+  reg.OpenKey(FromRoot(kCompanyKey), platform::KeyAccess::Write);
+  reg.OpenKey(FromRoot(kSettingsKey), platform::KeyAccess::Write);
+  if (!reg.OpenKey(FromRoot(kVersionKey), platform::KeyAccess::Write)) return r;
 
   const std::optional<std::string> text = reg.ReadString("");
   if (!text) {
@@ -68,7 +71,7 @@ VersionGuardResult CheckInstalledVersion(RegistryAccessor& reg, forms::Interacti
     return r;
   }
   r.VersionText = *text;
-  if (r.VersionText.empty() || r.VersionText == "2.5" || r.VersionText == "2.6" || r.VersionText == "2.7")
+  if (r.VersionText.empty() || r.VersionText == "2.5" || r.VersionText == "2.6" || r.VersionText == kVersion)
     return r;
 
   const forms::ModalResult answer =
@@ -93,11 +96,11 @@ void ReadSettings(RegistryAccessor& reg, StoredLayout& layout, ProgramSettings& 
 void WriteSettings(RegistryAccessor& reg, const StoredLayout& layout, const ProgramSettings& settings) {
   // The program is closing: a key or value that cannot be written is passed
   // over and the rest is still written; nothing is reported.
-  if (reg.OpenKey(kVersionKey, platform::KeyAccess::Write)) reg.WriteString("", "2.7");
+  if (reg.OpenKey(FromRoot(kVersionKey), platform::KeyAccess::Write)) reg.WriteString("", kVersion);
 
   // Without the Program key its values have nowhere to go (writing them to
   // whatever key is current would scatter them into the wrong key).
-  if (!reg.OpenKey(kProgramKey, platform::KeyAccess::Write)) return;
+  if (!reg.OpenKey(FromRoot(kProgramKey), platform::KeyAccess::Write)) return;
 
   reg.WriteBool("FMax", layout.maximized);
   if (!layout.maximized) {

@@ -23,14 +23,14 @@ TEST(RegistryAccessor, PathsWithBackslashStartAtRootOthersAtCurrentKey) {
   ASSERT_TRUE(reg.OpenKey("SOFTWARE", platform::KeyAccess::Write));
   EXPECT_EQ(reg.CurrentPath(), "SOFTWARE");
   // Relative to the current key.
-  ASSERT_TRUE(reg.OpenKey("Orvane", platform::KeyAccess::Write));
-  EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Orvane");
-  EXPECT_TRUE(raw.HasKey(RootKey::LocalMachine, "SOFTWARE\\Orvane"));
-  EXPECT_FALSE(raw.HasKey(RootKey::LocalMachine, "Orvane"));
+  ASSERT_TRUE(reg.OpenKey("Maker", platform::KeyAccess::Write));
+  EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Maker");
+  EXPECT_TRUE(raw.HasKey(RootKey::LocalMachine, "SOFTWARE\\Maker"));
+  EXPECT_FALSE(raw.HasKey(RootKey::LocalMachine, "Maker"));
   // A leading backslash starts at the root again.
   ASSERT_TRUE(reg.OpenKey("\\Other\\Key", platform::KeyAccess::Write));
   EXPECT_EQ(reg.CurrentPath(), "Other\\Key");
-  EXPECT_FALSE(raw.HasKey(RootKey::LocalMachine, "SOFTWARE\\Orvane\\Other"));
+  EXPECT_FALSE(raw.HasKey(RootKey::LocalMachine, "SOFTWARE\\Maker\\Other"));
 
   // A new root closes the current key: a relative path starts at that root.
   reg.SetRoot(RootKey::ClassesRoot);

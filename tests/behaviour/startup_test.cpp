@@ -9,7 +9,9 @@
 #include "app/list_io.h"
 #include "app/ufindfrm.h"
 #include "app/umainfrm.h"
+#include "core/version.h"
 #include "dialogs/about.h"
+#include "settings/registry_keys.h"
 #include "tests/doubles/program_fixture.h"
 
 namespace tavrix::testing {
@@ -23,8 +25,6 @@ constexpr char kCollectionQuestion[] =
 constexpr char kGroupDone[] = "Программная группа \"Orvane Tavrix\" успешно создана!";
 constexpr char kNewer[] = "На компьютере установлена более новая версия программы!\n\rПродолжить загрузку?";
 constexpr char kCloseQuestion[] = "В текущий список были внесены изменения.\n\rСохранить их?";
-constexpr char kVersionKey[] = "SOFTWARE\\Orvane\\Tavrix\\Version";
-constexpr char kProgramKey[] = "SOFTWARE\\Orvane\\Tavrix\\Program";
 const std::string kDefaultList = std::string(kProgramDir) + "default.tvr";
 
 struct Startup : ::testing::Test {
@@ -309,7 +309,7 @@ TEST_F(StartupClose, WithoutChangesAsksNothingAndWritesTheSettings) {
   m().MExit->Click();
   EXPECT_TRUE(h.app.Terminated());
   EXPECT_FALSE(m().Showing());
-  EXPECT_EQ(InstalledVersion(), "2.7");
+  EXPECT_EQ(InstalledVersion(), kVersion);
   EXPECT_EQ(h.registry.DWordAt(RootKey::LocalMachine, kProgramKey, "int"), 750u);
   EXPECT_TRUE(h.files.writes.empty());
 }
