@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "platform/win32/handles.h"
 #include "platform/win32/wide.h"
 
 namespace tavrix::platform {
 namespace {
 
 using win32::Narrow;
+using win32::RegistryKeyHandle;
 using win32::Wide;
 
 HKEY RootHandle(RootKey root) {
@@ -21,11 +23,6 @@ HKEY RootHandle(RootKey root) {
 }
 
 class Win32Registry final : public Registry {
- public:
-  ~Win32Registry() override {
-    for (auto& [id, key] : keys_) RegCloseKey(key);
-  }
-
  protected:
   intptr_t OpenHandle(RootKey root, const std::string& path, KeyAccess access) override {
     std::string sub = path;
@@ -39,16 +36,14 @@ class Win32Registry final : public Registry {
                                     KEY_READ | KEY_WRITE, nullptr, &key, nullptr)
                   : RegOpenKeyExW(RootHandle(root), wide.c_str(), 0, KEY_READ, &key);
     if (rc != ERROR_SUCCESS) return 0;
+    RegistryKeyHandle owned(key);
     intptr_t id = ++lastId_;
-    keys_[id] = key;
+    keys_.emplace(id, std::move(owned));
     return id;
   }
 
   void CloseHandle(intptr_t id) override {
-    auto it = keys_.find(id);
-    if (it == keys_.end()) return;
-    RegCloseKey(it->second);
-    keys_.erase(it);
+    keys_.erase(id);  // the key closes as it goes
   }
 
   ValueType TypeOf(intptr_t id, const std::string& name) override {
@@ -110,7 +105,7 @@ class Win32Registry final : public Registry {
  private:
   HKEY Find(intptr_t id) const {
     auto it = keys_.find(id);
-    return it == keys_.end() ? nullptr : it->second;
+    return it == keys_.end() ? nullptr : it->second.Get();
   }
 
   // The raw bytes and type of a value; false when it is missing or unreadable.
@@ -134,7 +129,7 @@ class Win32Registry final : public Registry {
     return false;
   }
 
-  std::map<intptr_t, HKEY> keys_;
+  std::map<intptr_t, RegistryKeyHandle> keys_;
   intptr_t lastId_ = 0;
 };
 
