@@ -19,11 +19,6 @@ TListPropFrm::TListPropFrm(forms::Application& app, DocumentList& list, std::fun
       list_(list),
       markModified_(std::move(markModified)) {
   SetText("Свойсва списка");
-  Create.border = forms::BorderStyle::Dialog;
-  Create.centerOnScreen = true;
-  Create.clientWidth = 339;
-  Create.clientHeight = 162;
-  SetBounds({0, 0, 345, 191});
 
   GroupBox2.SetText("Информация");
   GroupBox2.SetBounds({2, 0, 335, 73});

@@ -7,6 +7,12 @@ namespace tavrix {
 TPathPropFrm::TPathPropFrm(forms::Application& app, const char* name, int helpContext, const PathGroup& group)
     : Form(app, name), helpContext_(helpContext), pick_(group.pick) {
   HelpContext = helpContext;
+  const int buttonTop = group.top + 56 + 7;
+  Create.border = forms::BorderStyle::Dialog;
+  Create.centerOnScreen = true;
+  Create.clientWidth = 339;
+  Create.clientHeight = buttonTop + 23 + 3;
+  SetBounds({0, 0, 345, Create.clientHeight + 29});
 
   GroupBox1.SetText(group.caption);
   GroupBox1.SetBounds({2, group.top, 335, 56});
@@ -19,7 +25,6 @@ TPathPropFrm::TPathPropFrm(forms::Application& app, const char* name, int helpCo
   PathBtn.SetFlat(true);
   PathBtn.SetTabStop(false);
 
-  const int buttonTop = group.top + 56 + 7;
   CancelBtn.SetText("&Отмена");
   CancelBtn.SetBounds({42, buttonTop, 75, 23});
   CancelBtn.SetCancel(true);

@@ -17,7 +17,9 @@ class TPathPropFrm : public forms::Form {
   struct PathGroup {
     const char* caption;    // of the group box
     const char* checkText;  // of the check box
-    int top;                // of the group box; the buttons come 7 px below it
+    // Of the group box, below the dialog's own controls; the buttons come 7 px
+    // below the group and the dialog ends 3 px below them.
+    int top;
     Pick pick;
   };
 
@@ -37,8 +39,9 @@ class TPathPropFrm : public forms::Form {
   void HelpBtnClick();
 
  protected:
-  // Lays out the group and the buttons and wires "...", Отмена and Справка;
-  // the dialog wires the check box and Принять itself.
+  // Makes the dialog box of the shared width and of the height the group's
+  // place gives, lays out the group and the buttons and wires "...", Отмена
+  // and Справка; the dialog wires the check box and Принять itself.
   TPathPropFrm(forms::Application& app, const char* name, int helpContext, const PathGroup& group);
 
  private:

@@ -19,11 +19,6 @@ TProgPropFrm::TProgPropFrm(forms::Application& app, ProgramSettings& settings, f
       settings_(settings),
       timer_(scrollTimer) {
   SetText("Свойства программы");
-  Create.border = forms::BorderStyle::Dialog;
-  Create.centerOnScreen = true;
-  Create.clientWidth = 339;
-  Create.clientHeight = 154;
-  SetBounds({0, 0, 345, 183});
 
   GroupBox2.SetText("Скорость автопрокрутки");
   GroupBox2.SetBounds({3, 0, 334, 65});
@@ -35,6 +30,11 @@ TProgPropFrm::TProgPropFrm(forms::Application& app, ProgramSettings& settings, f
   Label2.SetText("Медленнее");
   Label2.SetBounds({256, 32, 70, 13});
 
+  bindings_ = {
+      Shows(PathEd, &ProgramSettings::deffile),
+      ShowsOff(StdChk, &ProgramSettings::enabledeffile),
+  };
+
   // Handlers are wired after the design values so that none of them runs here.
   OnShow = [this] { FormShow(); };
   SpeedBar.OnChange = [this] { SpeedBarChange(); };
@@ -42,10 +42,19 @@ TProgPropFrm::TProgPropFrm(forms::Application& app, ProgramSettings& settings, f
   OkBtn.OnClick = [this] { OkBtnClick(); };
 }
 
+TProgPropFrm::Binding TProgPropFrm::Shows(forms::Edit& edit, std::string ProgramSettings::*field) {
+  return {[this, &edit, field] { edit.SetText(settings_.*field); },
+          [this, &edit, field] { settings_.*field = edit.Text(); }};
+}
+
+TProgPropFrm::Binding TProgPropFrm::ShowsOff(forms::CheckBox& box, bool ProgramSettings::*field) {
+  return {[this, &box, field] { box.SetChecked(!(settings_.*field)); },  // its click only on a real change
+          [this, &box, field] { settings_.*field = !box.Checked(); }};
+}
+
 void TProgPropFrm::FormShow() {
-  PathEd.SetText(settings_.deffile);
-  StdChk.SetChecked(!settings_.enabledeffile);                    // StdChkClick only on a real change
-  SpeedBar.SetPosition(SpeedPosition(settings_.ScrollInterval));  // likewise SpeedBarChange
+  for (const Binding& b : bindings_) b.show();
+  SpeedBar.SetPosition(SpeedPosition(settings_.ScrollInterval));  // SpeedBarChange only on a real change
 }
 
 void TProgPropFrm::SpeedBarChange() {
@@ -62,8 +71,7 @@ void TProgPropFrm::StdChkClick() {
 }
 
 void TProgPropFrm::OkBtnClick() {
-  settings_.deffile = PathEd.Text();
-  settings_.enabledeffile = !StdChk.Checked();
+  for (const Binding& b : bindings_) b.accept();
   SetModalResult(forms::ModalResult::Ok);
   Close();
 }

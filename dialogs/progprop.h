@@ -2,6 +2,9 @@
 // loaded, and the auto-scroll speed. Made for each showing, shown modally.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "dialogs/pathprop.h"
 #include "forms/application.h"
 #include "forms/controls.h"
@@ -32,8 +35,18 @@ class TProgPropFrm : public TPathPropFrm {
   void OkBtnClick();
 
  private:
+  // A control that shows a setting: filled when the dialog is shown, stored
+  // by Принять. The speed bar is none of them: it takes effect as it moves.
+  struct Binding {
+    std::function<void()> show, accept;
+  };
+  Binding Shows(forms::Edit& edit, std::string ProgramSettings::*field);
+  // The check box is ticked while the setting is off.
+  Binding ShowsOff(forms::CheckBox& box, bool ProgramSettings::*field);
+
   ProgramSettings& settings_;
   forms::Timer& timer_;
+  std::vector<Binding> bindings_;
 };
 
 }  // namespace tavrix

@@ -1,6 +1,8 @@
 #include "settings/settings_store.h"
 
 #include <array>
+#include <string>
+#include <variant>
 
 #include "core/version.h"
 #include "settings/registry_keys.h"
@@ -14,18 +16,53 @@ std::string FromRoot(const char* path) { return std::string("\\") + path; }
 
 constexpr std::array<const char*, 3> kColumnNames = {"Col0", "Col1", "Col2"};
 
+// Reads one stored setting into its field; false when it cannot be read (the
+// field keeps what it had).
+bool ReadSetting(RegistryAccessor& reg, const StoredSetting& s, ProgramSettings& settings) {
+  struct Reader {
+    RegistryAccessor& reg;
+    const char* name;
+    ProgramSettings& settings;
+    bool operator()(std::string ProgramSettings::*field) const {
+      auto v = reg.ReadString(name);
+      if (v && !v->empty()) settings.*field = *v;
+      return v.has_value();
+    }
+    bool operator()(bool ProgramSettings::*field) const {
+      auto v = reg.ReadBool(name);
+      if (v) settings.*field = *v;
+      return v.has_value();
+    }
+    bool operator()(int ProgramSettings::*field) const {
+      auto v = reg.ReadInteger(name);
+      if (v) settings.*field = *v;
+      return v.has_value();
+    }
+  };
+  return std::visit(Reader{reg, s.name, settings}, s.field);
+}
+
+void WriteSetting(RegistryAccessor& reg, const StoredSetting& s, const ProgramSettings& settings) {
+  struct Writer {
+    RegistryAccessor& reg;
+    const char* name;
+    const ProgramSettings& settings;
+    void operator()(std::string ProgramSettings::*field) const { reg.WriteString(name, settings.*field); }
+    void operator()(bool ProgramSettings::*field) const { reg.WriteBool(name, settings.*field); }
+    void operator()(int ProgramSettings::*field) const { reg.WriteInteger(name, settings.*field); }
+  };
+  std::visit(Writer{reg, s.name, settings}, s.field);
+}
+
 // Each group stops at its first value that cannot be read; what it read stays.
 void ReadMainWindowGroup(RegistryAccessor& reg, StoredLayout& layout, ProgramSettings& settings) {
   if (!(layout.height = reg.ReadInteger("FHeight"))) return;
   if (!(layout.width = reg.ReadInteger("FWidth"))) return;
   if (!(layout.left = reg.ReadInteger("FLeft"))) return;
   if (!(layout.top = reg.ReadInteger("FTop"))) return;
-  auto file = reg.ReadString("deffile");
-  if (!file) return;
-  if (!file->empty()) settings.deffile = *file;
-  auto enabled = reg.ReadBool("enabledeffile");
-  if (!enabled) return;
-  settings.enabledeffile = *enabled;
+  for (const StoredSetting& s : kStoredSettings) {
+    if (s.read == StoredSetting::Read::WithMainWindow && !ReadSetting(reg, s, settings)) return;
+  }
 }
 
 void ReadColumnsGroup(RegistryAccessor& reg, StoredLayout& layout) {
@@ -43,10 +80,11 @@ void ReadFindFormGroup(RegistryAccessor& reg, StoredLayout& layout) {
   layout.findTop = reg.ReadInteger("FFTop");
 }
 
-void ReadScrollGroup(RegistryAccessor& reg, ProgramSettings& settings) {
-  auto v = reg.ReadInteger("int");
-  if (!v) return;
-  settings.ScrollInterval = *v;
+// The settings read on their own, each its own group.
+void ReadOwnSettings(RegistryAccessor& reg, ProgramSettings& settings) {
+  for (const StoredSetting& s : kStoredSettings) {
+    if (s.read == StoredSetting::Read::OnItsOwn) ReadSetting(reg, s, settings);
+  }
 }
 
 // A collected value is written; an empty one is passed over.
@@ -90,7 +128,7 @@ void ReadSettings(RegistryAccessor& reg, StoredLayout& layout, ProgramSettings& 
   ReadColumnsGroup(reg, layout);
   ReadWindowStateGroup(reg, layout);
   ReadFindFormGroup(reg, layout);
-  ReadScrollGroup(reg, settings);
+  ReadOwnSettings(reg, settings);
 }
 
 void WriteSettings(RegistryAccessor& reg, const StoredLayout& layout, const ProgramSettings& settings) {
@@ -109,12 +147,13 @@ void WriteSettings(RegistryAccessor& reg, const StoredLayout& layout, const Prog
     WriteInteger(reg, "FLeft", layout.left);
     WriteInteger(reg, "FTop", layout.top);
   }
-  reg.WriteString("deffile", settings.deffile);
-  reg.WriteBool("enabledeffile", settings.enabledeffile);
+  for (const StoredSetting& s : kStoredSettings)
+    if (s.read == StoredSetting::Read::WithMainWindow) WriteSetting(reg, s, settings);
   for (size_t c = 0; c < kColumnNames.size(); ++c) WriteInteger(reg, kColumnNames[c], layout.columns[c]);
   WriteInteger(reg, "FFLeft", layout.findLeft);
   WriteInteger(reg, "FFTop", layout.findTop);
-  reg.WriteInteger("int", settings.ScrollInterval);
+  for (const StoredSetting& s : kStoredSettings)
+    if (s.read == StoredSetting::Read::OnItsOwn) WriteSetting(reg, s, settings);
 }
 
 }  // namespace tavrix
