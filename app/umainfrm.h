@@ -118,7 +118,7 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const MPartnerServer = Commands.Item("MPartnerServer");
   forms::MenuItem* const MNewsPage = Commands.Item("MNewsPage");
 
-  forms::Timer Timer1{"Timer1"};
+  forms::Timer Timer1{*this, "Timer1"};
   forms::FileDialogSpec OpenDlg, SaveDlg, SaveAsDlg, OpenDocDlg;
   std::unique_ptr<forms::TGoToWeb> GoToWeb1;
   std::unique_ptr<platform::DdeClient> DdeClient;

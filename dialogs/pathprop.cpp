@@ -4,15 +4,23 @@
 
 namespace tavrix {
 
+namespace {
+// The buttons come 7 px below the group box (56 high); the dialog ends 3 px below them (23 high).
+int ButtonTop(const TPathPropFrm::PathGroup& group) { return group.top + 56 + 7; }
+int ClientHeight(const TPathPropFrm::PathGroup& group) { return ButtonTop(group) + 23 + 3; }
+}  // namespace
+
 TPathPropFrm::TPathPropFrm(forms::Application& app, const char* name, int helpContext, const PathGroup& group)
-    : Form(app, name), helpContext_(helpContext), pick_(group.pick) {
-  HelpContext = helpContext;
-  const int buttonTop = group.top + 56 + 7;
-  Create.border = forms::BorderStyle::Dialog;
-  Create.centerOnScreen = true;
-  Create.clientWidth = 339;
-  Create.clientHeight = buttonTop + 23 + 3;
-  SetBounds({0, 0, 345, Create.clientHeight + 29});
+    : Form(app, name,
+           {.clientWidth = 339,
+            .clientHeight = ClientHeight(group),
+            .centerOnScreen = true,
+            .border = forms::BorderStyle::Dialog}),
+      helpContext_(helpContext),
+      pick_(group.pick) {
+  SetBounds({0, 0, 345, ClientHeight(group) + 29});
+  SetHelpContext(helpContext);
+  const int buttonTop = ButtonTop(group);
 
   GroupBox1.SetText(group.caption);
   GroupBox1.SetBounds({2, group.top, 335, 56});

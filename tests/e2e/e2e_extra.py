@@ -492,12 +492,35 @@ def menu(e, inspector: Inspector, top: int, item: int) -> None:
     e.screen.key("Return")
 
 
-MENU_DOCUMENT, MENU_EDIT, MENU_HELP = 0, 1, 2
-ITEM_LIST_PROPERTIES = 2      # "С&войства списка..." under "&Документ"
-ITEM_UNDO, ITEM_REDO = 0, 1   # "&Отменить ...", "&Вернуть ..." under "&Правка"
-ITEM_REMOVE = 3               # "&Удалить из списка" under "&Правка"
-ITEM_PROGRAM_PROPERTIES = 6   # "&Свойства программы..." under "&Правка"
-ITEM_HELP = 1                 # "&Справка" under "&?"
+def menu_place(name: str) -> tuple[int, int]:
+    """Where the menu item `name` of the command table (app/commands.cpp) is: the
+    number of its top-level menu and its number in that menu (separators not counted),
+    as menu() takes them."""
+    source = (Path(__file__).resolve().parents[2] / "app" / "commands.cpp").read_text(encoding="utf-8")
+    tops = [m.group(1) for m in re.finditer(r'\{(\w+), "\w+", "[^"]*"\}', source)]
+    counts: dict[str, int] = {}
+    for m in re.finditer(r'\{\s*\.menu = (\w+),\s*\.item = "(\w+)",\s*\.caption = "([^"]*)"', source):
+        menu_name, item, caption = m.groups()
+        if item == name:
+            if menu_name not in tops:
+                raise DriverError(f"menu item {name} is in the submenu {menu_name}, which menu() cannot reach")
+            return tops.index(menu_name), counts.get(menu_name, 0)
+        if caption != "-":
+            counts[menu_name] = counts.get(menu_name, 0) + 1
+    raise DriverError(f"no menu item {name} in the command table")
+
+
+def menu_item(e, inspector: Inspector, name: str) -> None:
+    """Chooses the menu item `name` of the command table with the keyboard (menu())."""
+    menu(e, inspector, *menu_place(name))
+
+
+MENU_DOCUMENT, ITEM_LIST_PROPERTIES = menu_place("NListProp")   # "С&войства списка..."
+MENU_EDIT, ITEM_UNDO = menu_place("MUndo")                      # "&Отменить ..."
+ITEM_REDO = menu_place("MRedo")[1]                              # "&Вернуть ..."
+ITEM_REMOVE = menu_place("MRemove")[1]                          # "&Удалить из списка"
+ITEM_PROGRAM_PROPERTIES = menu_place("MProgProp")[1]            # "&Свойства программы..."
+MENU_HELP, ITEM_HELP = menu_place("MHelp")                      # "&Справка" under "&?"
 
 
 def child(b: dict, cls: str, text: str | None = None) -> dict:
