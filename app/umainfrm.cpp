@@ -3,14 +3,18 @@
 #include "app/catalogue.h"
 #include "app/edit_history.h"
 #include "app/list_io.h"
-#include "app/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "core/doc_path.h"
 #include "core/line_breaks.h"
-#include "dialogs/gotoweb.h"
+#include "core/version.h"
+#include "dialogs/about.h"
 #include "dialogs/listprop.h"
 #include "dialogs/progprop.h"
 #include "forms/dpi.h"
+#include "forms/gotoweb.h"
+#include "settings/registry_keys.h"
 #include "settings/settings_store.h"
+#include "settings/shell_integration.h"
 
 namespace tavrix {
 
@@ -107,7 +111,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   if (args_.empty()) args_.push_back(std::string());
   programDir_ = DirectoryPart(args_[0]);
 
-  SetText("Orvane Tavrix 2.7");
+  SetText("Orvane Tavrix " TAVRIX_VERSION);
   // The window's own place and size are screen pixels (as the settings keep
   // them): the design size is scaled to the screen's DPI here.
   const int dpi = app.GetBackend().ScreenDpi();
@@ -132,7 +136,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   BuildPanel();
   BuildDialogs();
 
-  GoToWeb1 = std::make_unique<TGoToWeb>(*services_.web);
+  GoToWeb1 = std::make_unique<forms::TGoToWeb>(*services_.web);
   if (services_.makeDdeClient) DdeClient = services_.makeDdeClient();
   History = std::make_unique<EditHistory>(*this);
   WireEvents();
@@ -279,7 +283,7 @@ void TMainFrm::FormCreate() {
 void TMainFrm::AboutBoxCreate() {
   if (!Reg || !FindFrm) return;
   Reg->SetRoot(platform::RootKey::LocalMachine);
-  if (!Reg->OpenKey("\\SOFTWARE\\Orvane\\Tavrix\\Program", false)) return;
+  if (!Reg->OpenKey(std::string("\\") + kProgramKey, platform::KeyAccess::Read)) return;
   StoredLayout layout;
   ReadSettings(*Reg, layout, Settings);
   ApplyLayout(layout, *this, Table, *FindFrm);
@@ -355,7 +359,7 @@ void TMainFrm::UpdateStatus() {
   // it) says so as a named one does.
   if (List.ListFileName.empty())
     StatusBar1.SetText(List.Modified ? "Новый список (изменён)"
-                                     : "Tavrix 2.7 — каталог документов и их файлов");
+                                     : "Tavrix " TAVRIX_VERSION " — каталог документов и их файлов");
   else
     StatusBar1.SetText(List.Modified ? List.ListFileName + " (изменён)" : List.ListFileName);
 }

@@ -21,7 +21,9 @@
 
 namespace tavrix {
 
+namespace forms {
 class TGoToWeb;
+}
 class EditHistory;
 
 // The table's view of the open list: every change of the list reaches the
@@ -118,7 +120,7 @@ class TMainFrm : public forms::Form {
 
   forms::Timer Timer1{*this, "Timer1"};
   forms::FileDialogSpec OpenDlg, SaveDlg, SaveAsDlg, OpenDocDlg;
-  std::unique_ptr<TGoToWeb> GoToWeb1;
+  std::unique_ptr<forms::TGoToWeb> GoToWeb1;
   std::unique_ptr<platform::DdeClient> DdeClient;
 
   // Toolbar button + menu item pairs.

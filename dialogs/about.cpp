@@ -1,5 +1,6 @@
 #include "dialogs/about.h"
 
+#include "core/version.h"
 #include "dialogs/copyright.h"
 #include "dialogs/license.h"
 
@@ -39,7 +40,7 @@ TAboutBox::TAboutBox(forms::Application& app, platform::WebLauncher& web, std::f
   ProductName.SetCentered(true);
   ProductName.SetBounds({8, 82, 256, 18});
 
-  Version.SetText("Version 2.7");
+  Version.SetText("Version " TAVRIX_VERSION);
   Version.SetCentered(true);
   Version.SetBounds({8, 104, 256, 14});
 
