@@ -4,6 +4,7 @@
 #include "app/list_io.h"
 #include "app/record_editor.h"
 #include "core/doc_path.h"
+#include "core/version.h"
 
 namespace tavrix {
 
@@ -30,7 +31,8 @@ void ListStatus::Update() {
   // A list without a file name that holds changes (after New list, or Add on
   // it) says so as a named one does.
   if (list_.ListFileName.empty())
-    bar_.SetText(list_.Modified ? "Новый список (изменён)" : "Tavrix 2.7 — каталог документов и их файлов");
+    bar_.SetText(list_.Modified ? "Новый список (изменён)"
+                                : "Tavrix " TAVRIX_VERSION " — каталог документов и их файлов");
   else
     bar_.SetText(list_.Modified ? list_.ListFileName + " (изменён)" : list_.ListFileName);
 }

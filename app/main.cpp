@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/library_config.h"
-#include "app/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "app/startup.h"
 #include "forms/win32/backend.h"
 #include "platform/services.h"

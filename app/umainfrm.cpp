@@ -3,12 +3,17 @@
 #include <optional>
 
 #include "app/catalogue.h"
-#include "app/resource_ids.h"
-#include "dialogs/gotoweb.h"
+#include "core/doc_path.h"
+#include "core/version.h"
+#include "resources/resource_ids.h"
+#include "dialogs/about.h"
 #include "dialogs/listprop.h"
 #include "dialogs/progprop.h"
 #include "forms/dpi.h"
+#include "forms/gotoweb.h"
+#include "settings/registry_keys.h"
 #include "settings/settings_store.h"
+#include "settings/shell_integration.h"
 
 namespace tavrix {
 
@@ -107,7 +112,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
       Label3(&ScrollBox1, "Label3"),
       EditMark(&ScrollBox1, "EditMark"),
       reg_(*services.registry),
-      goToWeb_(std::make_unique<TGoToWeb>(*services.web)),
+      goToWeb_(std::make_unique<forms::TGoToWeb>(*services.web)),
       dde_(services.makeDdeClient ? services.makeDdeClient() : nullptr),
       model_(list_),
       status_(list_, StatusBar1, Commands),
@@ -117,7 +122,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
       history_(app, services, list_, Table, Commands, status_, editor_, listFiles_, setupStart_),
       listFiles_(app.UI(), services, list_, editor_, history_, status_, Commands, setupStart_),
       findTarget_(Table, [this] { return editor_.SettleTyping(); }) {
-  SetText("Orvane Tavrix 2.7");
+  SetText("Orvane Tavrix " TAVRIX_VERSION);
   // The window's own place and size are screen pixels (as the settings keep
   // them): the design size is scaled to the screen's DPI here.
   const int dpi = app.GetBackend().ScreenDpi();
@@ -251,7 +256,7 @@ void TMainFrm::ReadStoredSettings() {
   forms::Form* find = companions_.FindDialog();
   if (!find) return;
   reg_.SetRoot(platform::RootKey::LocalMachine);
-  if (!reg_.OpenKey("\\SOFTWARE\\Orvane\\Tavrix\\Program", false)) return;
+  if (!reg_.OpenKey(std::string("\\") + kProgramKey, platform::KeyAccess::Read)) return;
   StoredLayout layout;
   ReadSettings(reg_, layout, settings_);
   ApplyLayout(layout, *this, Table, *find);

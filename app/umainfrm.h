@@ -26,7 +26,9 @@
 
 namespace tavrix {
 
+namespace forms {
 class TGoToWeb;
+}
 
 // The table's view of the open list: every change of the list reaches the
 // table through it.
@@ -204,7 +206,7 @@ class TMainFrm : public forms::Form {
   ListFileCommands& ListFiles() { return listFiles_; }
   ListStatus& Status() { return status_; }
   RecordEditor& Editor() { return editor_; }
-  const TGoToWeb& WebLink() const { return *goToWeb_; }
+  const forms::TGoToWeb& WebLink() const { return *goToWeb_; }
   platform::DdeClient* Dde() const { return dde_.get(); }
 
  private:
@@ -223,7 +225,7 @@ class TMainFrm : public forms::Form {
   bool quit_ = false;
   bool aboutShownAtStart_ = false;
   RegistryAccessor reg_;  // the one registry accessor of the run
-  std::unique_ptr<TGoToWeb> goToWeb_;
+  std::unique_ptr<forms::TGoToWeb> goToWeb_;
   std::unique_ptr<platform::DdeClient> dde_;
   DocumentTableModel model_;
   // The window's parts, each made with what it works with.

@@ -1,5 +1,6 @@
 #include "dialogs/about.h"
 
+#include "core/version.h"
 #include "dialogs/copyright.h"
 #include "dialogs/license.h"
 
@@ -38,7 +39,7 @@ TAboutBox::TAboutBox(forms::Application& app, platform::WebLauncher& web)
   ProductName.SetCentered(true);
   ProductName.SetBounds({8, 82, 256, 18});
 
-  Version.SetText("Version 2.7");
+  Version.SetText("Version " TAVRIX_VERSION);
   Version.SetCentered(true);
   Version.SetBounds({8, 104, 256, 14});
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the sources keep their layers.
 
-  core -> platform -> forms -> settings -> app, dialogs
+  core -> platform -> forms -> settings -> dialogs, resources -> app
 
 A file of a layer includes headers of its own layer and of the layers below it,
 never of a layer above it nor of tests/, tools/, bench/ or fuzz/ (those may include
@@ -24,18 +24,20 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 
-# Lower number: lower layer. resources/ holds the program's resource ids, the
-# program's own level.
+# Lower number: lower layer. The dialogs are windows the main window opens: they
+# never reach back into app/. resources/ holds the program's resource ids, which
+# the dialogs and the main window share with the resource script. Components
+# (windowless parts such as timers and the link launcher) live in forms/.
 LAYERS = {
     "core": 0,
     "platform": 1,
     "forms": 2,
     "settings": 3,
-    "app": 4,
     "dialogs": 4,
     "resources": 4,
+    "app": 5,
 }
-LAYER_CHAIN = "core -> platform -> forms -> settings -> app/dialogs"
+LAYER_CHAIN = "core -> platform -> forms -> settings -> dialogs/resources -> app"
 # Around the program: may include anything, never included by the program.
 OUTSIDE = {"tests", "tools", "bench", "fuzz", "cmake", "installer", "scripts"}
 

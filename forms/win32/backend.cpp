@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "forms/dpi.h"
+#include "forms/win32/gdi.h"
 #include "forms/win32/ui.h"
 
 #include <shellapi.h>  // after windows.h
@@ -344,7 +345,10 @@ class FormPeer : public NativePeer {
       onMainWindow_(h);
     }
     if (form_.Create.border != BorderStyle::Sizeable || !form_.Create.menu) MarkDialogWindow(h);
-    if (form_.Create.menu) SetMenu(h, BuildMenu(*form_.Create.menu, true));
+    if (form_.Create.menu) {
+      Menu bar = BuildMenu(*form_.Create.menu, true);
+      if (SetMenu(h, bar.Get())) bar.Release();  // the window destroys its menu with it
+    }
     if (form_.OnDropFiles) DragAcceptFiles(h, TRUE);
     PlaceWindow(true);
     RealizeChildren(form_, h);
@@ -538,16 +542,19 @@ class FormPeer : public NativePeer {
   }
 
  private:
-  HMENU BuildMenu(MenuItem& m, bool bar) {
-    HMENU h = bar ? CreateMenu() : CreatePopupMenu();
+  Menu BuildMenu(MenuItem& m, bool bar) {
+    Menu menu(bar ? CreateMenu() : CreatePopupMenu());
+    const HMENU h = menu.Get();
     UINT pos = 0;
     for (auto& it : m.Items()) {
       MenuItem* item = it.get();
       if (item->IsSeparator()) {
         AppendMenuW(h, MF_SEPARATOR, 0, nullptr);
       } else if (!item->Items().empty()) {
-        AppendMenuW(h, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(BuildMenu(*item, false)),
-                    Wide(item->Caption()).c_str());
+        Menu sub = BuildMenu(*item, false);
+        if (AppendMenuW(h, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub.Get()),
+                        Wide(item->Caption()).c_str()))
+          sub.Release();  // now destroyed with the menu it drops from
       } else {
         const UINT id = nextMenuId_++;
         commands_[id] = item;
@@ -559,7 +566,7 @@ class FormPeer : public NativePeer {
       item->SetPeer(std::make_unique<MenuItemPeer>(*item, h, pos, bar ? hwnd_ : nullptr));
       ++pos;
     }
-    return h;
+    return menu;
   }
 
   void AddToolTips(Control& c) {

@@ -85,26 +85,24 @@ class LabelPeer : public NativePeer {
   bool autoSize_ = false;
 };
 
+// SetWindowTheme of uxtheme.dll, loaded once for the run; null where there is none.
+using SetTheme = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+SetTheme SetWindowThemeCall() {
+  static const Library ux(LoadLibraryW(L"uxtheme.dll"));
+  static const SetTheme set =
+      ux ? reinterpret_cast<SetTheme>(reinterpret_cast<void*>(GetProcAddress(ux.Get(), "SetWindowTheme")))
+         : nullptr;
+  return set;
+}
+
 // A visual style draws every push button raised; without one a flat
 // button is drawn flat.
 void Unthemed(HWND h) {
-  using SetTheme = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-  static const auto set = [] {
-    HMODULE ux = LoadLibraryW(L"uxtheme.dll");
-    return ux ? reinterpret_cast<SetTheme>(reinterpret_cast<void*>(GetProcAddress(ux, "SetWindowTheme")))
-              : nullptr;
-  }();
-  if (set) set(h, L" ", L" ");
+  if (SetTheme set = SetWindowThemeCall()) set(h, L" ", L" ");
 }
 
 void Themed(HWND h) {
-  using SetTheme = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-  static const auto set = [] {
-    HMODULE ux = LoadLibraryW(L"uxtheme.dll");
-    return ux ? reinterpret_cast<SetTheme>(reinterpret_cast<void*>(GetProcAddress(ux, "SetWindowTheme")))
-              : nullptr;
-  }();
-  if (set) set(h, nullptr, nullptr);
+  if (SetTheme set = SetWindowThemeCall()) set(h, nullptr, nullptr);
 }
 
 class ButtonPeer : public NativePeer {

@@ -332,15 +332,9 @@ bool Win32Interaction::PrintDialog(const std::function<void(void* printerDc)>& j
   const ModalScope up;
   const BOOL ok = PrintDlgW(&pd);
   // What the dialog hands over goes back however the job ends.
-  struct Handed {
-    PRINTDLGW& pd;
-    ~Handed() {
-      if (pd.hDC) DeleteDC(pd.hDC);
-      if (pd.hDevMode) GlobalFree(pd.hDevMode);
-      if (pd.hDevNames) GlobalFree(pd.hDevNames);
-    }
-  } handed{pd};
-  if (ok && pd.hDC && job) job(pd.hDC);
+  const DeviceContext printer(pd.hDC);
+  const GlobalMemory devMode(pd.hDevMode), devNames(pd.hDevNames);
+  if (ok && printer && job) job(printer.Get());
   return ok != FALSE;
 }
 
@@ -515,7 +509,7 @@ DWORD WINAPI RunLongJob(LPVOID p) {
 void Win32Interaction::LongWork(const std::function<void(Progress&)>& work) {
   Busy([&] {
     LongJob job{&work, {}, nullptr};
-    HANDLE thread = CreateThread(nullptr, 0, &RunLongJob, &job, 0, nullptr);
+    const KernelHandle thread(CreateThread(nullptr, 0, &RunLongJob, &job, 0, nullptr));
     if (!thread) {
       work(job.progress);
       return;
@@ -525,7 +519,8 @@ void Win32Interaction::LongWork(const std::function<void(Progress&)>& work) {
     const DWORD start = GetTickCount();
     std::unique_ptr<ProgressBar> bar;
     for (;;) {
-      const DWORD waited = MsgWaitForMultipleObjects(1, &thread, FALSE, 40, QS_PAINT | QS_SENDMESSAGE);
+      const HANDLE waitFor = thread.Get();
+      const DWORD waited = MsgWaitForMultipleObjects(1, &waitFor, FALSE, 40, QS_PAINT | QS_SENDMESSAGE);
       if (waited == WAIT_OBJECT_0) break;
       const bool stoppable = job.progress.Stoppable();
       if (!bar && GetTickCount() - start >= kProgressAfterMs)
@@ -538,7 +533,6 @@ void Win32Interaction::LongWork(const std::function<void(Progress&)>& work) {
         while (PeekMessageW(&m, bar->Bar(), WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&m);
       if (stoppable) StopOnRequest(bar ? bar->CancelButton() : nullptr, job.progress);
     }
-    CloseHandle(thread);
     if (job.error) std::rethrow_exception(job.error);
   });
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "forms/dpi.h"
+#include "forms/win32/gdi.h"
 #include "forms/win32/ui.h"
 
 #include <windowsx.h>
@@ -42,10 +43,8 @@ class TablePeer : public NativePeer {
   ~TablePeer() override {
     if (header_ && IsWindow(header_)) Unsubclass(header_, &HeaderProc, g_headerProc);
     if (hwnd_ && IsWindow(hwnd_)) Unsubclass(hwnd_, &ListProc, g_listViewProc);
-    if (rowImages_) {
-      if (hwnd_ && IsWindow(hwnd_)) SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
-      ImageList_Destroy(rowImages_);
-    }
+    // The list view lets go of the row images before they are destroyed.
+    if (rowImages_ && hwnd_ && IsWindow(hwnd_)) SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
   }
 
   void Changed(Prop what) override {
@@ -488,7 +487,7 @@ class TablePeer : public NativePeer {
 
   Table& table_;
   HWND header_ = nullptr;
-  HIMAGELIST rowImages_ = nullptr;
+  ImageList rowImages_;
 
   // Column widths and the row height are design pixels in the table and
   // screen pixels in the list view: the one place they are converted.
@@ -496,11 +495,10 @@ class TablePeer : public NativePeer {
   int DesignWidth(int pixels) const { return ToDesign(pixels, Dpi()); }
   void ShowRowHeight() {
     // The row height comes from a one pixel wide image list.
-    HIMAGELIST old = rowImages_;
-    rowImages_ =
-        ImageList_Create(1, std::max(1, ToScreen(table_.Create.rowHeight, Dpi()) - 1), ILC_COLOR, 1, 0);
-    SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowImages_));
-    if (old) ImageList_Destroy(old);
+    ImageList images(
+        ImageList_Create(1, std::max(1, ToScreen(table_.Create.rowHeight, Dpi()) - 1), ILC_COLOR, 1, 0));
+    SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images.Get()));
+    rowImages_ = std::move(images);  // the old list goes once the list view has the new one
   }
 
  public:

@@ -53,7 +53,7 @@ struct Picture {  // a square 32-bit picture to draw into and read back
 struct ImageSet {
   int size = 16;
   int stripPictures = 0;  // the strip's pictures come first, then those drawn from captions
-  HIMAGELIST normal = nullptr, disabled = nullptr;
+  ImageList normal, disabled;
 };
 
 // Adds a picture to both lists of a set; gives its index.
@@ -71,8 +71,8 @@ int AddPicture(ImageSet& set, Picture& pic) {
   }
   SelectObject(pic.dc.Get(), pic.old);
   SelectObject(grey.dc.Get(), grey.old);
-  const int index = ImageList_AddMasked(set.normal, pic.bmp.Get(), kTransparent);
-  ImageList_AddMasked(set.disabled, grey.bmp.Get(), kTransparent);
+  const int index = ImageList_AddMasked(set.normal.Get(), pic.bmp.Get(), kTransparent);
+  ImageList_AddMasked(set.disabled.Get(), grey.bmp.Get(), kTransparent);
   pic.old = SelectObject(pic.dc.Get(), pic.bmp.Get());
   grey.old = SelectObject(grey.dc.Get(), grey.bmp.Get());
   return index;
@@ -93,8 +93,8 @@ ImageSet& ToolbarImages(const ToolBar::ImageStrips& strips, int dpi) {
   ImageSet& set = sets[{resource, size}];
   if (set.normal) return set;
   set.size = size;
-  set.normal = ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 16, 8);
-  set.disabled = ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 16, 8);
+  set.normal.Reset(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 16, 8));
+  set.disabled.Reset(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 16, 8));
   if (!resource) return set;
   const GdiObject<HBITMAP> strip(static_cast<HBITMAP>(
       LoadImageW(Instance(), MAKEINTRESOURCEW(resource), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
@@ -275,8 +275,8 @@ class ToolBarPeer : public NativePeer {
   void ShowImages() {
     images_ = &ToolbarImages(toolbar_.Create.images, Dpi());
     SendMessageW(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(images_->size, images_->size));
-    SendMessageW(hwnd_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_->normal));
-    SendMessageW(hwnd_, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(images_->disabled));
+    SendMessageW(hwnd_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_->normal.Get()));
+    SendMessageW(hwnd_, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(images_->disabled.Get()));
   }
 
   // The button's picture in the current set: its own, or one drawn from its

@@ -6,7 +6,9 @@
 
 #include "app/umainfrm.h"
 #include "core/cp1251.h"
-#include "dialogs/gotoweb.h"
+#include "core/version.h"
+#include "dialogs/about.h"
+#include "forms/gotoweb.h"
 #include "tests/doubles/program_fixture.h"
 
 namespace tavrix::testing {
@@ -27,7 +29,7 @@ struct MainFrmFresh : ::testing::Test {
 
 TEST_F(MainFrmFresh, WindowCaptionBoundsAndName) {
   EXPECT_EQ(m().Name(), "MainFrm");
-  EXPECT_EQ(m().Text(), "Orvane Tavrix 2.7");
+  EXPECT_EQ(m().Text(), "Orvane Tavrix " TAVRIX_VERSION);
   EXPECT_EQ(m().Bounds(), (forms::Rect{582, 141, 558, 397}));
   EXPECT_EQ(m().Menu(), &m().MainMenu);
   EXPECT_EQ(h.app.MainForm(), &m());

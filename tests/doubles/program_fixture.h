@@ -56,7 +56,7 @@ struct ProgramHarness {
   ~ProgramHarness();
 
   // Registry content of a program that has run and closed before: the
-  // installed version "2.7" and the Program key (with no values).
+  // installed version (this one) and the Program key (with no values).
   void Installed();
   // Stored settings of the designed window with enabledeffile false: no list at start.
   void NoStartList();

@@ -42,10 +42,13 @@
 #include "app/umainfrm.h"
 #include "bench/list_gen.h"
 #include "core/cp1251.h"
+#include "core/doc_path.h"
 #include "core/list_file.h"
+#include "core/version.h"
 #include "forms/win32/backend.h"
 #include "forms/win32/ui.h"
 #include "platform/services.h"
+#include "settings/registry_keys.h"
 
 namespace {
 
@@ -287,21 +290,21 @@ class InstalledProgramKeys {
  public:
   InstalledProgramKeys() {
     HKEY k;
-    existed_ = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane", 0, KEY_READ, &k) == ERROR_SUCCESS;
+    existed_ = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"" TAVRIX_COMPANY_KEY, 0, KEY_READ, &k) == ERROR_SUCCESS;
     if (existed_) RegCloseKey(k);
-    for (const wchar_t* key : {L"SOFTWARE\\Orvane\\Tavrix\\Version", L"SOFTWARE\\Orvane\\Tavrix\\Program"}) {
+    for (const wchar_t* key : {L"" TAVRIX_SETTINGS_KEY "\\Version", L"" TAVRIX_SETTINGS_KEY "\\Program"}) {
       if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) !=
           ERROR_SUCCESS)
         Fail("cannot make the program's settings key");
       if (key[wcslen(key) - 1] == L'n') {  // ...\Version: its default value
-        const wchar_t version[] = L"2.7";
+        const wchar_t version[] = L"" TAVRIX_VERSION;
         RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version);
       }
       RegCloseKey(k);
     }
   }
   ~InstalledProgramKeys() {
-    if (!existed_) RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane");
+    if (!existed_) RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"" TAVRIX_COMPANY_KEY);
   }
   InstalledProgramKeys(const InstalledProgramKeys&) = delete;
   InstalledProgramKeys& operator=(const InstalledProgramKeys&) = delete;

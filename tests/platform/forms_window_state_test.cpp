@@ -10,6 +10,7 @@
 #include "app/umainfrm.h"
 #include "forms/win32/backend.h"
 #include "forms/win32/ui.h"
+#include "settings/registry_keys.h"
 #include "settings/settings_store.h"
 #include "tests/doubles/memory_registry.h"
 #include "tests/doubles/platform_doubles.h"
@@ -28,7 +29,7 @@ namespace {
 
 using platform::RootKey;
 
-const std::string kProgram = "SOFTWARE\\Orvane\\Tavrix\\Program";
+const std::string kProgram = kProgramKey;
 const Rect kNormal{70, 60, 558, 397};
 
 HWND WindowOf(Form& f) { return WindowOfForm(f); }

@@ -13,8 +13,10 @@
 #include "app/umainfrm.h"
 #include "core/document_list.h"
 #include "core/list_file.h"
+#include "core/version.h"
 #include "forms/win32/backend.h"
 #include "forms/win32/ui.h"
+#include "settings/registry_keys.h"
 #include "tests/doubles/memory_registry.h"
 #include "tests/doubles/platform_doubles.h"
 #include "tests/doubles/recording_dde.h"
@@ -102,8 +104,8 @@ struct RealMainWindow : platform_test::RealWindows {
     services.help = &help;
     services.web = &web;
     // A program that has run before, and a list of four records.
-    registry.SetString(platform::RootKey::LocalMachine, "SOFTWARE\\Orvane\\Tavrix\\Version", "", "2.7");
-    registry.MakeKey(platform::RootKey::LocalMachine, "SOFTWARE\\Orvane\\Tavrix\\Program");
+    registry.SetString(platform::RootKey::LocalMachine, kVersionKey, "", kVersion);
+    registry.MakeKey(platform::RootKey::LocalMachine, kProgramKey);
     DocumentList list;
     list.ClearList();
     for (int i = 1; i <= 4; ++i) {
