@@ -36,6 +36,10 @@ const char* CommandWord(UndoKind k) {
       return "изменение свойств списка";
     case UndoKind::Merge:
       return "объединение";
+    case UndoKind::Order:
+      return "упорядочение";
+    case UndoKind::AddFolder:
+      return "добавление папки";
   }
   return "";
 }

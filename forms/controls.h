@@ -491,6 +491,18 @@ class Table : public Control {
   // Called by peers after the user dragged a column border.
   void SetColWidthFromUser(int c, int w) { widths_[static_cast<size_t>(c)] = w; }
 
+  // A click on a column's heading (the user's, through the peer): raises
+  // OnColumnClick with the column.
+  std::function<void(int col)> OnColumnClick;
+  void UserColumnClick(int col);
+  // The sort mark a column's heading shows: the rows are in the order of
+  // that column (-1: none), ascending or descending. Any change of the rows
+  // the model tells of takes it away: it shows only while the order holds.
+  enum class SortMark { None, Ascending, Descending };
+  void SetSortMark(int col, SortMark mark);
+  int SortColumn() const { return sortCol_; }
+  SortMark SortDirection() const { return sortMark_; }
+
  private:
   friend class TableModel;
   void Follow(const TableChange& c);
@@ -499,6 +511,8 @@ class Table : public Control {
   int row_ = 0, top_ = 0;
   std::vector<int> widths_;
   TableChange change_;
+  int sortCol_ = -1;
+  SortMark sortMark_ = SortMark::None;
 };
 
 // Shortcut keys: a virtual-key code with modifiers.

@@ -60,9 +60,13 @@ class Progress {
     permille_.store(std::clamp(static_cast<int>(done * 1000), 0, 1000), std::memory_order_relaxed);
   }
   int Permille() const { return permille_.load(std::memory_order_relaxed); }  // -1: not told
+  // The user asked to stop (CancellableWork): the work ends soon after.
+  void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
+  bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
 
  private:
   std::atomic<int> permille_{-1};
+  std::atomic<bool> cancelled_{false};
 };
 
 class Interaction {
@@ -78,6 +82,10 @@ class Interaction {
   // Standard open / save dialogs; the chosen full path, or nullopt when cancelled.
   virtual std::optional<std::string> OpenFile(const FileDialogSpec& spec) = 0;
   virtual std::optional<std::string> SaveFile(const FileDialogSpec& spec) = 0;
+  // The standard folder picker (spec.title its title, spec.initialFile the
+  // folder it starts in); the chosen folder's full path, or nullopt when
+  // cancelled. No platform offers none: cancelled.
+  virtual std::optional<std::string> PickFolder(const FileDialogSpec&) { return std::nullopt; }
   // The print dialog; true when the user confirmed it (`job` then prints).
   virtual bool PrintDialog(const std::function<void(void* printerDc)>& job) = 0;
   // Shows a form modally until it closes; returns its modal result.
@@ -96,6 +104,10 @@ class Interaction {
     Progress p;
     work(p);
   }
+  // LongWork that the user may stop: beside its progress a Cancel button
+  // (Escape too) asks the work to stop (Progress::Cancelled), and it ends
+  // soon after. Headless: as LongWork.
+  virtual void CancellableWork(const std::function<void(Progress&)>& work) { LongWork(work); }
 };
 
 }  // namespace tavrix::forms

@@ -254,6 +254,24 @@ class PosixFiles : public Files {
     return out;
   }
 
+  std::vector<std::string> FoldersIn(const std::string& folder) override {
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/') base += '/';
+    std::vector<std::string> out;
+    DIR* d = ::opendir(Cp1251ToUtf8(base).c_str());
+    if (!d) return out;
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      struct stat st {};
+      if (::lstat((Cp1251ToUtf8(base) + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        out.push_back(base + Utf8ToCp1251(name));
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
   bool Exists(const std::string& path) override {
     struct stat st {};
     return ::stat(Cp1251ToUtf8(path).c_str(), &st) == 0;

@@ -211,6 +211,25 @@ class Win32Files final : public Files {
     return out;
   }
 
+  std::vector<std::string> FoldersIn(const std::string& folder) override {
+    std::string base = folder;
+    if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
+    std::vector<std::string> out;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(FileName(base + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+      const bool folder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      const bool link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+      const bool dots = fd.cFileName[0] == L'.' &&
+                        (fd.cFileName[1] == 0 || (fd.cFileName[1] == L'.' && fd.cFileName[2] == 0));
+      if (folder && !link && !dots) out.push_back(base + Narrow(fd.cFileName));
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
   Entry Find(const std::string& path) override {
     Entry entry;
     if (path.find_first_of("*?") != std::string::npos) return entry;  // a pattern names no one entry
