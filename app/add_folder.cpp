@@ -140,8 +140,9 @@ void FileRecords::AddFolder(TMainFrm& w) {
   }
   FolderFiles found;
   try {
-    ui.CancellableWork(
-        [&](forms::Progress& progress) { found = FilesToAdd(files, *folder, subfolders, w.List.Records(), progress); });
+    ui.CancellableWork([&](forms::Progress& progress) {
+      found = FilesToAdd(files, *folder, subfolders, w.List.Records(), progress);
+    });
   } catch (const std::exception&) {  // no memory for the names: nothing is added
     ui.ShowMessage("Недостаточно памяти для добавления папки.");
     return;

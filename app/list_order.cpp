@@ -56,7 +56,8 @@ void ListOrder::ByColumn(TMainFrm& w, int col) {
     std::vector<uint32_t> where(order.size());
     for (size_t i = 0; i < order.size(); ++i) where[order[i]] = static_cast<uint32_t>(i);
     auto newRow = [&](int row) {
-      return row >= 1 && row < list.RowCount() ? static_cast<int>(where[static_cast<size_t>(row - 1)]) + 1 : row;
+      return row >= 1 && row < list.RowCount() ? static_cast<int>(where[static_cast<size_t>(row - 1)]) + 1
+                                               : row;
     };
     const int current = newRow(w.Table.Row());
     try {

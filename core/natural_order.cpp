@@ -64,7 +64,8 @@ Tables MakeTables() {
     return (p * 4 + (yo ? 2 : 0) + (capital ? 1 : 0)) * 256 + b;
   };
   std::sort(order.begin(), order.end(), [&](int a, int b) { return weight(a) < weight(b); });
-  for (int r = 0; r < 256; ++r) t.tie[static_cast<size_t>(order[static_cast<size_t>(r)])] = static_cast<unsigned char>(r);
+  for (int r = 0; r < 256; ++r)
+    t.tie[static_cast<size_t>(order[static_cast<size_t>(r)])] = static_cast<unsigned char>(r);
   return t;
 }
 
@@ -138,7 +139,8 @@ std::vector<uint32_t> NaturalOrder(const RecordStore& records, int col, bool des
   for (size_t r = 0; r < count; ++r) {
     const size_t off = keys.size();
     AppendNaturalKey(records.Field(r, col), keys);
-    entries[r] = {0, static_cast<uint32_t>(off), static_cast<uint32_t>(keys.size() - off), static_cast<uint32_t>(r)};
+    entries[r] = {0, static_cast<uint32_t>(off), static_cast<uint32_t>(keys.size() - off),
+                  static_cast<uint32_t>(r)};
   }
   for (Entry& e : entries) {
     uint64_t head = 0;

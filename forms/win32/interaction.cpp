@@ -327,7 +327,8 @@ std::optional<std::string> Win32Interaction::PickFolder(const FileDialogSpec& op
     }
   } com_{SUCCEEDED(com)};
   IFileOpenDialog* dlg = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dlg))) || !dlg)
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dlg))) ||
+      !dlg)
     return std::nullopt;
   struct Release {
     IUnknown* p;
@@ -341,7 +342,8 @@ std::optional<std::string> Win32Interaction::PickFolder(const FileDialogSpec& op
   if (!options.title.empty()) dlg->SetTitle(Wide(options.title).c_str());
   if (!options.initialFile.empty()) {
     IShellItem* start = nullptr;
-    if (SUCCEEDED(SHCreateItemFromParsingName(Wide(options.initialFile).c_str(), nullptr, IID_PPV_ARGS(&start))) &&
+    if (SUCCEEDED(
+            SHCreateItemFromParsingName(Wide(options.initialFile).c_str(), nullptr, IID_PPV_ARGS(&start))) &&
         start) {
       dlg->SetFolder(start);
       start->Release();
@@ -546,8 +548,8 @@ class CancelWindow {
     const std::wstring title = Wide(app ? app->Title : std::string());
     HWND owner = app && app->MainForm() ? WindowOfForm(*app->MainForm()) : nullptr;
     own_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_DIALOG, title.c_str(), style,
-                           (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w,
-                           h, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+                           (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2,
+                           w, h, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!own_) return;
     bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | PBS_MARQUEE, ToScreen(12, dpi),
                            ToScreen(12, dpi), ToScreen(296, dpi), ToScreen(20, dpi), own_, nullptr,
@@ -555,11 +557,10 @@ class CancelWindow {
     SendMessageW(bar_, PBM_SETRANGE32, 0, 1000);
     SendMessageW(bar_, PBM_SETMARQUEE, TRUE, 40);
     // A push-like check box: a click leaves it checked, which the wait loop reads.
-    button_ = CreateWindowExW(0, L"BUTTON", L"Отмена",
-                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE,
-                              ToScreen(122, dpi), ToScreen(42, dpi), ToScreen(75, dpi), ToScreen(25, dpi),
-                              own_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCancelId)),
-                              GetModuleHandleW(nullptr), nullptr);
+    button_ = CreateWindowExW(
+        0, L"BUTTON", L"Отмена", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE,
+        ToScreen(122, dpi), ToScreen(42, dpi), ToScreen(75, dpi), ToScreen(25, dpi), own_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCancelId)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
     ShowWindow(own_, SW_SHOW);
     SetForegroundWindow(own_);
@@ -577,7 +578,8 @@ class CancelWindow {
     if (!bar_ || permille < 0 || permille == shown_) return;
     if (shown_ < 0) {
       SendMessageW(bar_, PBM_SETMARQUEE, FALSE, 0);
-      SetWindowLongPtrW(bar_, GWL_STYLE, GetWindowLongPtrW(bar_, GWL_STYLE) & ~static_cast<LONG_PTR>(PBS_MARQUEE));
+      SetWindowLongPtrW(bar_, GWL_STYLE,
+                        GetWindowLongPtrW(bar_, GWL_STYLE) & ~static_cast<LONG_PTR>(PBS_MARQUEE));
     }
     SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(permille), 0);
     shown_ = permille;
@@ -608,7 +610,8 @@ void Win32Interaction::CancellableWork(const std::function<void(Progress&)>& wor
       if (waited == WAIT_OBJECT_0) break;
       if (!win && GetTickCount() - start >= kProgressAfterMs) win = std::make_unique<CancelWindow>(app_);
       MSG m;
-      for (int i = 0; i < 64 && PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i) DispatchMessageW(&m);
+      for (int i = 0; i < 64 && PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+        DispatchMessageW(&m);
       if (win && win->Window()) {
         const HWND w = win->Window();
         // Its own messages and its button's; others' input waits for the work's end.

@@ -9,8 +9,8 @@ namespace tavrix::testing {
 
 namespace {
 const char* TypeName(int t) {
-  static const char* names[] = {"message dialog", "plain message", "open dialog",
-                                "save dialog",    "print dialog",  "modal form", "folder picker"};
+  static const char* names[] = {"message dialog", "plain message", "open dialog",  "save dialog",
+                                "print dialog",   "modal form",    "folder picker"};
   return names[t];
 }
 std::string U8(const std::string& s) { return Cp1251ToUtf8(s); }

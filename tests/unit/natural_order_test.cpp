@@ -20,8 +20,8 @@ TEST(NaturalCompare, OrdersAsARussianReaderExpects) {
   } cases[] = {
       {"Документ 2", "Документ 10", -1},
       {"Документ 9", "Документ 10", -1},
-      {"Документ 010", "Документ 9", 1},  // leading zeros do not count
-      {"Документ 007", "Документ 7", -1},  // equal numbers: told apart, never equal
+      {"Документ 010", "Документ 9", 1},                       // leading zeros do not count
+      {"Документ 007", "Документ 7", -1},                      // equal numbers: told apart, never equal
       {"1000000000000000000000", "999999999999999999999", 1},  // beyond any integer type
       {"в2", "в10а", -1},
       {"а", "Б", -1},  // letter case aside
@@ -29,15 +29,15 @@ TEST(NaturalCompare, OrdersAsARussianReaderExpects) {
       {"яблоко", "Ёж", 1},
       {"ёлка", "ель", -1},  // Ё sorts with Е: е-л-к before е-л-ь
       {"ёж", "ель", -1},
-      {"Ёлка", "елка", 1},   // same letters: Е before Ё
-      {"ёж", "Ёж", -1},      // the small letter first
+      {"Ёлка", "елка", 1},  // same letters: Е before Ё
+      {"ёж", "Ёж", -1},     // the small letter first
       {"еж", "ёж", -1},
-      {"ЕЖ", "ёж", -1},      // the letter before the case
+      {"ЕЖ", "ёж", -1},  // the letter before the case
       {"Яма", "ящик", -1},
       {"zebra", "абрикос", -1},  // Latin before Cyrillic
       {"Apple", "banana", -1},
       {"apple", "Apple", -1},
-      {"10", "а", -1},         // numbers before letters
+      {"10", "а", -1},          // numbers before letters
       {"(черновик)", "1", -1},  // signs before numbers
       {"а б", "аа", -1},        // a blank before a letter
       {"", "а", -1},
@@ -67,9 +67,8 @@ TEST(NaturalCompare, IsATotalOrderOverEveryByte) {
       s += rng() % 3 == 0 ? static_cast<char>('0' + rng() % 10) : static_cast<char>(rng() % 256);
     texts.push_back(s);
   }
-  std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
-    return NaturalCompare(a, b) < 0;
-  });
+  std::sort(texts.begin(), texts.end(),
+            [](const std::string& a, const std::string& b) { return NaturalCompare(a, b) < 0; });
   for (size_t i = 0; i < texts.size(); ++i)
     for (size_t j = i + 1; j < texts.size(); ++j) {
       ASSERT_LE(NaturalCompare(texts[i], texts[j]), 0) << i << " " << j;
