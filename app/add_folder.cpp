@@ -140,7 +140,7 @@ void FileRecords::AddFolder(TMainFrm& w) {
   }
   FolderFiles found;
   try {
-    ui.CancellableWork([&](forms::Progress& progress) {
+    ui.CancellableWork("Добавление папки", [&](forms::Progress& progress) {
       found = FilesToAdd(files, *folder, subfolders, w.List.Records(), progress);
     });
   } catch (const std::exception&) {  // no memory for the names: nothing is added

@@ -104,10 +104,13 @@ class Interaction {
     Progress p;
     work(p);
   }
-  // LongWork that the user may stop: beside its progress a Cancel button
-  // (Escape too) asks the work to stop (Progress::Cancelled), and it ends
-  // soon after. Headless: as LongWork.
-  virtual void CancellableWork(const std::function<void(Progress&)>& work) { LongWork(work); }
+  // LongWork that the user may stop: a small window captioned `title` shows
+  // its progress and a Cancel button (Escape too) that asks the work to stop
+  // (Progress::Cancelled); it ends soon after. Headless: as LongWork.
+  virtual void CancellableWork(const std::string& title, const std::function<void(Progress&)>& work) {
+    (void)title;
+    LongWork(work);
+  }
 };
 
 }  // namespace tavrix::forms

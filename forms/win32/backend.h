@@ -47,7 +47,7 @@ class Win32Interaction : public forms::Interaction {
   void Help(int context) override;
   void Busy(const std::function<void()>& work) override;
   void LongWork(const std::function<void(Progress&)>& work) override;
-  void CancellableWork(const std::function<void(Progress&)>& work) override;
+  void CancellableWork(const std::string& title, const std::function<void(Progress&)>& work) override;
 
  private:
   platform::Help& help_;

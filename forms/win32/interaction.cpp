@@ -539,13 +539,13 @@ constexpr int kCancelId = 2;  // IDCANCEL: Escape presses it too
 // middle of the screen, in front of the program's windows.
 class CancelWindow {
  public:
-  explicit CancelWindow(Application* app) {
+  CancelWindow(Application* app, const std::string& caption) {
     const int dpi = SystemDpi();
     const DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER;
     RECT r{0, 0, ToScreen(320, dpi), ToScreen(78, dpi)};
     AdjustWindowRectForDpi(r, style, false, WS_EX_TOOLWINDOW, dpi);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    const std::wstring title = Wide(app ? app->Title : std::string());
+    const std::wstring title = Wide(caption);
     HWND owner = app && app->MainForm() ? WindowOfForm(*app->MainForm()) : nullptr;
     own_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_DIALOG, title.c_str(), style,
                            (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2,
@@ -592,7 +592,7 @@ class CancelWindow {
 
 }  // namespace
 
-void Win32Interaction::CancellableWork(const std::function<void(Progress&)>& work) {
+void Win32Interaction::CancellableWork(const std::string& title, const std::function<void(Progress&)>& work) {
   Busy([&] {
     LongJob job{&work, {}, nullptr};
     HANDLE thread = CreateThread(nullptr, 0, &RunLongJob, &job, 0, nullptr);
@@ -608,7 +608,8 @@ void Win32Interaction::CancellableWork(const std::function<void(Progress&)>& wor
     for (;;) {
       const DWORD waited = MsgWaitForMultipleObjects(1, &thread, FALSE, 40, QS_ALLINPUT);
       if (waited == WAIT_OBJECT_0) break;
-      if (!win && GetTickCount() - start >= kProgressAfterMs) win = std::make_unique<CancelWindow>(app_);
+      if (!win && GetTickCount() - start >= kProgressAfterMs)
+        win = std::make_unique<CancelWindow>(app_, title);
       MSG m;
       for (int i = 0; i < 64 && PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
         DispatchMessageW(&m);

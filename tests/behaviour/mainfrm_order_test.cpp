@@ -234,6 +234,7 @@ TEST_F(MainFrmAddFolder, CancelAnywhereAddsNothing) {
   m().Commands.Item("MAddFolder")->Click();
   EXPECT_TRUE(p.ui.Done());
   EXPECT_EQ(p.ui.cancellableRuns, 1);
+  EXPECT_EQ(p.ui.cancellableTitle, "Добавление папки");
   EXPECT_EQ(m().List.RecordCount(), 1);
   EXPECT_FALSE(m().List.Modified);
   EXPECT_FALSE(m().MUndo->Enabled() && m().MUndo->Caption() == "&Отменить добавление папки");

@@ -195,8 +195,10 @@ std::optional<std::string> ScriptedInteraction::PickFolder(const FileDialogSpec&
   return s->file;
 }
 
-void ScriptedInteraction::CancellableWork(const std::function<void(forms::Progress&)>& work) {
+void ScriptedInteraction::CancellableWork(const std::string& title,
+                                          const std::function<void(forms::Progress&)>& work) {
   ++cancellableRuns;
+  cancellableTitle = title;
   forms::Progress p;
   if (cancelWork) p.Cancel();  // pressed before the work first looks
   work(p);

@@ -56,7 +56,8 @@ class ScriptedInteraction : public forms::Interaction {
   std::optional<std::string> OpenFile(const FileDialogSpec& spec) override;
   std::optional<std::string> SaveFile(const FileDialogSpec& spec) override;
   std::optional<std::string> PickFolder(const FileDialogSpec& spec) override;
-  void CancellableWork(const std::function<void(forms::Progress&)>& work) override;
+  void CancellableWork(const std::string& title, const std::function<void(forms::Progress&)>& work) override;
+  std::string cancellableTitle;  // the last one's
   bool PrintDialog(const std::function<void(void*)>& job) override;
   ModalResult ShowModal(forms::Form& form) override;
   void Help(int context) override { helpRequests.push_back(context); }
