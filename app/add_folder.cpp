@@ -134,7 +134,7 @@ void FileRecords::AddFolder(TMainFrm& w) {
   bool subfolders = false;
   if (!files.FoldersIn(*folder).empty()) {
     const ModalResult a = ui.MessageDlg("Добавить также файлы из вложенных папок?", MsgKind::Confirmation,
-                                        Buttons::YesNoCancel);
+                                        Buttons::YesNoCancelHelp, [&w] { w.App().Help(211); });
     if (a != ModalResult::Yes && a != ModalResult::No) return;
     subfolders = a == ModalResult::Yes;
   }

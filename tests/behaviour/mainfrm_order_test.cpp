@@ -181,9 +181,11 @@ TEST_F(MainFrmAddFolder, WithSubfoldersEveryFileTheListLacksIsAddedAsOneStep) {
   p.ui.ExpectFolder("E:\\Папка", [](const FileDialogSpec& s) {
     EXPECT_EQ(s.title, "Укажите папку, файлы которой добавить в список");
   });
-  p.ui.ExpectMessage(kSubfolders, MsgKind::Confirmation, Buttons::YesNoCancel, ModalResult::Yes);
+  p.ui.ExpectMessage(kSubfolders, MsgKind::Confirmation, Buttons::YesNoCancelHelp, ModalResult::Yes, {},
+                     true);
   m().Commands.Item("MAddFolder")->Click();
   EXPECT_TRUE(p.ui.Done());
+  EXPECT_EQ(p.ui.helpRequests, std::vector<int>{211});
   EXPECT_EQ(Paths(), (std::vector<std::string>{"e:\\ПАПКА\\уже есть.DOC", "E:\\Папка\\а.rtf",
                                                "E:\\Папка\\б.txt", "E:\\Папка\\Вложенная\\глубже.txt",
                                                "E:\\Папка\\Вложенная\\Ещё\\на дне.pdf"}));
@@ -203,7 +205,7 @@ TEST_F(MainFrmAddFolder, WithSubfoldersEveryFileTheListLacksIsAddedAsOneStep) {
 
 TEST_F(MainFrmAddFolder, WithoutSubfoldersOnlyTheFolderOwnFiles) {
   p.ui.ExpectFolder("E:\\Папка\\");
-  p.ui.ExpectMessage(kSubfolders, MsgKind::Confirmation, Buttons::YesNoCancel, ModalResult::No);
+  p.ui.ExpectMessage(kSubfolders, MsgKind::Confirmation, Buttons::YesNoCancelHelp, ModalResult::No);
   m().Commands.Item("MAddFolder")->Click();
   EXPECT_TRUE(p.ui.Done());
   EXPECT_EQ(Paths(),
@@ -226,10 +228,10 @@ TEST_F(MainFrmAddFolder, CancelAnywhereAddsNothing) {
   p.ui.ExpectFolder(std::nullopt);
   m().Commands.Item("MAddFolder")->Click();
   p.ui.ExpectFolder("E:\\Папка");
-  p.ui.ExpectMessage(kSubfolders, MsgKind::Confirmation, Buttons::YesNoCancel, ModalResult::Cancel);
+  p.ui.ExpectMessage(kSubfolders, MsgKind::Confirmation, Buttons::YesNoCancelHelp, ModalResult::Cancel);
   m().Commands.Item("MAddFolder")->Click();
   p.ui.ExpectFolder("E:\\Папка");
-  p.ui.ExpectMessage(kSubfolders, MsgKind::Confirmation, Buttons::YesNoCancel, ModalResult::Yes);
+  p.ui.ExpectMessage(kSubfolders, MsgKind::Confirmation, Buttons::YesNoCancelHelp, ModalResult::Yes);
   p.ui.cancelWork = true;
   m().Commands.Item("MAddFolder")->Click();
   EXPECT_TRUE(p.ui.Done());
