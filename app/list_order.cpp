@@ -1,33 +1,12 @@
 #include "app/list_order.h"
 
 #include <new>
-#include <stdexcept>
 
 #include "app/edit_history.h"
 #include "app/umainfrm.h"
 #include "core/natural_order.h"
 
 namespace tavrix {
-
-RecordStore ReorderedRecords(const RecordStore& records, const std::vector<uint32_t>& order) {
-  size_t bytes = 0;
-  for (size_t r = 0; r < records.Count(); ++r)
-    for (int c = 0; c < kColumns; ++c) bytes += records.Field(r, c).size();
-  if (bytes > UINT32_MAX) throw std::length_error("list too large");
-  std::vector<char> base;
-  base.reserve(bytes);
-  std::vector<RecordStore::Span> spans;
-  spans.reserve(order.size() * kColumns);
-  for (const uint32_t r : order)
-    for (int c = 0; c < kColumns; ++c) {
-      const std::string_view text = records.Field(r, c);
-      spans.push_back({static_cast<uint32_t>(base.size()), static_cast<uint32_t>(text.size())});
-      base.insert(base.end(), text.begin(), text.end());
-    }
-  RecordStore result(std::move(base), std::move(spans));
-  if (records.MayHoldMarkedChars()) result.NoteMarkedChars();
-  return result;
-}
 
 void ListOrder::ByColumn(TMainFrm& w, int col) {
   if (col < 0 || col >= kColumns || !w.CmdAdd.Enabled()) return;  // no list yet

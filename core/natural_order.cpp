@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 #include "core/cp1251.h"
 #include "core/document_list.h"
@@ -167,6 +168,26 @@ std::vector<uint32_t> NaturalOrder(const RecordStore& records, int col, bool des
   std::vector<uint32_t> order(count);
   for (size_t i = 0; i < count; ++i) order[i] = entries[i].record;
   return order;
+}
+
+RecordStore ReorderedRecords(const RecordStore& records, const std::vector<uint32_t>& order) {
+  size_t bytes = 0;
+  for (size_t r = 0; r < records.Count(); ++r)
+    for (int c = 0; c < kColumns; ++c) bytes += records.Field(r, c).size();
+  if (bytes > UINT32_MAX) throw std::length_error("list too large");
+  std::vector<char> base;
+  base.reserve(bytes);
+  std::vector<RecordStore::Span> spans;
+  spans.reserve(order.size() * kColumns);
+  for (const uint32_t r : order)
+    for (int c = 0; c < kColumns; ++c) {
+      const std::string_view text = records.Field(r, c);
+      spans.push_back({static_cast<uint32_t>(base.size()), static_cast<uint32_t>(text.size())});
+      base.insert(base.end(), text.begin(), text.end());
+    }
+  RecordStore result(std::move(base), std::move(spans));
+  if (records.MayHoldMarkedChars()) result.NoteMarkedChars();
+  return result;
 }
 
 }  // namespace tavrix

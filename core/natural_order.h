@@ -31,4 +31,8 @@ int NaturalTieBreak(std::string_view a, std::string_view b);
 // `descending`: the other way round, equal texts still in their order.
 std::vector<uint32_t> NaturalOrder(const RecordStore& records, int col, bool descending);
 
+// The records of `records` in the order `order` (record numbers from 0), in
+// one packed store. Throws std::bad_alloc (or std::length_error).
+RecordStore ReorderedRecords(const RecordStore& records, const std::vector<uint32_t>& order);
+
 }  // namespace tavrix
