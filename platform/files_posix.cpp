@@ -237,24 +237,11 @@ class PosixFiles : public Files {
     return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(p.c_str()) == 0;
   }
 
-  std::vector<std::string> FilesIn(const std::string& folder) override {
-    std::string base = folder;
-    if (!base.empty() && base.back() != '/') base += '/';
-    std::vector<std::string> out;
-    DIR* d = ::opendir(Cp1251ToUtf8(base).c_str());
-    if (!d) return out;
-    while (const dirent* e = ::readdir(d)) {
-      const std::string full = Cp1251ToUtf8(base) + e->d_name;
-      struct stat st {};
-      if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        out.push_back(base + Utf8ToCp1251(e->d_name));
-    }
-    ::closedir(d);
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::string> FilesIn(const std::string& folder) override { return Listed(folder, false); }
+  std::vector<std::string> FoldersIn(const std::string& folder) override { return Listed(folder, true); }
 
-  std::vector<std::string> FoldersIn(const std::string& folder) override {
+  // The regular files (links followed), or the folders (links not), directly inside `folder`, sorted.
+  static std::vector<std::string> Listed(const std::string& folder, bool folders) {
     std::string base = folder;
     if (!base.empty() && base.back() != '/') base += '/';
     std::vector<std::string> out;
@@ -263,8 +250,10 @@ class PosixFiles : public Files {
     while (const dirent* e = ::readdir(d)) {
       const std::string name = e->d_name;
       if (name == "." || name == "..") continue;
+      const std::string full = Cp1251ToUtf8(base) + name;
       struct stat st {};
-      if (::lstat((Cp1251ToUtf8(base) + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      if (folders ? ::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+                  : ::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         out.push_back(base + Utf8ToCp1251(name));
     }
     ::closedir(d);

@@ -503,31 +503,43 @@ DWORD WINAPI RunLongJob(LPVOID p) {
 
 }  // namespace
 
+// Runs `work` in a thread of its own while the windows are painted (and
+// answer what other windows send them); `between` runs every 40 ms and when
+// messages of `wake` arrive, with the milliseconds since the start. Input,
+// timers and posted messages wait for the work's end, unless `between`
+// takes them.
+static void AwayFromWindows(const std::function<void(Progress&)>& work, DWORD wake,
+                            const std::function<void(DWORD elapsed, Progress&)>& between) {
+  LongJob job{&work, {}, nullptr};
+  HANDLE thread = CreateThread(nullptr, 0, &RunLongJob, &job, 0, nullptr);
+  if (!thread) {
+    work(job.progress);
+    return;
+  }
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const DWORD waited = MsgWaitForMultipleObjects(1, &thread, FALSE, 40, wake);
+    if (waited == WAIT_OBJECT_0) break;
+    MSG m;
+    for (int i = 0; i < 64 && PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+      DispatchMessageW(&m);
+    between(GetTickCount() - start, job.progress);
+  }
+  CloseHandle(thread);
+  if (job.error) std::rethrow_exception(job.error);
+}
+
 void Win32Interaction::LongWork(const std::function<void(Progress&)>& work) {
   Busy([&] {
-    LongJob job{&work, {}, nullptr};
-    HANDLE thread = CreateThread(nullptr, 0, &RunLongJob, &job, 0, nullptr);
-    if (!thread) {
-      work(job.progress);
-      return;
-    }
-    // Meanwhile the windows are painted (and answer what other windows send
-    // them); input, timers and posted messages wait for the work's end.
-    const DWORD start = GetTickCount();
     std::unique_ptr<ProgressBar> bar;
-    for (;;) {
-      const DWORD waited = MsgWaitForMultipleObjects(1, &thread, FALSE, 40, QS_PAINT | QS_SENDMESSAGE);
-      if (waited == WAIT_OBJECT_0) break;
-      if (!bar && GetTickCount() - start >= kProgressAfterMs) bar = std::make_unique<ProgressBar>(app_);
-      if (bar) bar->Show(job.progress.Permille());
+    AwayFromWindows(work, QS_PAINT | QS_SENDMESSAGE, [&](DWORD elapsed, Progress& progress) {
+      if (!bar && elapsed >= kProgressAfterMs) bar = std::make_unique<ProgressBar>(app_);
+      if (!bar) return;
+      bar->Show(progress.Permille());
       MSG m;
-      for (int i = 0; i < 64 && PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
-        DispatchMessageW(&m);
-      if (bar && bar->Bar())
+      if (bar->Bar())
         while (PeekMessageW(&m, bar->Bar(), WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&m);
-    }
-    CloseHandle(thread);
-    if (job.error) std::rethrow_exception(job.error);
+    });
   });
 }
 
@@ -594,41 +606,25 @@ class CancelWindow {
 
 void Win32Interaction::CancellableWork(const std::string& title, const std::function<void(Progress&)>& work) {
   Busy([&] {
-    LongJob job{&work, {}, nullptr};
-    HANDLE thread = CreateThread(nullptr, 0, &RunLongJob, &job, 0, nullptr);
-    if (!thread) {
-      work(job.progress);
-      return;
-    }
-    // The program's windows are painted meanwhile; only the work's own
-    // window takes input: its Cancel button, Escape, Enter or Space on it.
-    const DWORD start = GetTickCount();
+    // Only the work's own window takes input: its Cancel button, Escape,
+    // Enter or Space on it.
     std::unique_ptr<CancelWindow> win;
     const ModalScope up;
-    for (;;) {
-      const DWORD waited = MsgWaitForMultipleObjects(1, &thread, FALSE, 40, QS_ALLINPUT);
-      if (waited == WAIT_OBJECT_0) break;
-      if (!win && GetTickCount() - start >= kProgressAfterMs)
-        win = std::make_unique<CancelWindow>(app_, title);
+    AwayFromWindows(work, QS_ALLINPUT, [&](DWORD elapsed, Progress& progress) {
+      if (!win && elapsed >= kProgressAfterMs) win = std::make_unique<CancelWindow>(app_, title);
+      if (!win || !win->Window()) return;
+      const HWND w = win->Window();
       MSG m;
-      for (int i = 0; i < 64 && PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
-        DispatchMessageW(&m);
-      if (win && win->Window()) {
-        const HWND w = win->Window();
-        // Its own messages and its button's; others' input waits for the work's end.
-        for (int i = 0; i < 64 && PeekMessageW(&m, w, 0, 0, PM_REMOVE); ++i) {
-          if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) job.progress.Cancel();
-          if (!IsDialogMessageW(w, &m)) {
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
-          }
+      for (int i = 0; i < 64 && PeekMessageW(&m, w, 0, 0, PM_REMOVE); ++i) {
+        if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) progress.Cancel();
+        if (!IsDialogMessageW(w, &m)) {
+          TranslateMessage(&m);
+          DispatchMessageW(&m);
         }
-        if (win->Pressed()) job.progress.Cancel();
-        win->Show(job.progress.Permille());
       }
-    }
-    CloseHandle(thread);
-    if (job.error) std::rethrow_exception(job.error);
+      if (win->Pressed()) progress.Cancel();
+      win->Show(progress.Permille());
+    });
   });
 }
 

@@ -196,22 +196,11 @@ class Win32Files final : public Files {
     return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
   }
 
-  std::vector<std::string> FilesIn(const std::string& folder) override {
-    std::string base = folder;
-    if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
-    std::vector<std::string> out;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(FileName(base + "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return out;
-    do {
-      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) out.push_back(base + Narrow(fd.cFileName));
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::string> FilesIn(const std::string& folder) override { return Listed(folder, false); }
+  std::vector<std::string> FoldersIn(const std::string& folder) override { return Listed(folder, true); }
 
-  std::vector<std::string> FoldersIn(const std::string& folder) override {
+  // The files, or the folders but links and the dots, directly inside `folder`, sorted.
+  static std::vector<std::string> Listed(const std::string& folder, bool folders) {
     std::string base = folder;
     if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
     std::vector<std::string> out;
@@ -219,11 +208,11 @@ class Win32Files final : public Files {
     HANDLE h = FindFirstFileW(FileName(base + "*").c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) return out;
     do {
-      const bool folder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      const bool isFolder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
       const bool link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
       const bool dots = fd.cFileName[0] == L'.' &&
                         (fd.cFileName[1] == 0 || (fd.cFileName[1] == L'.' && fd.cFileName[2] == 0));
-      if (folder && !link && !dots) out.push_back(base + Narrow(fd.cFileName));
+      if (folders ? isFolder && !link && !dots : !isFolder) out.push_back(base + Narrow(fd.cFileName));
     } while (FindNextFileW(h, &fd));
     FindClose(h);
     std::sort(out.begin(), out.end());

@@ -588,6 +588,19 @@ class UserAtTable {
   std::vector<HWND> edits_;  // in creation order: the name's field first
 };
 
+// The sample list of `n` records written to `path` for a run, deleted after it.
+struct TemporaryList {
+  TemporaryList(platform::Files& files, const RegionalFormats& formats, std::string p, int n)
+      : path(std::move(p)) {
+    if (!files.WriteSafely(path, WriteListFile(bench::MakeList(static_cast<size_t>(n)), formats)))
+      Fail("cannot write " + path);
+  }
+  ~TemporaryList() { DeleteFileW(reinterpret_cast<const wchar_t*>(Cp1251ToUtf16(path).c_str())); }
+  TemporaryList(const TemporaryList&) = delete;
+  TemporaryList& operator=(const TemporaryList&) = delete;
+  std::string path;
+};
+
 // The rows of the user's input: each way of moving the current row or the
 // view, at each size, beside the target.
 int RunUserInput(const std::vector<int>& sizes, int runs, const RegionalFormats& formats,
@@ -607,14 +620,9 @@ int RunUserInput(const std::vector<int>& sizes, int runs, const RegionalFormats&
   InstalledProgramKeys keys;
   for (size_t si = 0; si < sizes.size(); ++si) {
     const int n = sizes[si];
-    const std::string path = AddBackslash(folder) + "tavrix-input-bench-" + std::to_string(n) + ".tvr";
-    if (!files.WriteSafely(path, WriteListFile(bench::MakeList(static_cast<size_t>(n)), formats)))
-      Fail("cannot write " + path);
-    struct RemoveFile {
-      std::string p;
-      ~RemoveFile() { DeleteFileW(reinterpret_cast<const wchar_t*>(Cp1251ToUtf16(p).c_str())); }
-    } removeFile{path};
-    RunningProgram prog = StartProgram(path, n);
+    const TemporaryList list(files, formats,
+                             AddBackslash(folder) + "tavrix-input-bench-" + std::to_string(n) + ".tvr", n);
+    RunningProgram prog = StartProgram(list.path, n);
     UserAtTable user(prog, n);
     Sleep(300);
     // A click on the third row in view: the table has the focus and a current row.
@@ -807,14 +815,9 @@ int RunOrderInput(const std::vector<int>& sizes, int runs, const RegionalFormats
               runs);
   std::printf("%12s %14s %14s %8s\n", "records", "heading click", "row click", "ratio");
   for (const int n : sizes) {
-    const std::string path = AddBackslash(folder) + "tavrix-order-bench-" + std::to_string(n) + ".tvr";
-    if (!files.WriteSafely(path, WriteListFile(bench::MakeList(static_cast<size_t>(n)), formats)))
-      Fail("cannot write " + path);
-    struct RemoveFile {
-      std::string p;
-      ~RemoveFile() { DeleteFileW(reinterpret_cast<const wchar_t*>(Cp1251ToUtf16(p).c_str())); }
-    } removeFile{path};
-    RunningProgram prog = StartProgram(path, n);
+    const TemporaryList list(files, formats,
+                             AddBackslash(folder) + "tavrix-order-bench-" + std::to_string(n) + ".tvr", n);
+    RunningProgram prog = StartProgram(list.path, n);
     UserAtTable user(prog, n);
     Sleep(300);
     user.Mouse(user.ItemPoint(0), MOUSEEVENTF_LEFTDOWN);
@@ -834,15 +837,23 @@ int RunOrderInput(const std::vector<int>& sizes, int runs, const RegionalFormats
           t0, [&] { return user.Shows(want); }, "a click on a row"));
       Sleep(300);  // no double click
     }
-    if (user.Current() != 0) Fail("the first row is not current");
+    if (user.Current() != 0) {
+      user.Mouse(user.ItemPoint(0), MOUSEEVENTF_LEFTDOWN);
+      user.Mouse(user.ItemPoint(0), MOUSEEVENTF_LEFTUP);
+      user.Until(
+          Now(), [&] { return user.Shows(0); }, "a click on the first row");
+      Sleep(300);
+    }
     HWND header = reinterpret_cast<HWND>(SendMessageW(prog.listView, LVM_GETHEADER, 0, 0));
     RECT hr{};
     GetWindowRect(header, &hr);
     const POINT heading{hr.left + 40, (hr.top + hr.bottom) / 2};
-    // The first click: the list is in order already.
+    // The first click: the list is in order already. Clicks on the heading
+    // come further apart than a double click (which opens the document).
+    constexpr DWORD kApart = 800;
     UserAtTable::Mouse(heading, MOUSEEVENTF_LEFTDOWN);
     UserAtTable::Mouse(heading, MOUSEEVENTF_LEFTUP);
-    Sleep(500);
+    Sleep(kApart);
     std::vector<double> heads;
     for (int r = 0; r < runs; ++r) {
       const int want = r % 2 ? 0 : n - 1;  // the current record: at the end, then at the start again
@@ -852,12 +863,16 @@ int RunOrderInput(const std::vector<int>& sizes, int runs, const RegionalFormats
       heads.push_back(user.Until(
           t0, [&] { return user.Current() == want && user.Name() == UserAtTable::NameOf(0); },
           "a heading click"));
-      Sleep(300);
+      Sleep(kApart);
     }
     const double h = Median(heads), c = Median(rows);
     std::printf("%12d %14.1f %14.1f %8.1f\n", n, h, c, h / c);
     std::fflush(stdout);
-    CloseProgram(prog);
+    // The ordered list is not saved: the program is ended without its question.
+    TerminateProcess(prog.pi.hProcess, 0);
+    WaitForSingleObject(prog.pi.hProcess, 30000);
+    CloseHandle(prog.pi.hThread);
+    CloseHandle(prog.pi.hProcess);
   }
   return 0;
 }
