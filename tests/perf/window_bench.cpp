@@ -564,6 +564,15 @@ class UserAtTable {
     }
     Fail(std::string("the program did not show the result of ") + what + " within 120 s");
   }
+  // A click on item `item` (in view), waited for until it shows; its time.
+  double ClickItem(int item, const char* what) const {
+    const POINT pt = ItemPoint(item);
+    const double t0 = Now();
+    Mouse(pt, MOUSEEVENTF_LEFTDOWN);
+    Mouse(pt, MOUSEEVENTF_LEFTUP);
+    return Until(
+        t0, [&] { return Shows(item); }, what);
+  }
   // The row `item` current, its record in the editor, all painted.
   bool Shows(int item) const {
     return Current() == item &&
@@ -626,10 +635,7 @@ int RunUserInput(const std::vector<int>& sizes, int runs, const RegionalFormats&
     UserAtTable user(prog, n);
     Sleep(300);
     // A click on the third row in view: the table has the focus and a current row.
-    user.Mouse(user.ItemPoint(2), MOUSEEVENTF_LEFTDOWN);
-    user.Mouse(user.ItemPoint(2), MOUSEEVENTF_LEFTUP);
-    user.Until(
-        Now(), [&] { return user.Shows(2); }, "the first click");
+    user.ClickItem(2, "the first click");
 
     auto timeKey = [&](const char* label, WORD vk, bool ctrl, const std::function<int()>& expect) {
       std::vector<double> ms;
@@ -820,28 +826,16 @@ int RunOrderInput(const std::vector<int>& sizes, int runs, const RegionalFormats
     RunningProgram prog = StartProgram(list.path, n);
     UserAtTable user(prog, n);
     Sleep(300);
-    user.Mouse(user.ItemPoint(0), MOUSEEVENTF_LEFTDOWN);
-    user.Mouse(user.ItemPoint(0), MOUSEEVENTF_LEFTUP);
-    user.Until(
-        Now(), [&] { return user.Shows(0); }, "the first click");
+    user.ClickItem(0, "the first click");
     Sleep(300);
     // A click on another row in view, for the ratio.
     std::vector<double> rows;
     for (int r = 0; r < runs; ++r) {
-      const int want = r % 2 ? 0 : 2;
-      const POINT pt = user.ItemPoint(want);
-      const double t0 = Now();
-      UserAtTable::Mouse(pt, MOUSEEVENTF_LEFTDOWN);
-      UserAtTable::Mouse(pt, MOUSEEVENTF_LEFTUP);
-      rows.push_back(user.Until(
-          t0, [&] { return user.Shows(want); }, "a click on a row"));
+      rows.push_back(user.ClickItem(r % 2 ? 0 : 2, "a click on a row"));
       Sleep(300);  // no double click
     }
     if (user.Current() != 0) {
-      user.Mouse(user.ItemPoint(0), MOUSEEVENTF_LEFTDOWN);
-      user.Mouse(user.ItemPoint(0), MOUSEEVENTF_LEFTUP);
-      user.Until(
-          Now(), [&] { return user.Shows(0); }, "a click on the first row");
+      user.ClickItem(0, "a click on the first row");
       Sleep(300);
     }
     HWND header = reinterpret_cast<HWND>(SendMessageW(prog.listView, LVM_GETHEADER, 0, 0));
