@@ -41,7 +41,7 @@ void ListOrder::ByColumn(TMainFrm& w, int col) {
     const int current = newRow(w.Table.Row());
     try {
       auto step = w.History->Record(UndoKind::Order);
-      step.ExchangeRecords(std::move(sorted));  // when it throws, nothing has changed
+      step.ExchangeRecords(std::move(sorted), order);  // when it throws, nothing has changed
       if (list.PendingNewRecord && w.pendingRow_ >= 1) w.pendingRow_ = newRow(w.pendingRow_);
     } catch (const std::bad_alloc&) {
       w.App().UI().ShowMessage("Недостаточно памяти для упорядочения списка.");

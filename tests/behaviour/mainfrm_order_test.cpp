@@ -75,9 +75,14 @@ TEST_F(MainFrmOrder, AHeadingClickOrdersByItsColumnAndAgainTheOtherWay) {
             (std::vector<std::string>{"b.doc", "a.doc", "c.doc", "e.doc", "d.doc", "f.doc"}));
   EXPECT_FALSE(m().List.Modified);
   EXPECT_EQ(m().Table.SortColumn(), -1);  // the arrow went with the order
+  // The current record stayed current through both.
+  EXPECT_EQ(m().Table.Row(), 2);
+  EXPECT_EQ(m().PathEd.Text(), "a.doc");
   m().MRedo->Click();
   EXPECT_EQ(Names()[0], "Акт");
   EXPECT_TRUE(m().List.Modified);
+  EXPECT_EQ(m().Table.Row(), 5);
+  EXPECT_EQ(m().PathEd.Text(), "a.doc");
 }
 
 TEST_F(MainFrmOrder, TheMenuOrdersByEachColumnAndAChangeTakesTheArrowAway) {

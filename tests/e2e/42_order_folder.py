@@ -1,8 +1,8 @@
 """Ordering the list and adding a folder, on the real window as a user does it: a
 click with the mouse on a column's heading orders the list by it (the heading shows
 the arrow up), a second click the other way (the arrow down), the current record
-stays current; Undo from the menu gives back the file's order and takes the arrow
-away; "Упорядочить по расположению" from the menu with the keyboard. "Добавить
+stays current; Undo from the menu gives back the file's order, the current record
+still current, and takes the arrow away; "Упорядочить по расположению" from the menu with the keyboard. "Добавить
 папку..." picks a real folder tree in the folder picker, asks about its subfolders
 and adds its files, leaving out the one the list has already (in other letter
 case); on a large tree the work's window offers Cancel, and Cancel adds nothing."""
@@ -56,6 +56,7 @@ def run(e):
     x.menu_item(e, insp, "MUndo")
     m = names_become(e, insp, [r[0] for r in records], "two Undos")
     e.check(m.table["sorts"] == ["", "", ""], f"after Undo the headings show {m.table['sorts']}")
+    e.check(m.fields[0] == "Документ 10" and m.row == 1, f"the current record after Undo: row {m.row} with {m.fields!r}")
     e.shot("undone")
 
     x.menu_item(e, insp, "MOrderByPath")
