@@ -116,7 +116,7 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const MPartnerServer = Commands.Item("MPartnerServer");
   forms::MenuItem* const MNewsPage = Commands.Item("MNewsPage");
 
-  forms::Timer Timer1{"Timer1"};
+  forms::Timer Timer1{*this, "Timer1"};
   forms::FileDialogSpec OpenDlg, SaveDlg, SaveAsDlg, OpenDocDlg;
   forms::FileDialogSpec AddFolderDlg;  // the folder picker of "Добавить папку..."
   std::unique_ptr<TGoToWeb> GoToWeb1;

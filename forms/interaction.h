@@ -19,7 +19,7 @@ enum class Buttons { YesNo, YesNoCancel, Ok, YesNoHelp, YesNoCancelHelp };
 enum class ModalResult { None, Ok, Cancel, Yes, No };
 
 struct FileFilter {
-  std::string label;     // "Все файлы"
+  std::string label;     // "All files"
   std::string patterns;  // "*.*"
 };
 

@@ -40,8 +40,6 @@ struct MessageBoxState {
   bool done = false;
 };
 
-constexpr wchar_t kStateProp[] = L"TavrixBoxState";
-
 // Word wrapping breaks lines only at blanks, so a long path would stay one
 // line wider than the screen: a word wider than `width` is broken after the
 // last backslash that fits (or, with none in its second half, after the last
@@ -76,7 +74,9 @@ std::wstring BreakLongWords(HDC dc, const std::wstring& text, int width) {
   return out;
 }
 
-MessageBoxState* StateOf(HWND h) { return static_cast<MessageBoxState*>(GetPropW(h, kStateProp)); }
+MessageBoxState* StateOf(HWND h) {
+  return static_cast<MessageBoxState*>(GetPropW(h, Names().boxStateProp.c_str()));
+}
 
 // Shows the box and runs its loop; timer ticks and other windows' messages
 // keep arriving meanwhile.
@@ -116,10 +116,10 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& messa
   AdjustWindowRectForDpi(wr, style, false, ex, dpi);
   const int w = wr.right - wr.left, h = wr.bottom - wr.top;
   const int x = work.left + (work.right - work.left - w) / 2, y = work.top + (work.bottom - work.top - h) / 2;
-  HWND box = CreateWindowExW(ex, kMessageClass, caption.c_str(), style, x, y, w, h, owner, nullptr,
+  HWND box = CreateWindowExW(ex, Names().message.c_str(), caption.c_str(), style, x, y, w, h, owner, nullptr,
                              Instance(), nullptr);
   if (!box) return ModalResult::None;
-  SetPropW(box, kStateProp, &st);
+  SetPropW(box, Names().boxStateProp.c_str(), &st);
   MarkDialogWindow(box);
 
   if (icon) {
@@ -155,7 +155,7 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& messa
   RunUntil([&] { return st.done; });
   EnableWindows(disabled);
   if (owner && IsWindow(owner)) SetActiveWindow(owner);
-  RemovePropW(box, kStateProp);
+  RemovePropW(box, Names().boxStateProp.c_str());
   DestroyWindow(box);
   return st.result;
 }
@@ -214,11 +214,18 @@ Win32Interaction::Win32Interaction(platform::Help& help) : help_(help) {}
 
 void Win32Interaction::Attach(forms::Application& app) { app_ = &app; }
 
+const LibraryConfig::MessageBoxTexts& Win32Interaction::Texts() const {
+  static const LibraryConfig::MessageBoxTexts defaults;
+  return app_ ? app_->Config().boxes : defaults;
+}
+
 ModalResult Win32Interaction::MessageDlg(const std::string& text, MsgKind kind, Buttons buttons,
                                          const std::function<void()>& onHelp) {
   MessageBoxState st;
-  const BoxButton yes{L"&Yes", ModalResult::Yes}, no{L"&No", ModalResult::No},
-      cancel{L"Cancel", ModalResult::Cancel}, ok{L"OK", ModalResult::Ok}, help{L"&Help", ModalResult::None};
+  const LibraryConfig::MessageBoxTexts& texts = Texts();
+  const BoxButton yes{Wide(texts.yes), ModalResult::Yes}, no{Wide(texts.no), ModalResult::No},
+      cancel{Wide(texts.cancel), ModalResult::Cancel}, ok{Wide(texts.ok), ModalResult::Ok},
+      help{Wide(texts.help), ModalResult::None};
   switch (buttons) {
     case Buttons::YesNo:
       st.buttons = {yes, no};
@@ -244,30 +251,30 @@ ModalResult Win32Interaction::MessageDlg(const std::string& text, MsgKind kind, 
   st.defaultIndex = 0;  // OK where present, else Yes: the first button in every set
   st.onHelp = onHelp;
   st.keepEnabled = ViewerWindows(help_);
-  const wchar_t* caption = L"Warning";
+  const std::string* caption = &texts.warning;
   LPCWSTR icon = IDI_WARNING;
   switch (kind) {
     case MsgKind::Warning:
       break;
     case MsgKind::Error:
-      caption = L"Error";
+      caption = &texts.error;
       icon = IDI_ERROR;
       break;
     case MsgKind::Information:
-      caption = L"Information";
+      caption = &texts.information;
       icon = IDI_INFORMATION;
       break;
     case MsgKind::Confirmation:
-      caption = L"Confirm";
+      caption = &texts.confirmation;
       icon = IDI_QUESTION;
       break;
   }
-  return RunMessageBox(caption, MessageText(text), icon, st);
+  return RunMessageBox(Wide(*caption), MessageText(text), icon, st);
 }
 
 void Win32Interaction::ShowMessage(const std::string& text) {
   MessageBoxState st;
-  st.buttons = {{L"OK", ModalResult::Ok}};
+  st.buttons = {{Wide(Texts().ok), ModalResult::Ok}};
   st.escape = ModalResult::Ok;
   st.keepEnabled = ViewerWindows(help_);
   RunMessageBox(Wide(app_ ? app_->Title : std::string()), MessageText(text), nullptr, st);

@@ -16,6 +16,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,11 +30,19 @@
 
 namespace tavrix::forms::win32 {
 
-// Window classes of our own windows.
-inline constexpr wchar_t kFormClass[] = L"TavrixForm";
-inline constexpr wchar_t kPanelClass[] = L"TavrixPanel";
-inline constexpr wchar_t kMessageClass[] = L"TavrixMessage";
-inline constexpr wchar_t kTimerClass[] = L"TavrixTimers";
+// Names of our own window classes and window properties: the program's
+// prefix (LibraryConfig::windowClassPrefix) and what each is. SetNamePrefix
+// comes from the backend's configuration, before the first window; the next
+// EnsureInit registers the classes under those names (another application in
+// the same process may name them anew: windows made before keep theirs).
+struct OwnNames {
+  std::wstring form, panel, message, timers;        // window classes
+  std::wstring dialogProp, tipsProp, boxStateProp;  // window properties
+};
+void SetNamePrefix(std::string_view cp1251);
+const OwnNames& Names();
+// Mnemonics by a key's place on a second layout (LibraryConfig::secondLayoutRows).
+void SetSecondLayout(const std::array<std::string, 3>& rows);
 
 // Text at the boundary: CP1251 inside, UTF-16 outside (platform/win32/wide.h).
 using platform::win32::Narrow;
@@ -143,6 +152,8 @@ class NativePeer : public Peer {
   virtual bool MakesOwnChildren() const { return false; }
   virtual void MakeOwnChildren() {}
   virtual void ChildrenMade() {}
+  // A container places its aligned children anew (one of them changed its alignment).
+  virtual void LayOut() {}
 
   static NativePeer* FromHwnd(HWND h);
   // Also finds the peer of a window inside a control (a radio button, a header).
@@ -155,6 +166,8 @@ class NativePeer : public Peer {
   void AttachExtra(HWND h);
   virtual void ApplyBounds();
   void ApplyFont();
+  // The container around this control places its aligned children anew.
+  void LayOutParent();
 
   Control& control_;
   HWND hwnd_ = nullptr;

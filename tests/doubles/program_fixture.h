@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/library_config.h"
 #include "app/startup.h"
 #include "app/umainfrm.h"
 #include "core/document_list.h"
@@ -65,7 +66,7 @@ struct ProgramHarness {
 
   forms::HeadlessBackend backend;
   HarnessInteraction ui;
-  forms::Application app{backend, ui};
+  forms::Application app{backend, ui, ProgramLibraryConfig()};
   platform::Services services;
   std::unique_ptr<TavrixProgram> program;
 };
