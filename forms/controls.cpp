@@ -352,7 +352,7 @@ void Table::SetSortMark(int col, SortMark mark) {
   if (col == sortCol_ && mark == sortMark_) return;
   sortCol_ = col;
   sortMark_ = mark;
-  Notify(Prop::Look);
+  Notify(Prop::SortMark);
 }
 
 void Table::UserMoveTo(int r) {

@@ -76,6 +76,7 @@ enum class Prop {
   Picture,     // an image's bitmap resource
   Stretch,     // an image stretched to its bounds
   ShortCut,    // a menu item's key
+  SortMark,    // a table's column shown as the one its rows are ordered by
   Timers,      // a timer was made on a form
   Shown,       // a form was shown or hidden
   Front,       // a shown form is asked to come to the front

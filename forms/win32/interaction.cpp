@@ -558,7 +558,8 @@ constexpr int kCancelId = 2;  // IDCANCEL: Escape presses it too
 // middle of the screen, in front of the program's windows.
 class CancelWindow {
  public:
-  CancelWindow(Application* app, const std::string& caption) {
+  // `cancel`: the Cancel button's caption, as the message boxes have it.
+  CancelWindow(Application* app, const std::string& caption, const std::string& cancel) {
     const int dpi = SystemDpi();
     const DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER;
     RECT r{0, 0, ToScreen(320, dpi), ToScreen(78, dpi)};
@@ -576,10 +577,11 @@ class CancelWindow {
     SendMessageW(bar_, PBM_SETRANGE32, 0, 1000);
     SendMessageW(bar_, PBM_SETMARQUEE, TRUE, 40);
     // A push-like check box: a click leaves it checked, which the wait loop reads.
-    button_ = CreateWindowExW(
-        0, L"BUTTON", L"Отмена", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE,
-        ToScreen(122, dpi), ToScreen(42, dpi), ToScreen(75, dpi), ToScreen(25, dpi), own_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCancelId)), GetModuleHandleW(nullptr), nullptr);
+    button_ = CreateWindowExW(0, L"BUTTON", Wide(cancel).c_str(),
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE,
+                              ToScreen(122, dpi), ToScreen(42, dpi), ToScreen(75, dpi), ToScreen(25, dpi),
+                              own_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCancelId)),
+                              GetModuleHandleW(nullptr), nullptr);
     SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
     ShowWindow(own_, SW_SHOW);
     SetForegroundWindow(own_);
@@ -618,7 +620,8 @@ void Win32Interaction::CancellableWork(const std::string& title, const std::func
     std::unique_ptr<CancelWindow> win;
     const ModalScope up;
     AwayFromWindows(work, QS_ALLINPUT, [&](DWORD elapsed, Progress& progress) {
-      if (!win && elapsed >= kProgressAfterMs) win = std::make_unique<CancelWindow>(app_, title);
+      if (!win && elapsed >= kProgressAfterMs)
+        win = std::make_unique<CancelWindow>(app_, title, Texts().cancel);
       if (!win || !win->Window()) return;
       const HWND w = win->Window();
       MSG m;

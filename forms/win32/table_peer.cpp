@@ -71,7 +71,7 @@ class TablePeer : public NativePeer {
         break;
       case Prop::Text:
         break;
-      case Prop::Look:
+      case Prop::SortMark:
         ShowSortMark();
         break;
       default:
