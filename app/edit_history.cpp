@@ -36,6 +36,10 @@ const char* CommandWord(UndoKind k) {
       return "изменение свойств списка";
     case UndoKind::Merge:
       return "объединение";
+    case UndoKind::Order:
+      return "упорядочение";
+    case UndoKind::AddFolder:
+      return "добавление папки";
   }
   return "";
 }
@@ -99,8 +103,9 @@ void EditHistory::Show(const UndoHistory::Done& d) {
     w_.CmdChange.SetEnabled(true);
     w_.CmdRemove.SetEnabled(true);
   }
-  // The row the step changed becomes current and fills the editor.
-  const int row = d.row > 0 && d.row < w_.List.RowCount() ? d.row : w_.Table.Row();
+  // The row the step changed becomes current and fills the editor; after
+  // a new order, the current record stays current wherever it went.
+  const int row = d.row > 0 && d.row < w_.List.RowCount() ? d.row : d.Moved(w_.Table.Row());
   if (row != w_.Table.Row())
     w_.Table.SetRow(row);
   else

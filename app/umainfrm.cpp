@@ -1,8 +1,10 @@
 #include "app/umainfrm.h"
 
+#include "app/add_folder.h"
 #include "app/catalogue.h"
 #include "app/edit_history.h"
 #include "app/list_io.h"
+#include "app/list_order.h"
 #include "resources/resource_ids.h"
 #include "core/doc_path.h"
 #include "core/line_breaks.h"
@@ -220,6 +222,8 @@ void TMainFrm::BuildDialogs() {
       {"Все файлы", "*.*"},
   };
   OpenDocDlg.hideReadOnly = true;
+
+  AddFolderDlg.title = "Укажите папку, файлы которой добавить в список";
 }
 
 void TMainFrm::WireEvents() {
@@ -236,6 +240,7 @@ void TMainFrm::WireEvents() {
   Table.OnRowChanged = [this] { TableClick(); };
   Table.OnClick = [this] { TableClick(); };
   Table.OnDblClick = [this] { MWordClick(); };
+  Table.OnColumnClick = [this](int col) { TableColumnClick(col); };
   NameEd.OnChange = [this] { UpdateEditMark(); };
   PathEd.OnChange = [this] { UpdateEditMark(); };
   CommEd.OnChange = [this] { UpdateEditMark(); };
@@ -477,6 +482,12 @@ void TMainFrm::MFindClick() {
   if (FindFrm) FindFrm->Show();
 }
 
+void TMainFrm::TableColumnClick(int col) { ListOrder::ByColumn(*this, col); }
+void TMainFrm::MOrderByNameClick() { ListOrder::ByColumn(*this, 0); }
+void TMainFrm::MOrderByPathClick() { ListOrder::ByColumn(*this, 1); }
+void TMainFrm::MOrderByCommentClick() { ListOrder::ByColumn(*this, 2); }
+void TMainFrm::MAddFolderClick() { FileRecords::AddFolder(*this); }
+
 // --- Record editing --------------------------------------------------------------
 
 void TMainFrm::TableClick() {
@@ -628,15 +639,6 @@ void TMainFrm::MAddClick() {
   UpdateEditMark();
 }
 
-namespace {
-// A dropped file's record name: its file name without the extension.
-std::string_view DroppedFileTitle(std::string_view path) {
-  std::string_view name = path.substr(DirectoryPart(path, PathSeparators::AlsoSlash).size());
-  const size_t dot = name.rfind('.');
-  return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
-}
-}  // namespace
-
 void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
   platform::Files& files = *services_.files;
   for (const std::string& path : paths) {
@@ -657,32 +659,7 @@ void TMainFrm::FormDropFiles(const std::vector<std::string>& paths) {
       }
     }
   });
-  if (added.empty()) return;
-  // The last dropped record becomes current: typing not in its record is
-  // offered to it first, and a pending new record is committed as Add does.
-  if (!List.PendingNewRecord && !SettleTyping()) return;
-  auto step = History->Record(UndoKind::Drop);
-  const std::optional<size_t> pending = PendingCommitBytes();
-  if (!pending) return;
-  const bool commit = *pending != 0;
-  size_t bytes = *pending;
-  for (const std::string& path : added) bytes += DroppedFileTitle(path).size() + path.size();
-  // Room for all of them first: when memory runs out the list stays as it was.
-  List.ReserveRecords(static_cast<int>(added.size()), bytes);
-  {
-    // The table follows once, however many files came.
-    DocumentList::HoldNotices hold(List);
-    if (commit) StoreEditorFields();
-    DropPendingRecord();
-    for (const std::string& path : added) {
-      List.AppendRecord();
-      List.StoreRecord(List.RowCount() - 1, DroppedFileTitle(path), path, "");
-    }
-  }
-  SelectLastRow();
-  CmdChange.SetEnabled(true);
-  CmdRemove.SetEnabled(true);
-  SetModified(true);
+  FileRecords::Append(*this, added, UndoKind::Drop);
 }
 
 void TMainFrm::MChangeClick() {

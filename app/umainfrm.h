@@ -120,6 +120,7 @@ class TMainFrm : public forms::Form {
 
   forms::Timer Timer1{*this, "Timer1"};
   forms::FileDialogSpec OpenDlg, SaveDlg, SaveAsDlg, OpenDocDlg;
+  forms::FileDialogSpec AddFolderDlg;  // the folder picker of "Добавить папку..."
   std::unique_ptr<forms::TGoToWeb> GoToWeb1;
   std::unique_ptr<platform::DdeClient> DdeClient;
 
@@ -166,6 +167,14 @@ class TMainFrm : public forms::Form {
   void MUndoClick();
   void MRedoClick();
   void MFindClick();
+  // A click on a column's heading, and the menu's items: the list ordered by
+  // that column (app/list_order.h).
+  void TableColumnClick(int col);
+  void MOrderByNameClick();
+  void MOrderByPathClick();
+  void MOrderByCommentClick();
+  // "Добавить папку...": the files of a folder added as records (app/add_folder.h).
+  void MAddFolderClick();
   void MChangeClick();
   void MRemoveClick();
   void MAddClick();
@@ -220,6 +229,8 @@ class TMainFrm : public forms::Form {
 
  private:
   friend class EditHistory;
+  friend struct ListOrder;
+  friend struct FileRecords;
   void BuildToolBar();
   void BuildPanel();
   void BuildDialogs();
