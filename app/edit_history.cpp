@@ -37,6 +37,10 @@ const char* CommandWord(UndoKind k) {
       return "изменение свойств списка";
     case UndoKind::Merge:
       return "объединение";
+    case UndoKind::Order:
+      return "упорядочение";
+    case UndoKind::AddFolder:
+      return "добавление папки";
   }
   return "";
 }
@@ -115,8 +119,9 @@ void EditHistory::Show(const UndoHistory::Done& d) {
     change_.SetEnabled(true);
     remove_.SetEnabled(true);
   }
-  // The row the step changed becomes current and fills the editor.
-  const int row = d.row > 0 && d.row < list_.RowCount() ? d.row : table_.Row();
+  // The row the step changed becomes current and fills the editor; after
+  // a new order, the current record stays current wherever it went.
+  const int row = d.row > 0 && d.row < list_.RowCount() ? d.row : d.Moved(table_.Row());
   if (row != table_.Row())
     table_.SetRow(row);
   else

@@ -1,5 +1,6 @@
 #include "app/record_editor.h"
 
+#include "app/add_folder.h"
 #include "app/documents.h"
 #include "app/edit_history.h"
 #include "app/list_commands.h"
@@ -212,15 +213,6 @@ void RecordEditor::Add() {
   UpdateEditMark();
 }
 
-namespace {
-// A dropped file's record name: its file name without the extension.
-std::string_view DroppedFileTitle(std::string_view path) {
-  std::string_view name = path.substr(DirectoryPart(path, PathSeparators::AlsoSlash).size());
-  const size_t dot = name.rfind('.');
-  return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
-}
-}  // namespace
-
 void RecordEditor::AddFiles(const std::vector<std::string>& paths) {
   platform::Files& files = files_;
   if (!add_.Enabled()) return;  // no list to add to
@@ -235,32 +227,37 @@ void RecordEditor::AddFiles(const std::vector<std::string>& paths) {
       }
     }
   });
-  if (added.empty()) return;
-  // The last dropped record becomes current: typing not in its record is
+  AppendFiles(added, UndoKind::Drop);
+}
+
+bool RecordEditor::AppendFiles(const std::vector<std::string>& paths, UndoKind kind) {
+  if (paths.empty()) return false;
+  // The last added record becomes current: typing not in its record is
   // offered to it first, and a pending new record is committed as Add does.
-  if (!list_.PendingNewRecord && !SettleTyping()) return;
-  auto step = history_.Record(UndoKind::Drop);
+  if (!list_.PendingNewRecord && !SettleTyping()) return false;
+  auto step = history_.Record(kind);
   const std::optional<size_t> pending = PendingCommitBytes();
-  if (!pending) return;
+  if (!pending) return false;
   const bool commit = *pending != 0;
   size_t bytes = *pending;
-  for (const std::string& path : added) bytes += DroppedFileTitle(path).size() + path.size();
+  for (const std::string& path : paths) bytes += FileRecordTitle(path).size() + path.size();
   // Room for all of them first: when memory runs out the list stays as it was.
-  list_.ReserveRecords(static_cast<int>(added.size()), bytes);
+  list_.ReserveRecords(static_cast<int>(paths.size()), bytes);
   {
     // The table follows once, however many files came.
     DocumentList::HoldNotices hold(list_);
     if (commit) StoreFields();
     DropPendingRecord();
-    for (const std::string& path : added) {
+    for (const std::string& path : paths) {
       list_.AppendRecord();
-      list_.StoreRecord(list_.RowCount() - 1, DroppedFileTitle(path), path, "");
+      list_.StoreRecord(list_.RowCount() - 1, FileRecordTitle(path), path, "");
     }
   }
   SelectLastRow();
   change_.SetEnabled(true);
   remove_.SetEnabled(true);
   status_.SetModified(true);
+  return true;
 }
 
 void RecordEditor::Change() {

@@ -10,6 +10,7 @@
 
 #include "app/commands.h"
 #include "core/document_list.h"
+#include "core/undo.h"
 #include "forms/controls.h"
 #include "forms/interaction.h"
 #include "platform/files.h"
@@ -53,6 +54,11 @@ class RecordEditor {
   // Dropped files, and the files directly inside dropped folders, are added
   // as records.
   void AddFiles(const std::vector<std::string>& paths);
+  // Appends one record per file (title, location, no comment) at the end as
+  // one step of `kind`, the last one becoming current; typing not in its
+  // record is offered first and a pending new record is committed as Add
+  // does. False when nothing was added.
+  bool AppendFiles(const std::vector<std::string>& paths, UndoKind kind);
 
   // The editor fields hold typing that differs from the record they were
   // filled from (also the pending new record, filled empty, once typed into).

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "app/add_folder.h"
 #include "app/catalogue.h"
+#include "app/list_order.h"
 #include "core/doc_path.h"
 #include "core/version.h"
 #include "resources/resource_ids.h"
@@ -145,6 +147,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   status_.Update();
 
   BuildPanel();
+  AddFolderDlg.title = "Укажите папку, файлы которой добавить в список";
   WireEvents();
 }
 
@@ -209,6 +212,7 @@ void TMainFrm::WireEvents() {
   Table.OnRowChanged = [this] { TableClick(); };
   Table.OnClick = [this] { TableClick(); };
   Table.OnDblClick = [this] { MWordClick(); };
+  Table.OnColumnClick = [this](int col) { TableColumnClick(col); };
   NameEd.OnChange = [this] { editor_.UpdateEditMark(); };
   PathEd.OnChange = [this] { editor_.UpdateEditMark(); };
   CommEd.OnChange = [this] { editor_.UpdateEditMark(); };
@@ -327,6 +331,12 @@ void TMainFrm::MRedoClick() { history_.Redo(); }
 void TMainFrm::MFindClick() {
   if (forms::Form* find = companions_.FindDialog()) find->Show();
 }
+
+void TMainFrm::TableColumnClick(int col) { ListOrder::ByColumn(*this, col); }
+void TMainFrm::MOrderByNameClick() { ListOrder::ByColumn(*this, 0); }
+void TMainFrm::MOrderByPathClick() { ListOrder::ByColumn(*this, 1); }
+void TMainFrm::MOrderByCommentClick() { ListOrder::ByColumn(*this, 2); }
+void TMainFrm::MAddFolderClick() { FileRecords::AddFolder(*this); }
 
 void TMainFrm::MChangeClick() { editor_.Change(); }
 

@@ -165,6 +165,14 @@ class TMainFrm : public forms::Form {
   void MUndoClick();
   void MRedoClick();
   void MFindClick();
+  // A click on a column's heading, and the menu's items: the list ordered by
+  // that column (app/list_order.h).
+  void TableColumnClick(int col);
+  void MOrderByNameClick();
+  void MOrderByPathClick();
+  void MOrderByCommentClick();
+  // "Добавить папку...": the files of a folder added as records (app/add_folder.h).
+  void MAddFolderClick();
   void MChangeClick();
   void MRemoveClick();
   void MAddClick();
@@ -206,10 +214,14 @@ class TMainFrm : public forms::Form {
   ListFileCommands& ListFiles() { return listFiles_; }
   ListStatus& Status() { return status_; }
   RecordEditor& Editor() { return editor_; }
+  const EditHistory& History() const { return history_; }
   const forms::TGoToWeb& WebLink() const { return *goToWeb_; }
   platform::DdeClient* Dde() const { return dde_.get(); }
 
  private:
+  // Units of commands that still reach into the window.
+  friend struct ListOrder;
+  friend struct FileRecords;
   void BuildToolBar();
   void BuildPanel();
   void WireEvents();
@@ -218,6 +230,7 @@ class TMainFrm : public forms::Form {
   const std::string& ProgramPath() const { return args_[0]; }
   std::string Argument1() const { return args_.size() > 1 ? args_[1] : std::string(); }
 
+  forms::FileDialogSpec AddFolderDlg;  // the folder picker of "Добавить папку..."
   ProgramSettings settings_;
   bool setupStart_ = false;
   int scrollRow_ = 1;

@@ -49,11 +49,20 @@ void UndoHistory::Step::NoteRecycled(std::string file) {
   if (h_.open_) h_.open_->recycledFile = std::move(file);
 }
 
-void UndoHistory::Step::ExchangeRecords(RecordStore records) {
+void UndoHistory::Step::ExchangeRecords(RecordStore records, std::vector<uint32_t> order) {
   auto keep = std::make_unique<RecordStore>();  // may throw: nothing has changed yet
   if (h_.open_) h_.open_->actions.reserve(h_.open_->actions.size() + 1);
   *keep = h_.list_.ExchangeRecords(std::move(records));
-  h_.Add(ExchangeAction{std::move(keep)});
+  h_.Add(ExchangeAction{std::move(keep), std::move(order)});
+}
+
+int UndoHistory::Done::Moved(int row) const {
+  const size_t n = order.size();
+  if (row < 1 || static_cast<size_t>(row) > n) return row;
+  if (undone) return static_cast<int>(order[static_cast<size_t>(row - 1)]) + 1;  // back where it came from
+  for (size_t i = 0; i < n; ++i)
+    if (order[i] == static_cast<uint32_t>(row - 1)) return static_cast<int>(i) + 1;
+  return row;
 }
 
 UndoHistory::Pending UndoHistory::CurrentPending() const {
@@ -174,7 +183,8 @@ size_t UndoHistory::BytesOf(const StepData& s) {
       n += TextBytes(x->before.DefDir) + TextBytes(x->before.MainDir) + TextBytes(x->after.DefDir) +
            TextBytes(x->after.MainDir);
     if (const auto* x = std::get_if<ExchangeAction>(&a))
-      n += sizeof(RecordStore) + x->records->ArenaBytes() + x->records->Count() * kColumns * 8;
+      n += sizeof(RecordStore) + x->records->ArenaBytes() + x->records->Count() * kColumns * 8 +
+           x->order.capacity() * sizeof(uint32_t);
   }
   return n;
 }
@@ -260,7 +270,9 @@ UndoHistory::Done UndoHistory::Undo() {
   StepData& s = steps_[pos_ - 1];
   Apply(s, true);
   --pos_;
-  Done d{s.kind, 0, s.recycledFile};
+  Done d{s.kind, 0, s.recycledFile, {}, true};
+  for (const Action& a : s.actions)
+    if (const auto* x = std::get_if<ExchangeAction>(&a)) d.order = x->order;
   if (onChange) onChange();
   for (const Action& a : s.actions) {
     if (const auto* x = std::get_if<SetAction>(&a)) d.row = x->row;
@@ -275,7 +287,9 @@ UndoHistory::Done UndoHistory::Redo() {
   StepData& s = steps_[pos_];
   Apply(s, false);
   ++pos_;
-  Done d{s.kind, 0, {}};
+  Done d{s.kind, 0, {}, {}, false};
+  for (const Action& a : s.actions)
+    if (const auto* x = std::get_if<ExchangeAction>(&a)) d.order = x->order;
   if (onChange) onChange();
   for (const Action& a : s.actions) {
     if (const auto* x = std::get_if<SetAction>(&a)) d.row = x->row;

@@ -18,7 +18,7 @@
 namespace tavrix {
 
 // The commands a step can stand for.
-enum class UndoKind { Add, Change, Remove, Drop, ListProperties, Merge };
+enum class UndoKind { Add, Change, Remove, Drop, ListProperties, Merge, Order, AddFolder };
 
 class UndoHistory : public ListJournal {
  public:
@@ -41,8 +41,11 @@ class UndoHistory : public ListJournal {
     // The removed record's document went to the recycle bin (for the undo to say so).
     void NoteRecycled(std::string file);
     // The list's records are replaced by `records` (a merge), as one change
-    // the step keeps the previous records for.
-    void ExchangeRecords(RecordStore records);
+    // the step keeps the previous records for. `order`, when given: the
+    // records are the list's own in a new order, record i of `records` being
+    // the list's record order[i] (from 0); an undo or redo then tells where
+    // each record went (Done::Moved).
+    void ExchangeRecords(RecordStore records, std::vector<uint32_t> order = {});
 
    private:
     UndoHistory& h_;
@@ -59,6 +62,11 @@ class UndoHistory : public ListJournal {
     UndoKind kind{};
     int row = 0;               // the row to show: the one changed first (0 for none)
     std::string recycledFile;  // an undone Remove whose document went to the recycle bin
+    // A step that reordered the records: the row record `row` moved to (the
+    // same row when it did not move).
+    int Moved(int row) const;
+    std::vector<uint32_t> order;  // the step's order
+    bool undone = false;
   };
   // Take back / do again one step. Throws std::bad_alloc with the list and
   // the history unchanged when the room for it cannot be had.
@@ -113,6 +121,7 @@ class UndoHistory : public ListJournal {
   };
   struct ExchangeAction {
     std::unique_ptr<RecordStore> records;  // the other side's records
+    std::vector<uint32_t> order;           // a reordering: the records before it, in the order after it
   };
   using Action = std::variant<SetAction, InsertAction, RemoveAction, AttrAction, ExchangeAction>;
   struct Pending {

@@ -311,6 +311,8 @@ void Table::SetTopRow(int r) {
 
 void Table::Follow(const TableChange& c) {
   change_ = c;
+  // The rows are no longer known to be in order (the headings' texts aside).
+  if (!(c.kind == TableChange::Kind::Cells && c.row == 0 && c.count == 1)) SetSortMark(-1, SortMark::None);
   if (c.kind == TableChange::Kind::Cells) {
     Notify(Prop::Cells);
     return;
@@ -338,6 +340,19 @@ void Table::UserClick(int r) {
   } else {
     SetRow(r);
   }
+}
+
+void Table::UserColumnClick(int col) {
+  if (!Enabled() || col < 0 || col >= ColumnCount() || !OnColumnClick) return;
+  RunHandler([&] { OnColumnClick(col); });
+}
+
+void Table::SetSortMark(int col, SortMark mark) {
+  if (col < 0 || mark == SortMark::None) col = -1, mark = SortMark::None;
+  if (col == sortCol_ && mark == sortMark_) return;
+  sortCol_ = col;
+  sortMark_ = mark;
+  Notify(Prop::SortMark);
 }
 
 void Table::UserMoveTo(int r) {

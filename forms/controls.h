@@ -76,6 +76,7 @@ enum class Prop {
   Picture,     // an image's bitmap resource
   Stretch,     // an image stretched to its bounds
   ShortCut,    // a menu item's key
+  SortMark,    // a table's column shown as the one its rows are ordered by
   Timers,      // a timer was made on a form
   Shown,       // a form was shown or hidden
   Front,       // a shown form is asked to come to the front
@@ -522,6 +523,18 @@ class Table : public Control {
   // Called by peers after the user dragged a column border.
   void SetColWidthFromUser(int c, int w) { widths_[static_cast<size_t>(c)] = w; }
 
+  // A click on a column's heading (the user's, through the peer): raises
+  // OnColumnClick with the column.
+  std::function<void(int col)> OnColumnClick;
+  void UserColumnClick(int col);
+  // The sort mark a column's heading shows: the rows are in the order of
+  // that column (-1: none), ascending or descending. Any change of the rows
+  // the model tells of takes it away: it shows only while the order holds.
+  enum class SortMark { None, Ascending, Descending };
+  void SetSortMark(int col, SortMark mark);
+  int SortColumn() const { return sortCol_; }
+  SortMark SortDirection() const { return sortMark_; }
+
  private:
   friend class TableModel;
   void Follow(const TableChange& c);
@@ -530,6 +543,8 @@ class Table : public Control {
   int row_ = 0, top_ = 0;
   std::vector<int> widths_;
   TableChange change_;
+  int sortCol_ = -1;
+  SortMark sortMark_ = SortMark::None;
 };
 
 // Shortcut keys: a virtual-key code with modifiers.

@@ -88,6 +88,10 @@ class Interaction {
   // Standard open / save dialogs; the chosen full path, or nullopt when cancelled.
   virtual std::optional<std::string> OpenFile(const FileDialogSpec& spec) = 0;
   virtual std::optional<std::string> SaveFile(const FileDialogSpec& spec) = 0;
+  // The standard folder picker (spec.title its title, spec.initialFile the
+  // folder it starts in); the chosen folder's full path, or nullopt when
+  // cancelled. No platform offers none: cancelled.
+  virtual std::optional<std::string> PickFolder(const FileDialogSpec&) { return std::nullopt; }
   // The print dialog; true when the user confirmed it (`job` then prints).
   virtual bool PrintDialog(const std::function<void(void* printerDc)>& job) = 0;
   // The print dialog, then the table printed on the chosen printer as one
@@ -109,6 +113,13 @@ class Interaction {
   virtual void LongWork(const std::function<void(Progress&)>& work) {
     Progress p;
     work(p);
+  }
+  // LongWork that the user may stop: a small window captioned `title` shows
+  // its progress and a Cancel button (Escape too) that asks the work to stop
+  // (Progress::Cancelled); it ends soon after. Headless: as LongWork.
+  virtual void CancellableWork(const std::string& title, const std::function<void(Progress&)>& work) {
+    (void)title;
+    LongWork(work);
   }
 };
 

@@ -114,6 +114,11 @@ class Files {
   // The files directly inside a folder (no folders), as full paths sorted by
   // name; empty when `folder` names no folder. `folder` may end with a backslash.
   virtual std::vector<std::string> FilesIn(const std::string& folder) = 0;
+  // The folders directly inside a folder, as full paths sorted by name; empty
+  // when `folder` names no folder. Links to folders elsewhere (junctions,
+  // symbolic links) are left out, so a walk down the folders ends. This
+  // version finds none.
+  virtual std::vector<std::string> FoldersIn(const std::string&) { return {}; }
   // The file or folder `path` names exactly (no pattern, no extension added).
   virtual Entry Find(const std::string& path) = 0;
   // The process's current folder as a full path.

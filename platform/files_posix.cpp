@@ -237,17 +237,24 @@ class PosixFiles : public Files {
     return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(p.c_str()) == 0;
   }
 
-  std::vector<std::string> FilesIn(const std::string& folder) override {
+  std::vector<std::string> FilesIn(const std::string& folder) override { return Listed(folder, false); }
+  std::vector<std::string> FoldersIn(const std::string& folder) override { return Listed(folder, true); }
+
+  // The regular files (links followed), or the folders (links not), directly inside `folder`, sorted.
+  static std::vector<std::string> Listed(const std::string& folder, bool folders) {
     std::string base = folder;
     if (!base.empty() && base.back() != '/') base += '/';
     std::vector<std::string> out;
     DIR* d = ::opendir(Cp1251ToUtf8(base).c_str());
     if (!d) return out;
     while (const dirent* e = ::readdir(d)) {
-      const std::string full = Cp1251ToUtf8(base) + e->d_name;
+      const std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string full = Cp1251ToUtf8(base) + name;
       struct stat st {};
-      if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        out.push_back(base + Utf8ToCp1251(e->d_name));
+      if (folders ? ::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+                  : ::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        out.push_back(base + Utf8ToCp1251(name));
     }
     ::closedir(d);
     std::sort(out.begin(), out.end());

@@ -44,12 +44,14 @@ class Win32Interaction : public forms::Interaction {
   void ShowMessage(const std::string& text) override;
   std::optional<std::string> OpenFile(const FileDialogSpec& spec) override;
   std::optional<std::string> SaveFile(const FileDialogSpec& spec) override;
+  std::optional<std::string> PickFolder(const FileDialogSpec& spec) override;
   bool PrintDialog(const std::function<void(void* printerDc)>& job) override;
   PrintOutcome PrintTable(const TablePrint& table) override;
   ModalResult ShowModal(Form& form) override;
   void Help(int context) override;
   void Busy(const std::function<void()>& work) override;
   void LongWork(const std::function<void(Progress&)>& work) override;
+  void CancellableWork(const std::string& title, const std::function<void(Progress&)>& work) override;
 
  private:
   // The captions of the boxes: the application's, the library's before Attach.

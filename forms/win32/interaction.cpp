@@ -11,6 +11,8 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 #include <windowsx.h>
 
 namespace tavrix::forms::win32 {
@@ -322,6 +324,51 @@ std::optional<std::string> Win32Interaction::SaveFile(const FileDialogSpec& opti
   return FileDialog(options, true);
 }
 
+// The shell's folder picker (the common item dialog picking folders).
+std::optional<std::string> Win32Interaction::PickFolder(const FileDialogSpec& options) {
+  EnsureInit();
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  struct Com {
+    bool own;
+    ~Com() {
+      if (own) CoUninitialize();
+    }
+  } com_{SUCCEEDED(com)};
+  IFileOpenDialog* dlg = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dlg))) ||
+      !dlg)
+    return std::nullopt;
+  struct Release {
+    IUnknown* p;
+    ~Release() {
+      if (p) p->Release();
+    }
+  } releaseDlg{dlg};
+  FILEOPENDIALOGOPTIONS o = 0;
+  dlg->GetOptions(&o);
+  dlg->SetOptions(o | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR);
+  if (!options.title.empty()) dlg->SetTitle(Wide(options.title).c_str());
+  if (!options.initialFile.empty()) {
+    IShellItem* start = nullptr;
+    if (SUCCEEDED(
+            SHCreateItemFromParsingName(Wide(options.initialFile).c_str(), nullptr, IID_PPV_ARGS(&start))) &&
+        start) {
+      dlg->SetFolder(start);
+      start->Release();
+    }
+  }
+  const ModalScope up;
+  if (FAILED(dlg->Show(ActiveOwner()))) return std::nullopt;
+  IShellItem* chosen = nullptr;
+  if (FAILED(dlg->GetResult(&chosen)) || !chosen) return std::nullopt;
+  Release releaseChosen{chosen};
+  PWSTR path = nullptr;
+  if (FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) return std::nullopt;
+  std::string result = Narrow(path);
+  CoTaskMemFree(path);
+  return result;
+}
+
 bool Win32Interaction::PrintDialog(const std::function<void(void* printerDc)>& job) {
   EnsureInit();
   PRINTDLGW pd{};
@@ -506,34 +553,132 @@ DWORD WINAPI RunLongJob(LPVOID p) {
 
 }  // namespace
 
+// Runs `work` in a thread of its own while the windows are painted (and
+// answer what other windows send them); `between` runs every 40 ms and when
+// messages of `wake` arrive, with the milliseconds since the start. Input,
+// timers and posted messages wait for the work's end, unless `between`
+// takes them.
+static void AwayFromWindows(const std::function<void(Progress&)>& work, DWORD wake,
+                            const std::function<void(DWORD elapsed, Progress&)>& between) {
+  LongJob job{&work, {}, nullptr};
+  const KernelHandle thread(CreateThread(nullptr, 0, &RunLongJob, &job, 0, nullptr));
+  if (!thread) {
+    work(job.progress);
+    return;
+  }
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const HANDLE waitFor = thread.Get();
+    const DWORD waited = MsgWaitForMultipleObjects(1, &waitFor, FALSE, 40, wake);
+    if (waited == WAIT_OBJECT_0) break;
+    MSG m;
+    for (int i = 0; i < 64 && PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+      DispatchMessageW(&m);
+    between(GetTickCount() - start, job.progress);
+  }
+  if (job.error) std::rethrow_exception(job.error);
+}
+
 void Win32Interaction::LongWork(const std::function<void(Progress&)>& work) {
   Busy([&] {
-    LongJob job{&work, {}, nullptr};
-    const KernelHandle thread(CreateThread(nullptr, 0, &RunLongJob, &job, 0, nullptr));
-    if (!thread) {
-      work(job.progress);
-      return;
-    }
-    // Meanwhile the windows are painted (and answer what other windows send
-    // them); input, timers and posted messages wait for the work's end.
-    const DWORD start = GetTickCount();
     std::unique_ptr<ProgressBar> bar;
-    for (;;) {
-      const HANDLE waitFor = thread.Get();
-      const DWORD waited = MsgWaitForMultipleObjects(1, &waitFor, FALSE, 40, QS_PAINT | QS_SENDMESSAGE);
-      if (waited == WAIT_OBJECT_0) break;
-      const bool stoppable = job.progress.Stoppable();
-      if (!bar && GetTickCount() - start >= kProgressAfterMs)
-        bar = std::make_unique<ProgressBar>(app_, stoppable);
-      if (bar) bar->Show(job.progress.Permille());
+    AwayFromWindows(work, QS_PAINT | QS_SENDMESSAGE, [&](DWORD elapsed, Progress& progress) {
+      const bool stoppable = progress.Stoppable();
+      if (!bar && elapsed >= kProgressAfterMs) bar = std::make_unique<ProgressBar>(app_, stoppable);
+      if (bar) bar->Show(progress.Permille());
       MSG m;
-      for (int i = 0; i < 64 && PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
-        DispatchMessageW(&m);
       if (bar && bar->Bar())
         while (PeekMessageW(&m, bar->Bar(), WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&m);
-      if (stoppable) StopOnRequest(bar ? bar->CancelButton() : nullptr, job.progress);
+      if (stoppable) StopOnRequest(bar ? bar->CancelButton() : nullptr, progress);
+    });
+  });
+}
+
+namespace {
+
+constexpr int kCancelId = 2;  // IDCANCEL: Escape presses it too
+
+// The window of cancellable work: a progress bar and a Cancel button in the
+// middle of the screen, in front of the program's windows.
+class CancelWindow {
+ public:
+  // `cancel`: the Cancel button's caption, as the message boxes have it.
+  CancelWindow(Application* app, const std::string& caption, const std::string& cancel) {
+    const int dpi = SystemDpi();
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER;
+    RECT r{0, 0, ToScreen(320, dpi), ToScreen(78, dpi)};
+    AdjustWindowRectForDpi(r, style, false, WS_EX_TOOLWINDOW, dpi);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const std::wstring title = Wide(caption);
+    HWND owner = app && app->MainForm() ? WindowOfForm(*app->MainForm()) : nullptr;
+    own_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_DIALOG, title.c_str(), style,
+                           (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2,
+                           w, h, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!own_) return;
+    bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | PBS_MARQUEE, ToScreen(12, dpi),
+                           ToScreen(12, dpi), ToScreen(296, dpi), ToScreen(20, dpi), own_, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(bar_, PBM_SETRANGE32, 0, 1000);
+    SendMessageW(bar_, PBM_SETMARQUEE, TRUE, 40);
+    // A push-like check box: a click leaves it checked, which the wait loop reads.
+    button_ = CreateWindowExW(0, L"BUTTON", Wide(cancel).c_str(),
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE,
+                              ToScreen(122, dpi), ToScreen(42, dpi), ToScreen(75, dpi), ToScreen(25, dpi),
+                              own_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCancelId)),
+                              GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(button_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    ShowWindow(own_, SW_SHOW);
+    SetForegroundWindow(own_);
+    SetFocus(button_);
+  }
+  ~CancelWindow() {
+    if (own_) DestroyWindow(own_);
+  }
+  CancelWindow(const CancelWindow&) = delete;
+  CancelWindow& operator=(const CancelWindow&) = delete;
+
+  HWND Window() const { return own_; }
+  bool Pressed() const { return button_ && SendMessageW(button_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  void Show(int permille) {
+    if (!bar_ || permille < 0 || permille == shown_) return;
+    if (shown_ < 0) {
+      SendMessageW(bar_, PBM_SETMARQUEE, FALSE, 0);
+      SetWindowLongPtrW(bar_, GWL_STYLE,
+                        GetWindowLongPtrW(bar_, GWL_STYLE) & ~static_cast<LONG_PTR>(PBS_MARQUEE));
     }
-    if (job.error) std::rethrow_exception(job.error);
+    SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(permille), 0);
+    shown_ = permille;
+  }
+
+ private:
+  HWND own_ = nullptr, bar_ = nullptr, button_ = nullptr;
+  int shown_ = -1;
+};
+
+}  // namespace
+
+void Win32Interaction::CancellableWork(const std::string& title, const std::function<void(Progress&)>& work) {
+  Busy([&] {
+    // Only the work's own window takes input: its Cancel button, Escape,
+    // Enter or Space on it.
+    std::unique_ptr<CancelWindow> win;
+    const ModalScope up;
+    AwayFromWindows(work, QS_ALLINPUT, [&](DWORD elapsed, Progress& progress) {
+      if (!win && elapsed >= kProgressAfterMs)
+        win = std::make_unique<CancelWindow>(app_, title, Texts().cancel);
+      if (!win || !win->Window()) return;
+      const HWND w = win->Window();
+      MSG m;
+      for (int i = 0; i < 64 && PeekMessageW(&m, w, 0, 0, PM_REMOVE); ++i) {
+        if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) progress.Stop();
+        if (!IsDialogMessageW(w, &m)) {
+          TranslateMessage(&m);
+          DispatchMessageW(&m);
+        }
+      }
+      if (win->Pressed()) progress.Stop();
+      win->Show(progress.Permille());
+    });
   });
 }
 

@@ -70,6 +70,9 @@ class TablePeer : public NativePeer {
         break;
       case Prop::Text:
         break;
+      case Prop::SortMark:
+        ShowSortMark();
+        break;
       default:
         NativePeer::Changed(what);
     }
@@ -105,6 +108,9 @@ class TablePeer : public NativePeer {
         return true;  // the button's own message has told the table (MouseDown)
       case NM_CUSTOMDRAW:
         result = CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(nm));
+        return true;
+      case LVN_COLUMNCLICK:
+        ColumnClick(*reinterpret_cast<NMLISTVIEW*>(nm));
         return true;
       case LVN_ODFINDITEMW:
         result = -1;
@@ -160,6 +166,27 @@ class TablePeer : public NativePeer {
     cd.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
     cd.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
     return CDRF_NEWFONT;
+  }
+
+  // A click on a column's heading: the table is told which column.
+  void ColumnClick(const NMLISTVIEW& lv) {
+    if (lv.hdr.hwndFrom == hwnd_) table_.UserColumnClick(lv.iSubItem);
+  }
+
+  // The heading of the column the rows are ordered by shows the sort arrow.
+  void ShowSortMark() {
+    if (!header_) return;
+    for (int c = 0; c < table_.ColumnCount(); ++c) {
+      HDITEMW item{};
+      item.mask = HDI_FORMAT;
+      if (!SendMessageW(header_, HDM_GETITEMW, c, reinterpret_cast<LPARAM>(&item))) continue;
+      int fmt = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+      if (c == table_.SortColumn())
+        fmt |= table_.SortDirection() == Table::SortMark::Ascending ? HDF_SORTUP : HDF_SORTDOWN;
+      if (fmt == item.fmt) continue;
+      item.fmt = fmt;
+      SendMessageW(header_, HDM_SETITEMW, c, reinterpret_cast<LPARAM>(&item));
+    }
   }
 
   void ShowHeader() {

@@ -181,7 +181,11 @@ class Win32Files final : public Files {
     return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
   }
 
-  std::vector<std::string> FilesIn(const std::string& folder) override {
+  std::vector<std::string> FilesIn(const std::string& folder) override { return Listed(folder, false); }
+  std::vector<std::string> FoldersIn(const std::string& folder) override { return Listed(folder, true); }
+
+  // The files, or the folders but links and the dots, directly inside `folder`, sorted.
+  static std::vector<std::string> Listed(const std::string& folder, bool folders) {
     std::string base = folder;
     if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
     std::vector<std::string> out;
@@ -189,7 +193,11 @@ class Win32Files final : public Files {
     const FindHandle h(FindFirstFileW(FileName(base + "*").c_str(), &fd));
     if (!h) return out;
     do {
-      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) out.push_back(base + Narrow(fd.cFileName));
+      const bool isFolder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      const bool link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+      const bool dots = fd.cFileName[0] == L'.' &&
+                        (fd.cFileName[1] == 0 || (fd.cFileName[1] == L'.' && fd.cFileName[2] == 0));
+      if (folders ? isFolder && !link && !dots : !isFolder) out.push_back(base + Narrow(fd.cFileName));
     } while (FindNextFileW(h.Get(), &fd));
     std::sort(out.begin(), out.end());
     return out;

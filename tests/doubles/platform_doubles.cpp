@@ -40,6 +40,19 @@ std::vector<std::string> MemoryFiles::FilesIn(const std::string& folder) {
   return out;  // the map keeps them sorted
 }
 
+std::vector<std::string> MemoryFiles::FoldersIn(const std::string& folder) {
+  const std::string base = folder.empty() || folder.back() == '\\' ? folder : folder + '\\';
+  std::set<std::string> out;
+  auto take = [&](const std::string& path) {
+    if (path.size() <= base.size() || path.compare(0, base.size(), base) != 0) return;
+    const size_t end = path.find('\\', base.size());
+    if (end != std::string::npos) out.insert(path.substr(0, end));
+  };
+  for (const auto& [path, bytes] : files) take(path);
+  for (const std::string& f : folders) take(f + '\\');
+  return {out.begin(), out.end()};
+}
+
 bool MemoryFiles::Recycle(const std::string& path) {
   recycles.push_back(path);
   if (failDelete.count(path)) return false;

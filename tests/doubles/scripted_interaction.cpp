@@ -9,8 +9,8 @@ namespace tavrix::testing {
 
 namespace {
 const char* TypeName(int t) {
-  static const char* names[] = {"message dialog", "plain message", "open dialog",
-                                "save dialog",    "print dialog",  "modal form"};
+  static const char* names[] = {"message dialog", "plain message", "open dialog",  "save dialog",
+                                "print dialog",   "modal form",    "folder picker"};
   return names[t];
 }
 std::string U8(const std::string& s) { return Cp1251ToUtf8(s); }
@@ -175,6 +175,33 @@ std::optional<std::string> ScriptedInteraction::SaveFile(const FileDialogSpec& s
   if (!s) return std::nullopt;
   if (s->check) s->check(spec);
   return s->file;
+}
+
+ScriptedInteraction& ScriptedInteraction::ExpectFolder(std::optional<std::string> answer,
+                                                       std::function<void(const FileDialogSpec&)> check) {
+  Step s;
+  s.type = Type::Folder;
+  s.text = "folder picker";
+  s.file = std::move(answer);
+  s.check = std::move(check);
+  script_.push_back(std::move(s));
+  return *this;
+}
+
+std::optional<std::string> ScriptedInteraction::PickFolder(const FileDialogSpec& spec) {
+  auto s = Next(Type::Folder, spec.title);
+  if (!s) return std::nullopt;
+  if (s->check) s->check(spec);
+  return s->file;
+}
+
+void ScriptedInteraction::CancellableWork(const std::string& title,
+                                          const std::function<void(forms::Progress&)>& work) {
+  ++cancellableRuns;
+  cancellableTitle = title;
+  forms::Progress p;
+  if (cancelWork) p.Stop();  // pressed before the work first looks
+  work(p);
 }
 
 bool ScriptedInteraction::PrintDialog(const std::function<void(void*)>& job) {

@@ -34,7 +34,12 @@ class ScriptedInteraction : public forms::Interaction {
                                   std::function<void(const FileDialogSpec&)> check = {});
   ScriptedInteraction& ExpectSave(std::optional<std::string> answer,
                                   std::function<void(const FileDialogSpec&)> check = {});
+  ScriptedInteraction& ExpectFolder(std::optional<std::string> answer,
+                                    std::function<void(const FileDialogSpec&)> check = {});
   ScriptedInteraction& ExpectPrint(bool confirm);
+  // Cancellable work is cancelled by the user while it runs.
+  bool cancelWork = false;
+  int cancellableRuns = 0;
   // A modal form named `formName`; `act` plays the user (it may click buttons
   // that close the form). The result is the form's modal result.
   ScriptedInteraction& ExpectModal(std::string formName, std::function<void(forms::Form&)> act);
@@ -50,12 +55,15 @@ class ScriptedInteraction : public forms::Interaction {
   void ShowMessage(const std::string& text) override;
   std::optional<std::string> OpenFile(const FileDialogSpec& spec) override;
   std::optional<std::string> SaveFile(const FileDialogSpec& spec) override;
+  std::optional<std::string> PickFolder(const FileDialogSpec& spec) override;
+  void CancellableWork(const std::string& title, const std::function<void(forms::Progress&)>& work) override;
+  std::string cancellableTitle;  // the last one's
   bool PrintDialog(const std::function<void(void*)>& job) override;
   ModalResult ShowModal(forms::Form& form) override;
   void Help(int context) override { helpRequests.push_back(context); }
 
  private:
-  enum class Type { Message, Plain, Open, Save, Print, Modal };
+  enum class Type { Message, Plain, Open, Save, Print, Modal, Folder };
   struct Step {
     Type type = Type::Message;
     std::string text;

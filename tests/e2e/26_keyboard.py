@@ -361,7 +361,9 @@ NOTEPAD = r" - (Notepad|Блокнот)$"
 
 
 def heading_double_click(e, k):
-    """A double click on the table's heading opens the current row's document."""
+    """A double click on the table's heading opens the current row's document. Its first
+    click orders the list by the column (the current record stays current, so its document
+    is the one opened); Undo gives back the file's order for what follows."""
     def notepads():
         return [w for w in k.insp.windows() if w["depth"] == 0 and re.search(NOTEPAD, w["text"])]
     m = x.click_row(e, k.insp, 4)  # "План работ на квартал", plan.txt
@@ -373,3 +375,10 @@ def heading_double_click(e, k):
     x.activate(e, w["rect"])
     e.screen.key("alt+F4")
     x.wait_for("Notepad to close", lambda: not notepads())
+    m = x.MainWindow(k.insp, rows=9)
+    e.check(m.table["sorts"] == ["up", "", ""] and m.fields[0] == "План работ на квартал",
+            f"after the double click the headings show {m.table['sorts']}, the panel {m.fields!r}")
+    x.menu_item(e, k.insp, "MUndo")
+    x.wait_for("the file's order after Undo",
+               lambda: x.MainWindow(k.insp, rows=9).table["sorts"] == ["", "", ""] and
+               x.MainWindow(k.insp, rows=9).row == 4)

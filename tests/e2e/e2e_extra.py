@@ -99,6 +99,16 @@ static void list_view(HWND h) {
         if (c) put(",");
         put_json_w(text);
     }
+    /* the sort arrow each heading shows: "up", "down" or "" */
+    put("],\"sorts\":[");
+    for (int c = 0; c < cols; ++c) {
+        HDITEMW hd = {0};
+        hd.mask = HDI_FORMAT;
+        WriteProcessMemory(r.proc, r.base, &hd, sizeof hd, NULL);
+        SendMessageW(header, HDM_GETITEMW, c, (LPARAM)r.base);
+        ReadProcessMemory(r.proc, r.base, &hd, sizeof hd, NULL);
+        printf("%s\"%s\"", c ? "," : "", (hd.fmt & 0x0400) ? "up" : (hd.fmt & 0x0200) ? "down" : "");
+    }
     put("],\"cells\":{");
     int shown = 0;
     for (int i = 0; i < count; ++i) {

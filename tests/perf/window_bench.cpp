@@ -16,6 +16,9 @@
 //   tavrix_window_bench [--records N] [--runs N] [--edits-only]
 //   tavrix_window_bench --load-once LIST N   (one LoadList of LIST, which holds
 //       N records, in this new process; prints its milliseconds)
+//   tavrix_window_bench --order [--sizes N,N] [--runs N]   (a click on the
+//       title's heading of the running tavrix.exe, which orders its list,
+//       beside a click on a row, from another process until painted)
 // --edits-only times the Open, Remove, Change and Add commands and their parts
 // alone (one Open; no start-up, steps, selecting or tavrix.exe), for quick
 // side-by-side runs of two builds; its exit status says nothing of targets.
@@ -581,6 +584,15 @@ class UserAtTable {
     }
     Fail(std::string("the program did not show the result of ") + what + " within 120 s");
   }
+  // A click on item `item` (in view), waited for until it shows; its time.
+  double ClickItem(int item, const char* what) const {
+    const POINT pt = ItemPoint(item);
+    const double t0 = Now();
+    Mouse(pt, MOUSEEVENTF_LEFTDOWN);
+    Mouse(pt, MOUSEEVENTF_LEFTUP);
+    return Until(
+        t0, [&] { return Shows(item); }, what);
+  }
   // The row `item` current, its record in the editor, all painted.
   bool Shows(int item) const {
     return Current() == item &&
@@ -605,6 +617,19 @@ class UserAtTable {
   std::vector<HWND> edits_;  // in creation order: the name's field first
 };
 
+// The sample list of `n` records written to `path` for a run, deleted after it.
+struct TemporaryList {
+  TemporaryList(platform::Files& files, const RegionalFormats& formats, std::string p, int n)
+      : path(std::move(p)) {
+    if (!files.WriteSafely(path, WriteListFile(bench::MakeList(static_cast<size_t>(n)), formats)))
+      Fail("cannot write " + path);
+  }
+  ~TemporaryList() { DeleteFileW(reinterpret_cast<const wchar_t*>(Cp1251ToUtf16(path).c_str())); }
+  TemporaryList(const TemporaryList&) = delete;
+  TemporaryList& operator=(const TemporaryList&) = delete;
+  std::string path;
+};
+
 // The rows of the user's input: each way of moving the current row or the
 // view, at each size, beside the target.
 int RunUserInput(const std::vector<int>& sizes, int runs, const RegionalFormats& formats,
@@ -624,21 +649,13 @@ int RunUserInput(const std::vector<int>& sizes, int runs, const RegionalFormats&
   InstalledProgramKeys keys;
   for (size_t si = 0; si < sizes.size(); ++si) {
     const int n = sizes[si];
-    const std::string path = AddBackslash(folder) + "tavrix-input-bench-" + std::to_string(n) + ".tvr";
-    if (!files.WriteSafely(path, WriteListFile(bench::MakeList(static_cast<size_t>(n)), formats)))
-      Fail("cannot write " + path);
-    struct RemoveFile {
-      std::string p;
-      ~RemoveFile() { DeleteFileW(reinterpret_cast<const wchar_t*>(Cp1251ToUtf16(p).c_str())); }
-    } removeFile{path};
-    RunningProgram prog = StartProgram(path, n);
+    const TemporaryList list(files, formats,
+                             AddBackslash(folder) + "tavrix-input-bench-" + std::to_string(n) + ".tvr", n);
+    RunningProgram prog = StartProgram(list.path, n);
     UserAtTable user(prog, n);
     Sleep(300);
     // A click on the third row in view: the table has the focus and a current row.
-    user.Mouse(user.ItemPoint(2), MOUSEEVENTF_LEFTDOWN);
-    user.Mouse(user.ItemPoint(2), MOUSEEVENTF_LEFTUP);
-    user.Until(
-        Now(), [&] { return user.Shows(2); }, "the first click");
+    user.ClickItem(2, "the first click");
 
     auto timeKey = [&](const char* label, WORD vk, bool ctrl, const std::function<int()>& expect) {
       std::vector<double> ms;
@@ -811,11 +828,74 @@ int RunUserInput(const std::vector<int>& sizes, int runs, const RegionalFormats&
   return ok ? 0 : 1;
 }
 
+// Ordering by a click on the title's heading, sent from this process with
+// SendInput, timed until the current record (the first) has moved to its new
+// row and the window has painted; beside it, in the same run, a click on
+// another row. Each heading click after the first orders the whole list the
+// other way round (the list comes in the titles' order, so the first click
+// only shows the arrow).
+int RunOrderInput(const std::vector<int>& sizes, int runs, const RegionalFormats& formats,
+                  platform::Files& files, const std::string& folder) {
+  InstalledProgramKeys keys;
+  std::printf("\nOrdering by a heading click from another process, until painted (median of %d, ms):\n",
+              runs);
+  std::printf("%12s %14s %14s %8s\n", "records", "heading click", "row click", "ratio");
+  for (const int n : sizes) {
+    const TemporaryList list(files, formats,
+                             AddBackslash(folder) + "tavrix-order-bench-" + std::to_string(n) + ".tvr", n);
+    RunningProgram prog = StartProgram(list.path, n);
+    UserAtTable user(prog, n);
+    Sleep(300);
+    user.ClickItem(0, "the first click");
+    Sleep(300);
+    // A click on another row in view, for the ratio.
+    std::vector<double> rows;
+    for (int r = 0; r < runs; ++r) {
+      rows.push_back(user.ClickItem(r % 2 ? 0 : 2, "a click on a row"));
+      Sleep(300);  // no double click
+    }
+    if (user.Current() != 0) {
+      user.ClickItem(0, "a click on the first row");
+      Sleep(300);
+    }
+    HWND header = reinterpret_cast<HWND>(SendMessageW(prog.listView, LVM_GETHEADER, 0, 0));
+    RECT hr{};
+    GetWindowRect(header, &hr);
+    const POINT heading{hr.left + 40, (hr.top + hr.bottom) / 2};
+    // The first click: the list is in order already. Clicks on the heading
+    // come further apart than a double click (which opens the document).
+    constexpr DWORD kApart = 800;
+    UserAtTable::Mouse(heading, MOUSEEVENTF_LEFTDOWN);
+    UserAtTable::Mouse(heading, MOUSEEVENTF_LEFTUP);
+    Sleep(kApart);
+    std::vector<double> heads;
+    for (int r = 0; r < runs; ++r) {
+      const int want = r % 2 ? 0 : n - 1;  // the current record: at the end, then at the start again
+      const double t0 = Now();
+      UserAtTable::Mouse(heading, MOUSEEVENTF_LEFTDOWN);
+      UserAtTable::Mouse(heading, MOUSEEVENTF_LEFTUP);
+      heads.push_back(user.Until(
+          t0, [&] { return user.Current() == want && user.Name() == UserAtTable::NameOf(0); },
+          "a heading click"));
+      Sleep(kApart);
+    }
+    const double h = Median(heads), c = Median(rows);
+    std::printf("%12d %14.1f %14.1f %8.1f\n", n, h, c, h / c);
+    std::fflush(stdout);
+    // The ordered list is not saved: the program is ended without its question.
+    TerminateProcess(prog.pi.hProcess, 0);
+    WaitForSingleObject(prog.pi.hProcess, 30000);
+    CloseHandle(prog.pi.hThread);
+    CloseHandle(prog.pi.hProcess);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int records = 1000000, runs = 5;
-  bool editsOnly = false, input = false;
+  bool editsOnly = false, input = false, order = false;
   int loadOnceArg = 0, loadOnceRecords = 0;  // --load-once LIST N: LIST's place among the arguments
   std::vector<int> sizes{1000, 100000, 1000000, 10000000};
   for (int i = 1; i < argc; ++i) {
@@ -823,6 +903,8 @@ int main(int argc, char** argv) {
       editsOnly = true;
     else if (!std::strcmp(argv[i], "--input"))
       input = true;
+    else if (!std::strcmp(argv[i], "--order"))
+      order = true;
     else if (!std::strcmp(argv[i], "--load-once") && i + 2 < argc) {
       loadOnceArg = ++i;
       loadOnceRecords = std::atoi(argv[++i]);
@@ -867,6 +949,7 @@ int main(int argc, char** argv) {
   if (!GetTempPathW(MAX_PATH, tmp)) Fail("no temporary folder");
   const std::string folder = Utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(tmp)));
   if (input) return RunUserInput(sizes, runs, formats, *services.files, folder);
+  if (order) return RunOrderInput(sizes, runs, formats, *services.files, folder);
   const std::string path =
       AddBackslash(folder) + "tavrix-window-bench-" + std::to_string(GetCurrentProcessId()) + ".tvr";
   size_t fileBytes = 0;
