@@ -38,6 +38,7 @@ class TablePeer : public NativePeer {
       SendMessageW(hwnd_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&col));
     }
     ShowRows();
+    WorkOutLayout();
   }
 
   ~TablePeer() override {
@@ -151,6 +152,16 @@ class TablePeer : public NativePeer {
     std::replace_if(
         buffer_.begin(), buffer_.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
     lstrcpynW(out, buffer_.c_str(), size);
+  }
+
+  // The list view works out its items' size and its scroll range at its
+  // first paint, and then redraws its scroll bar there and again as the
+  // window shows. A paint into a memory device context while it is still
+  // hidden does that work where nothing is drawn on the screen.
+  void WorkOutLayout() {
+    if (IsWindowVisible(hwnd_)) return;
+    const MemoryDc dc;
+    if (dc.Get()) SendMessageW(hwnd_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), PRF_CLIENT);
   }
 
   // The current row keeps the highlight colours while the table has no focus
