@@ -2,6 +2,7 @@
 
 #include "app/edit_history.h"
 #include "app/list_io.h"
+#include "app/record_menu.h"
 #include "app/resource_ids.h"
 #include "core/doc_path.h"
 #include "core/line_breaks.h"
@@ -135,6 +136,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   GoToWeb1 = std::make_unique<TGoToWeb>(*services_.web);
   if (services_.makeDdeClient) DdeClient = services_.makeDdeClient();
   History = std::make_unique<EditHistory>(*this);
+  RecordPopup = std::make_unique<RecordMenu>(*this);
   WireEvents();
 }
 
@@ -235,6 +237,7 @@ void TMainFrm::WireEvents() {
   Table.OnRowChanged = [this] { TableClick(); };
   Table.OnClick = [this] { TableClick(); };
   Table.OnDblClick = [this] { MWordClick(); };
+  Table.OnContextMenu = [this](int row, int x, int y) { TableContextMenu(row, x, y); };
   NameEd.OnChange = [this] { UpdateEditMark(); };
   PathEd.OnChange = [this] { UpdateEditMark(); };
   CommEd.OnChange = [this] { UpdateEditMark(); };
@@ -755,6 +758,18 @@ void TMainFrm::MWordClick() {
 void TMainFrm::MPrintClick() {
   const int row = Table.Row();
   if (row > 0 && row < List.RowCount()) PrintDocument(List, List.Cell(row, 1), Documents());
+}
+
+void TMainFrm::MShowFolderClick() { ShowDocumentInFolder(List, Table.Row(), Documents()); }
+
+void TMainFrm::MFilePropsClick() { ShowDocumentProperties(List, Table.Row(), Documents()); }
+
+void TMainFrm::MCopyRecordClick() { CopyRecord(List, Table.Row(), services_.clipboard, App().UI()); }
+
+void TMainFrm::MCopyPathClick() { CopyDocumentPath(List, Table.Row(), Documents(), services_.clipboard); }
+
+void TMainFrm::TableContextMenu(int row, int x, int y) {
+  RecordPopup->Show(row, x, y, Documents(), CmdRemove.Enabled());
 }
 
 // --- Auto-scroll ---------------------------------------------------------------------

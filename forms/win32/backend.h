@@ -46,6 +46,7 @@ class Win32Interaction : public forms::Interaction {
   void Help(int context) override;
   void Busy(const std::function<void()>& work) override;
   void LongWork(const std::function<void(Progress&)>& work) override;
+  MenuItem* TrackPopup(const MenuItem& menu, Control& at, int x, int y) override;
 
  private:
   platform::Help& help_;

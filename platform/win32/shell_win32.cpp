@@ -99,6 +99,50 @@ class Win32Shell final : public Shell {
     return shell_result::Started;
   }
 
+  // Explorer of the Windows folder (never one found elsewhere) with the
+  // documented switch; the path is one quoted argument, and a name with a
+  // double quote or a control character cannot be a file's name, so it is
+  // never given.
+  bool ShowInFolder(const std::string& fullPath) override {
+    std::wstring path = Wide(fullPath);
+    for (wchar_t c : path)
+      if (c < 32 || c == L'"') return false;
+    // A folder's closing backslash would escape the closing quote.
+    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    if (path.empty()) return false;
+    wchar_t windows[MAX_PATH];
+    const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return false;
+    std::wstring explorer(windows, n);
+    if (explorer.back() != L'\\') explorer += L'\\';
+    explorer += L"explorer.exe";
+    std::wstring commandLine = L"\"" + explorer + L"\" /select,\"" + path + L"\"";
+    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back(L'\0');
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(explorer.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+      return false;
+    // The file window may take its time: nothing waits for it.
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+  }
+
+  bool ShowProperties(const std::string& fullPath) override {
+    const std::wstring path = Wide(fullPath);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_INVOKEIDLIST | SEE_MASK_FLAG_NO_UI;
+    info.hwnd = LiveWindow(owner_.load());
+    info.lpVerb = L"properties";
+    info.lpFile = path.c_str();
+    info.nShow = SW_SHOW;
+    return ShellExecuteExW(&info) != FALSE;
+  }
+
   std::string ProgramExtensions() override {
     wchar_t buffer[1024];
     const DWORD n = GetEnvironmentVariableW(L"PATHEXT", buffer, 1024);

@@ -21,6 +21,7 @@ ProgramHarness::ProgramHarness() {
   services.regional = &regional;
   services.help = &help;
   services.web = &web;
+  services.clipboard = &clipboard;
 }
 
 ProgramHarness::~ProgramHarness() { program.reset(); }
