@@ -2,8 +2,10 @@
 // launcher (help is in help_win32.cpp).
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "core/document_list.h"
@@ -63,6 +65,32 @@ bool SystemProgram(const std::wstring& commandLine, std::wstring& program) {
   if (n == 0 || n >= MAX_PATH) return false;
   program.assign(found, n);
   return true;
+}
+
+DWORD WINAPI PropertiesThread(void* param) {
+  const std::unique_ptr<std::wstring> path(static_cast<std::wstring*>(param));
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+  PIDLIST_ABSOLUTE pidl = nullptr;
+  IShellFolder* parent = nullptr;
+  PCUITEMID_CHILD child = nullptr;
+  IContextMenu* menu = nullptr;
+  HRESULT hr = SHParseDisplayName(path->c_str(), nullptr, &pidl, 0, nullptr);
+  if (SUCCEEDED(hr)) hr = SHBindToParent(pidl, IID_IShellFolder, reinterpret_cast<void**>(&parent), &child);
+  if (SUCCEEDED(hr))
+    hr =
+        parent->GetUIObjectOf(nullptr, 1, &child, IID_IContextMenu, nullptr, reinterpret_cast<void**>(&menu));
+  if (SUCCEEDED(hr)) {
+    CMINVOKECOMMANDINFO info{};
+    info.cbSize = sizeof info;
+    info.lpVerb = "properties";
+    info.nShow = SW_SHOWNORMAL;
+    hr = menu->InvokeCommand(&info);
+  }
+  if (menu) menu->Release();
+  if (parent) parent->Release();
+  if (pidl) CoTaskMemFree(pidl);
+  CoUninitialize();
+  return SUCCEEDED(hr) ? 0 : 1;
 }
 
 class Win32Shell final : public Shell {
@@ -131,16 +159,18 @@ class Win32Shell final : public Shell {
     return true;
   }
 
+  // The sheet comes from the file's own context menu (its "properties"
+  // verb), on a thread of its own: where the shell shows it modally (Wine),
+  // the window's commands go on beside it and none waits inside the shell.
   bool ShowProperties(const std::string& fullPath) override {
-    const std::wstring path = Wide(fullPath);
-    SHELLEXECUTEINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_INVOKEIDLIST | SEE_MASK_FLAG_NO_UI;
-    info.hwnd = LiveWindow(owner_.load());
-    info.lpVerb = L"properties";
-    info.lpFile = path.c_str();
-    info.nShow = SW_SHOW;
-    return ShellExecuteExW(&info) != FALSE;
+    auto* path = new std::wstring(Wide(fullPath));
+    HANDLE thread = CreateThread(nullptr, 0, &PropertiesThread, path, 0, nullptr);
+    if (!thread) {
+      delete path;
+      return false;
+    }
+    CloseHandle(thread);
+    return true;
   }
 
   std::string ProgramExtensions() override {
