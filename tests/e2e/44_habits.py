@@ -252,6 +252,9 @@ def run(e):
     except Exception:
         print("windows:", tops(insp), "explorers:", explorer_commands(e), flush=True)
         raise
+    asked = [c for c in explorer_commands(e) if "/select," in c]
+    e.check(asked and asked[-1].rstrip().endswith(e.wine_path(second)),
+            f"Explorer was not asked to select the document: {explorer_commands(e)}")
     time.sleep(1.5)
     e.shot("folder-window")
     x.kill_explorers(e, "/select")
