@@ -90,15 +90,10 @@ def tops(insp) -> list[str]:
 
 def explorer_commands(e) -> list[str]:
     """The command lines of Wine's explorer processes of this prefix."""
-    mark = b"WINEPREFIX=" + str(e.wine.prefix).encode() + b"\0"
     found = []
-    for d in Path("/proc").iterdir():
-        if not d.name.isdigit():
-            continue
+    for pid in x.prefix_programs(e, "explorer.exe"):
         try:
-            cmd = (d / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")
-            if mark in (d / "environ").read_bytes() and "explorer.exe" in cmd.lower():
-                found.append(cmd)
+            found.append(Path(f"/proc/{pid}/cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace"))
         except OSError:
             continue
     return found
@@ -127,10 +122,16 @@ def current(insp) -> int:
     return x.MainWindow(insp).row
 
 
-def answer_remove(e, insp, proc, name: str, first: str, keep_file: str | None = None, second: str = None):
+_asked = [0]
+
+
+def answer_remove(e, insp, name: str, first: str, keep_file: str | None = None, second: str | None = None):
+    """Remove's questions about record `name`: the first answered with `first`
+    (a button's caption, or Escape), the one about its file with `second`."""
     q = x.wait_for("the removal question",
                    lambda: x.box_says(insp, CONFIRM, f"Удалить \"{name}\"\n\rиз списка?"), timeout=15)
-    e.shot(f"remove-{first.strip('&').lower()}")
+    _asked[0] += 1
+    e.shot(f"remove-{_asked[0]}-{first.strip('&').lower()}")
     if first == "Escape":
         e.screen.key("Escape")
     else:
@@ -194,7 +195,7 @@ def run(e):
     line = f"Müller, отчёт\t{e.wine_path(first)}\tПримечание один"
     x.wait_for("the record's line on the clipboard", lambda: clipboard(e) == line, timeout=10)
 
-    # Ctrl+C in the name field copies the field's selected text, not the record.
+    # Ctrl+C in the comment field copies the field's selected text, not the record.
     main = x.MainWindow(insp)
     x.click(e, *main.field_point("comment"))
     e.screen.key("ctrl+a")
@@ -208,13 +209,12 @@ def run(e):
     x.wait_for("row 3 to be current", lambda: current(insp) == 3, timeout=10)
     e.screen.key("shift+F10")
     menu = wait_popup(e, insp, "menu-shift-f10")
-    row3 = x.MainWindow(insp, rows=4)
     top3 = x.MainWindow(insp, rows=4).row_point(3)[1]
     e.check(abs(menu["rect"][1] - top3) < 40, f"the menu opened at y {menu['rect'][1]}, row 3 is at {top3}")
     choose(e, "MCopyRecord")
     x.wait_for("row 3's line on the clipboard",
                lambda: clipboard(e) == f"Третий документ\t{e.wine_path(third)}\t", timeout=10)
-    e.check(row3.row == 3, "Shift+F10 moved the current row")
+    e.check(current(insp) == 3, "the menu's command moved the current row")
 
     # The menu key opens it too.
     e.screen.key("Menu")
@@ -283,18 +283,18 @@ def run(e):
     # Yes keeps the file; Yes and No sends the file to the recycle bin.
     x.click_row(e, insp, 3)
     e.screen.key("Delete")
-    answer_remove(e, insp, proc, "Третий документ", "Escape")
+    answer_remove(e, insp, "Третий документ", "Escape")
     e.screen.key("Delete")
-    answer_remove(e, insp, proc, "Третий документ", "&No")
+    answer_remove(e, insp, "Третий документ", "&No")
     e.check(len(names(insp)) == 4, f"the records after No: {names(insp)}")
     e.screen.key("Delete")
-    answer_remove(e, insp, proc, "Третий документ", "&Yes", e.wine_path(third), "&Yes")
+    answer_remove(e, insp, "Третий документ", "&Yes", e.wine_path(third), "&Yes")
     x.wait_for("record 3 to go", lambda: names(insp) == ["Müller, отчёт", "Второй документ",
                                                         "Пропавший документ"], timeout=10)
     e.check(third.exists(), "the file was deleted though the answer was to keep it")
     x.click_row(e, insp, 2)
     e.screen.key("Delete")
-    answer_remove(e, insp, proc, "Второй документ", "&Yes", e.wine_path(second), "&No")
+    answer_remove(e, insp, "Второй документ", "&Yes", e.wine_path(second), "&No")
     x.wait_for("record 2 to go", lambda: names(insp) == ["Müller, отчёт", "Пропавший документ"], timeout=10)
     x.wait_for("the file to go to the recycle bin", lambda: not second.exists(), timeout=10)
     e.shot("after-delete")
@@ -317,7 +317,7 @@ def run(e):
     right_click_row(e, insp, 2)
     wait_popup(e, insp, "menu-remove")
     choose(e, "MRemove")
-    answer_remove(e, insp, proc, "Пропавший документ", "&Yes", e.wine_path(missing), "&Yes")
+    answer_remove(e, insp, "Пропавший документ", "&Yes", e.wine_path(missing), "&Yes")
     x.wait_for("the last record to go", lambda: names(insp) == ["Müller, отчёт"], timeout=10)
 
     # Close without saving.
