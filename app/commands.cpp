@@ -239,7 +239,7 @@ constexpr RecordMenuRow kRecordMenu[] = {
     {"MCopyRecord", RecordNeeds::Record},
     {"MCopyPath", RecordNeeds::Location},
     {"-"},
-    {"MRemove", RecordNeeds::Removable},
+    {"MRemove", RecordNeeds::Record},
     {"-"},
     {"MFileProps", RecordNeeds::Document},
 };
@@ -421,7 +421,7 @@ std::vector<RecordMenuItem> MakeRecordMenu(TMainFrm& frm, forms::PopupMenu& menu
     // belongs to the main menu's item.
     forms::MenuItem& item = menu.Add(std::string("P") + c.item, c.caption, c.key);
     item.OnClick = [&frm, h = c.handler] { (frm.*h)(); };
-    items.push_back({&item, r.needs});
+    items.push_back({&item, r.needs, frm.Commands.Item(c.item)});
   }
   return items;
 }

@@ -63,18 +63,18 @@ class CommandControls {
 };
 
 // What an item of the table's context menu needs of the record it is shown
-// for to apply.
+// for to apply (besides its command being enabled).
 enum class RecordNeeds {
-  Record,     // a record
-  Location,   // a record with a location
-  Document,   // a record whose document (file or folder) is there
-  File,       // a record whose document is a file that is there
-  Removable,  // a record, while Remove is enabled
+  Record,    // a record
+  Location,  // a record with a location
+  Document,  // a record whose document (file or folder) is there
+  File,      // a record whose document is a file that is there
 };
 
 struct RecordMenuItem {
   forms::MenuItem* item;
   RecordNeeds needs;
+  const forms::MenuItem* command;  // the command's item in the main menu
 };
 
 // Fills the table's context menu from its table (commands.cpp): its items,

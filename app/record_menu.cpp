@@ -72,27 +72,24 @@ RecordMenu::RecordMenu(TMainFrm& frm) : frm_(frm), items_(MakeRecordMenu(frm, Me
     };
 }
 
-void RecordMenu::Show(int row, int x, int y, const DocumentContext& ctx, bool removable) {
+void RecordMenu::Show(int row, int x, int y, const DocumentContext& ctx) {
   const DocumentList& list = frm_.List;
   if (!IsRecordRow(list, row)) return;
   const std::string_view location = list.Cell(row, 1);
   const Entry::Kind kind = location.empty() ? Entry::Kind::None : DocumentKind(list, location, ctx);
   for (const RecordMenuItem& i : items_) {
-    bool on = true;
+    bool on = i.command->Enabled();
     switch (i.needs) {
       case RecordNeeds::Record:
         break;
       case RecordNeeds::Location:
-        on = !location.empty();
+        on = on && !location.empty();
         break;
       case RecordNeeds::Document:
-        on = kind != Entry::Kind::None;
+        on = on && kind != Entry::Kind::None;
         break;
       case RecordNeeds::File:
-        on = kind == Entry::Kind::File;
-        break;
-      case RecordNeeds::Removable:
-        on = removable;
+        on = on && kind == Entry::Kind::File;
         break;
     }
     i.item->SetEnabled(on);

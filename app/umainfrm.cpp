@@ -768,9 +768,7 @@ void TMainFrm::MCopyRecordClick() { CopyRecord(List, Table.Row(), services_.clip
 
 void TMainFrm::MCopyPathClick() { CopyDocumentPath(List, Table.Row(), Documents(), services_.clipboard); }
 
-void TMainFrm::TableContextMenu(int row, int x, int y) {
-  RecordPopup->Show(row, x, y, Documents(), CmdRemove.Enabled());
-}
+void TMainFrm::TableContextMenu(int row, int x, int y) { RecordPopup->Show(row, x, y, Documents()); }
 
 // --- Auto-scroll ---------------------------------------------------------------------
 

@@ -79,13 +79,17 @@ TEST_F(Habits, TheMenuEnablesWhatAppliesToTheRecord) {
   EXPECT_TRUE(p.ui.Done());
 }
 
-TEST(HabitsBeforeAList, RemoveDoesNotApplyBeforeAListIsOpen) {
+// Before a list is open the table's rows are no list's records: the menu's
+// commands are disabled as in the main menu.
+TEST(HabitsBeforeAList, NothingAppliesBeforeAListIsOpen) {
   ProgramHarness p;
   p.Installed();
   p.NoStartList();
   ASSERT_TRUE(p.Start());
   p.Main().List.StoreRecord(1, "Запись", "", "");
-  p.ui.ExpectPopup("", [](const forms::MenuItem& menu) { EXPECT_FALSE(Shown(menu).at("PMRemove")); });
+  p.ui.ExpectPopup("", [](const forms::MenuItem& menu) {
+    for (const auto& [name, enabled] : Shown(menu)) EXPECT_FALSE(enabled) << name;
+  });
   p.Main().Table.UserContextMenu(1, 0, 0);
   p.Main().Table.SetFocus();
   p.Main().KeyDown({Delete});  // Remove's key does nothing while it is disabled
