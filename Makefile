@@ -20,9 +20,9 @@ bench: deps
 program: win
 	@scripts/make-program.sh build/win build/program
 
-# The setup program, built with NSIS from the program folder: build/tavrix-2.7-setup.exe.
+# The setup program, built with NSIS from the program folder: build/tavrix-<version>-setup.exe.
 installer: program
-	@installer/make-installer.sh build/program build/tavrix-2.7-setup.exe
+	@installer/make-installer.sh build/program
 
 run: deps
 	@scripts/run.sh

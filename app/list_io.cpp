@@ -8,6 +8,7 @@
 
 #include "core/content_hash.h"
 #include "core/list_file.h"
+#include "core/version.h"
 
 namespace tavrix {
 
@@ -28,7 +29,8 @@ std::string NoMemoryText(const std::string& path) {
 std::string WriteErrorText(const std::string& path) { return "Ошибка записи файла \n\r" + path; }
 
 std::string OlderFormatQuestion(const std::string& path) {
-  return "Указанный файл списка не является совместимым с Orvane Tavrix 2.7.\n\r"
+  return "Указанный файл списка не является совместимым с Orvane Tavrix " TAVRIX_VERSION
+         ".\n\r"
          "Если это файл предыдущей версии программы, то он будет загружен,\n\r"
          "но после сохранения - преобразован в новый формат.\n\r"
          "Загрузить файл \"" +

@@ -1,16 +1,21 @@
 #include "app/umainfrm.h"
 
+#include "app/catalogue.h"
 #include "app/edit_history.h"
 #include "app/list_io.h"
 #include "app/record_menu.h"
-#include "app/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "core/doc_path.h"
 #include "core/line_breaks.h"
-#include "dialogs/gotoweb.h"
+#include "core/version.h"
+#include "dialogs/about.h"
 #include "dialogs/listprop.h"
 #include "dialogs/progprop.h"
 #include "forms/dpi.h"
+#include "forms/gotoweb.h"
+#include "settings/registry_keys.h"
 #include "settings/settings_store.h"
+#include "settings/shell_integration.h"
 
 namespace tavrix {
 
@@ -77,16 +82,25 @@ DocumentTableModel::DocumentTableModel(DocumentList& list) : list_(list) {
 DocumentTableModel::~DocumentTableModel() { list_.SetObserver(nullptr); }
 
 TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::vector<std::string> args)
-    : forms::Form(app, "MainFrm"),
-      CoolBar1(this, "CoolBar1"),
-      ToolBar(&CoolBar1, "ToolBar"),
-      Table(this, "Table", kColumns),
+    // The least the window shrinks to keeps the whole toolbar, the heading and
+    // two rows of the table above its horizontal scroll bar (the columns are
+    // wider than the window then), the editor panel and the status bar, and the
+    // width from which the editor fields follow the window (FormResize).
+    : forms::Form(app, "MainFrm",
+                  {.minClientWidth = 392,
+                   .minClientHeight = 42 + 4 + 20 + 2 * 20 + 18 + 148 + 19,
+                   .menu = &MainMenu}),
+      CoolBar1(this, "CoolBar1", {.bandMinHeight = 36}),
+      ToolBar(
+          &CoolBar1, "ToolBar",
+          {.buttonWidth = 31, .buttonHeight = 30, .images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32}}),
+      Table(this, "Table", kColumns, {.rowHeight = 20}),
       StatusBar1(this, "StatusBar1"),
       Panel1(this, "Panel1"),
       ScrollBox1(&Panel1, "ScrollBox1"),
       NameEd(&ScrollBox1, "NameEd"),
       PathEd(&ScrollBox1, "PathEd"),
-      CommEd(&ScrollBox1, "CommEd"),
+      CommEd(&ScrollBox1, "CommEd", {.verticalScroll = true}),
       FileBtn(&ScrollBox1, "FileBtn"),
       Label1(&ScrollBox1, "Label1"),
       Label2(&ScrollBox1, "Label2"),
@@ -98,42 +112,32 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   if (args_.empty()) args_.push_back(std::string());
   programDir_ = DirectoryPart(args_[0]);
 
-  SetText("Orvane Tavrix 2.7");
+  SetText("Orvane Tavrix " TAVRIX_VERSION);
   // The window's own place and size are screen pixels (as the settings keep
   // them): the design size is scaled to the screen's DPI here.
   const int dpi = app.GetBackend().ScreenDpi();
   SetBounds({582, 141, forms::ToScreen(558, dpi), forms::ToScreen(397, dpi)});
-  Create.menu = &MainMenu;
-  Create.timers.push_back(&Timer1);
-  // The least the window shrinks to keeps the whole toolbar, the heading and
-  // two rows of the table above its horizontal scroll bar (the columns are
-  // wider than the window then), the editor panel and the status bar, and the
-  // width from which the editor fields follow the window (FormResize).
-  Create.minClientWidth = 392;
-  Create.minClientHeight = 42 + 4 + 20 + 2 * 20 + 18 + 148 + 19;
 
-  CoolBar1.align = forms::Align::Top;
+  CoolBar1.SetAlign(forms::Align::Top);
   CoolBar1.SetBounds({0, 0, 550, 42});
-  CoolBar1.Create.bandMinHeight = 36;
   CoolBar1.SetTabStop(false);
   BuildToolBar();
 
-  Table.align = forms::Align::Client;
-  Table.HelpContext = 27;
+  Table.SetAlign(forms::Align::Client);
+  Table.SetHelpContext(27);
   Table.SetColWidth(0, 337);
   Table.SetColWidth(1, 97);
   Table.SetColWidth(2, 90);
-  Table.Create.rowHeight = 20;
   Table.SetModel(&model_);
 
-  StatusBar1.align = forms::Align::Bottom;
+  StatusBar1.SetAlign(forms::Align::Bottom);
   StatusBar1.SetBounds({0, 351, 550, 19});
   UpdateStatus();
 
   BuildPanel();
   BuildDialogs();
 
-  GoToWeb1 = std::make_unique<TGoToWeb>(*services_.web);
+  GoToWeb1 = std::make_unique<forms::TGoToWeb>(*services_.web);
   if (services_.makeDdeClient) DdeClient = services_.makeDdeClient();
   History = std::make_unique<EditHistory>(*this);
   RecordPopup = std::make_unique<RecordMenu>(*this);
@@ -146,11 +150,9 @@ TMainFrm::~TMainFrm() {
 }
 
 void TMainFrm::BuildToolBar() {
-  ToolBar.Create.buttonHeight = 30;
-  ToolBar.HelpContext = 25;
+  ToolBar.SetHelpContext(25);
   ToolBar.SetTabStop(false);
   ToolBar.SetBounds({0, 0, 550, 36});
-  ToolBar.Create.images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32};
   DisBtnWord.SetText("W");
   forms::Font w;
   w.name = "Times New Roman";
@@ -162,11 +164,11 @@ void TMainFrm::BuildToolBar() {
 }
 
 void TMainFrm::BuildPanel() {
-  Panel1.align = forms::Align::Bottom;
+  Panel1.SetAlign(forms::Align::Bottom);
   Panel1.SetBounds({0, 203, 550, 148});
   Panel1.SetTabStop(false);
-  ScrollBox1.align = forms::Align::Client;
-  ScrollBox1.HelpContext = 29;
+  ScrollBox1.SetAlign(forms::Align::Client);
+  ScrollBox1.SetHelpContext(29);
   ScrollBox1.SetTabStop(false);
   ScrollBox1.SetBounds({0, 0, 550, 148});
 
@@ -180,7 +182,6 @@ void TMainFrm::BuildPanel() {
   Label2.SetText("Примечание");
   Label2.SetBounds({4, 43, 63, 13});
   CommEd.SetBounds({15, 58, 505, 39});
-  CommEd.Create.verticalScroll = true;
   Label3.SetText("Расположение");
   Label3.SetBounds({4, 101, 73, 13});
   PathEd.SetBounds({15, 116, 404, 21});
@@ -285,7 +286,7 @@ void TMainFrm::FormCreate() {
 void TMainFrm::AboutBoxCreate() {
   if (!Reg || !FindFrm) return;
   Reg->SetRoot(platform::RootKey::LocalMachine);
-  if (!Reg->OpenKey("\\SOFTWARE\\Orvane\\Tavrix\\Program", false)) return;
+  if (!Reg->OpenKey(std::string("\\") + kProgramKey, platform::KeyAccess::Read)) return;
   StoredLayout layout;
   ReadSettings(*Reg, layout, Settings);
   ApplyLayout(layout, *this, Table, *FindFrm);
@@ -361,7 +362,7 @@ void TMainFrm::UpdateStatus() {
   // it) says so as a named one does.
   if (List.ListFileName.empty())
     StatusBar1.SetText(List.Modified ? "Новый список (изменён)"
-                                     : "Tavrix 2.7 — каталог документов и их файлов");
+                                     : "Tavrix " TAVRIX_VERSION " — каталог документов и их файлов");
   else
     StatusBar1.SetText(List.Modified ? List.ListFileName + " (изменён)" : List.ListFileName);
 }
@@ -769,6 +770,17 @@ void TMainFrm::MCopyRecordClick() { CopyRecord(List, Table.Row(), services_.clip
 void TMainFrm::MCopyPathClick() { CopyDocumentPath(List, Table.Row(), Documents(), services_.clipboard); }
 
 void TMainFrm::TableContextMenu(int row, int x, int y) { RecordPopup->Show(row, x, y, Documents()); }
+
+// --- The catalogue on paper and in other programs' files -------------------------
+
+void TMainFrm::MPrintListClick() {
+  // What the table shows: typing not in its record is offered to it first.
+  if (SettleTyping(true)) PrintCatalogue(List, Table, {App().UI(), *services_.files, programDir_});
+}
+
+void TMainFrm::MExportClick() {
+  if (SettleTyping(true)) ExportCatalogue(List, {App().UI(), *services_.files, programDir_});
+}
 
 // --- Auto-scroll ---------------------------------------------------------------------
 

@@ -21,7 +21,9 @@
 
 namespace tavrix {
 
+namespace forms {
 class TGoToWeb;
+}
 class EditHistory;
 class RecordMenu;
 
@@ -121,9 +123,9 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const MPartnerServer = Commands.Item("MPartnerServer");
   forms::MenuItem* const MNewsPage = Commands.Item("MNewsPage");
 
-  forms::Timer Timer1{"Timer1"};
+  forms::Timer Timer1{*this, "Timer1"};
   forms::FileDialogSpec OpenDlg, SaveDlg, SaveAsDlg, OpenDocDlg;
-  std::unique_ptr<TGoToWeb> GoToWeb1;
+  std::unique_ptr<forms::TGoToWeb> GoToWeb1;
   std::unique_ptr<platform::DdeClient> DdeClient;
 
   // Toolbar button + menu item pairs.
@@ -179,6 +181,8 @@ class TMainFrm : public forms::Form {
   void MFilePropsClick();
   void MCopyRecordClick();
   void MCopyPathClick();
+  void MPrintListClick();  // app/catalogue.h
+  void MExportClick();
   void TableClick();
   // The table's context menu, for the record of `row` (0: none).
   void TableContextMenu(int row, int x, int y);

@@ -4,8 +4,6 @@
 #include <iterator>
 #include <vector>
 
-#include "core/document_list.h"
-
 namespace tavrix {
 
 namespace {
@@ -229,6 +227,17 @@ bool IsProgramFile(std::string_view name, std::string_view programExtensions) {
   if (ext.empty() || ext == ".") return false;
   return std::find(std::begin(kRunnable), std::end(kRunnable), ext) != std::end(kRunnable) ||
          Listed(programExtensions, ext);
+}
+
+std::string AddBackslash(std::string_view s) {
+  std::string r(s);
+  if (!r.empty() && r.back() != '\\') r += '\\';
+  return r;
+}
+
+std::string DirectoryPart(std::string_view path, PathSeparators separators) {
+  const size_t p = path.find_last_of(separators == PathSeparators::AlsoSlash ? "\\/:" : "\\:");
+  return p == std::string_view::npos ? std::string() : std::string(path.substr(0, p + 1));
 }
 
 }  // namespace tavrix

@@ -1,10 +1,23 @@
-// Turning a record's location into the file name handed to the shell.
+// Document paths: a record's location turned into the file name handed to
+// the shell, and the folder part of a path.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace tavrix {
+
+// AddBackslash: appends a backslash to a non-empty text that does not end in one.
+std::string AddBackslash(std::string_view s);
+
+// Which characters end the folder part of a path: a backslash or a colon (the
+// program's own rule), or also a forward slash (the file system's, which takes
+// it for a backslash).
+enum class PathSeparators { BackslashColon, AlsoSlash };
+
+// The folder part of a path, up to and including its last separator; empty
+// when it has none. The rest of the path is its file name.
+std::string DirectoryPart(std::string_view path, PathSeparators separators = PathSeparators::BackslashColon);
 
 // The file a record's Path names. A Path that is already absolute (a drive
 // letter with a colon and a backslash, or a UNC name \\server\share) is the

@@ -388,15 +388,4 @@ void DocumentList::ReserveRecords(int extra, size_t textBytes) {
   records_.ReserveText(textBytes);
 }
 
-std::string AddBackslash(std::string_view s) {
-  std::string r(s);
-  if (!r.empty() && r.back() != '\\') r += '\\';
-  return r;
-}
-
-std::string DirectoryPart(std::string_view path, PathSeparators separators) {
-  const size_t p = path.find_last_of(separators == PathSeparators::AlsoSlash ? "\\/:" : "\\:");
-  return p == std::string_view::npos ? std::string() : std::string(path.substr(0, p + 1));
-}
-
 }  // namespace tavrix

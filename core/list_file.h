@@ -13,11 +13,12 @@
 #include "core/datetime.h"
 #include "core/document_list.h"
 #include "core/text_search.h"
+#include "core/version.h"
 
 namespace tavrix {
 
 // The two notice lines of the header's comment box (at most 36 characters).
-inline constexpr std::string_view kListNotice1 = "Orvane Tavrix 2.7";
+inline constexpr std::string_view kListNotice1 = "Orvane Tavrix " TAVRIX_VERSION;
 inline constexpr std::string_view kListNotice2 =
     "\xD1\xEF\xE8\xF1\xEE\xEA \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xEE\xE2";  // "Список документов"
 

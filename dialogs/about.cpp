@@ -1,5 +1,6 @@
 #include "dialogs/about.h"
 
+#include "core/version.h"
 #include "dialogs/copyright.h"
 #include "dialogs/license.h"
 
@@ -11,15 +12,16 @@ constexpr unsigned kNavy = 0x800000;  // 0x00BBGGRR
 }  // namespace
 
 TAboutBox::TAboutBox(forms::Application& app, platform::WebLauncher& web, std::function<void()> onCreate)
-    : Form(app, "AboutBox"), GoToWeb(web) {
+    : Form(app, "AboutBox",
+           {.clientWidth = 388,
+            .clientHeight = 192,
+            .centerOnScreen = true,
+            .border = forms::BorderStyle::DialogNoIcons}),
+      GoToWeb(web) {
   OnCreate = std::move(onCreate);
   SetText("About...");
-  Create.border = forms::BorderStyle::DialogNoIcons;
-  Create.centerOnScreen = true;
-  Create.clientWidth = 388;
-  Create.clientHeight = 192;
   SetBounds({0, 0, 394, 218});
-  HelpContext = kHelpContext;
+  SetHelpContext(kHelpContext);
 
   Panel1.SetBounds({8, 8, 272, 176});
   Panel1.SetBevelled(true);
@@ -38,7 +40,7 @@ TAboutBox::TAboutBox(forms::Application& app, platform::WebLauncher& web, std::f
   ProductName.SetCentered(true);
   ProductName.SetBounds({8, 82, 256, 18});
 
-  Version.SetText("Version 2.7");
+  Version.SetText("Version " TAVRIX_VERSION);
   Version.SetCentered(true);
   Version.SetBounds({8, 104, 256, 14});
 

@@ -5,13 +5,18 @@
 
 #include <functional>
 
-#include "app/resource_ids.h"
-#include "dialogs/gotoweb.h"
+#include "resources/resource_ids.h"
 #include "forms/application.h"
 #include "forms/controls.h"
+#include "forms/gotoweb.h"
 #include "platform/system.h"
 
 namespace tavrix {
+
+// Our web addresses (the About box and the "&WWW" submenu).
+inline constexpr char kHomePage[] = "https://www.orvane.example/";
+inline constexpr char kPartnerServer[] = "https://pelmark.example/";
+inline constexpr char kNewsPage[] = "https://www.orvane.example/news/";
 
 // The bitmap resource of the program's picture.
 inline constexpr int kProgramPictureResource = IDB_ABOUT;
@@ -30,7 +35,7 @@ class TAboutBox : public forms::Form {
   forms::Button OKButton{this, "OKButton"};
   forms::Button CopyrigBtn{this, "CopyrigBtn"};
   forms::Button LicBtn{this, "LicBtn"};
-  TGoToWeb GoToWeb;
+  forms::TGoToWeb GoToWeb;
 
   void Label1Click();
   void CopyrightDblClick();

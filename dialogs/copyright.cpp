@@ -1,11 +1,13 @@
 #include "dialogs/copyright.h"
 
+#include "core/version.h"
+
 namespace tavrix {
 
 // One line per paragraph: the rich text box wraps them to its width.
 const std::vector<std::string>& CopyrightText() {
   static const std::vector<std::string> lines = {
-      "Tavrix, версия 2.7",
+      "Tavrix, версия " TAVRIX_VERSION,
       "Программа для ведения каталогов документов.",
       "",
       "© 2026 Orvane Software. Все права защищены.",

@@ -1,12 +1,14 @@
 #include "dialogs/license.h"
 
+#include "core/version.h"
+
 namespace tavrix {
 
 // One line per paragraph: the rich text box wraps them to its width.
 const std::vector<std::string>& LicenseText() {
   static const std::vector<std::string> lines = {
       "ЛИЦЕНЗИОННОЕ СОГЛАШЕНИЕ С КОНЕЧНЫМ ПОЛЬЗОВАТЕЛЕМ",
-      "программы Tavrix, версия 2.7",
+      "программы Tavrix, версия " TAVRIX_VERSION,
       "",
       "Настоящее соглашение заключается между вами (физическим или юридическим лицом, далее - Пользователь) "
       "и Orvane Software (далее - Правообладатель). Устанавливая, копируя или иным образом используя "

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/doc_path.h"
+
 namespace tavrix {
 
 namespace {
@@ -12,14 +14,11 @@ size_t SplitPoint(const std::string& text) { return DirectoryPart(text).size(); 
 }  // namespace
 
 TListPropFrm::TListPropFrm(forms::Application& app, DocumentList& list, std::function<void()> markModified)
-    : Form(app, "ListPropFrm"), list_(list), markModified_(std::move(markModified)) {
+    : TPathPropFrm(app, "ListPropFrm", kHelpContext,
+                   {"Директория по умолчанию", "Не определять", 73, Pick::FolderOfFile}),
+      list_(list),
+      markModified_(std::move(markModified)) {
   SetText("Свойсва списка");
-  Create.border = forms::BorderStyle::Dialog;
-  Create.centerOnScreen = true;
-  Create.clientWidth = 339;
-  Create.clientHeight = 162;
-  SetBounds({0, 0, 345, 191});
-  HelpContext = kHelpContext;
 
   GroupBox2.SetText("Информация");
   GroupBox2.SetBounds({2, 0, 335, 73});
@@ -33,41 +32,14 @@ TListPropFrm::TListPropFrm(forms::Application& app, DocumentList& list, std::fun
   LastModLbl.SetText("Н/Д");
   LastModLbl.SetBounds({152, 48, 170, 13});
 
-  GroupBox1.SetText("Директория по умолчанию");
-  GroupBox1.SetBounds({2, 73, 335, 56});
-  GroupBox1.SetTabStop(false);
-  StdChk.SetText("Не определять");
-  StdChk.SetBounds({8, 24, 97, 17});
   StdChk.SetChecked(true);
-  PathEd.SetBounds({112, 21, 193, 21});
   PathEd.SetEnabled(false);
-  PathBtn.SetText("...");
-  PathBtn.SetBounds({308, 21, 21, 22});
-  PathBtn.SetFlat(true);
-  PathBtn.SetTabStop(false);
   PathBtn.SetEnabled(false);
-
-  CancelBtn.SetText("&Отмена");
-  CancelBtn.SetBounds({42, 136, 75, 23});
-  CancelBtn.SetCancel(true);
-  HelpBtn.SetText("&Справка");
-  HelpBtn.SetBounds({130, 136, 75, 23});
-  OkBtn.SetText("&Принять");
-  OkBtn.SetBounds({218, 136, 75, 23});
-  OkBtn.SetDefault(true);
-
-  OpenDlg.initialFile = "-";
-  OpenDlg.hideReadOnly = true;
-  OpenDlg.pathMustExist = true;
-  OpenDlg.fileMustExist = false;
 
   OnShow = [this] { FormShow(); };
   StdChk.OnClick = [this] { StdChkClick(); };
   PathEd.OnChange = [this] { touched_ = true; };
-  PathBtn.OnClick = [this] { PathBtnClick(); };
   OkBtn.OnClick = [this] { OkBtnClick(); };
-  CancelBtn.OnClick = [this] { CancelBtnClick(); };
-  HelpBtn.OnClick = [this] { HelpBtnClick(); };
 }
 
 void TListPropFrm::FormShow() {
@@ -86,13 +58,6 @@ void TListPropFrm::StdChkClick() {
   PathEd.SetEnabled(own);
   PathBtn.SetEnabled(own);
   touched_ = true;
-}
-
-void TListPropFrm::PathBtnClick() {
-  if (auto file = App().UI().OpenFile(OpenDlg)) {
-    PathEd.SetText(DirectoryPart(*file));
-    OkBtn.SetFocus();  // Enter now accepts the folder chosen
-  }
 }
 
 void TListPropFrm::OkBtnClick() {
@@ -119,10 +84,6 @@ void TListPropFrm::OkBtnClick() {
   SetModalResult(forms::ModalResult::Ok);
   Close();
 }
-
-void TListPropFrm::CancelBtnClick() { Close(); }
-
-void TListPropFrm::HelpBtnClick() { App().Help(kHelpContext); }
 
 void NListPropClick(forms::Application& app, DocumentList& list, const RegionalFormats& formats,
                     const std::function<void()>& markModified) {

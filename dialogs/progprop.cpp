@@ -14,14 +14,11 @@ int SpeedPosition(int interval) {
 }
 
 TProgPropFrm::TProgPropFrm(forms::Application& app, ProgramSettings& settings, forms::Timer& scrollTimer)
-    : Form(app, "ProgPropFrm"), settings_(settings), timer_(scrollTimer) {
+    : TPathPropFrm(app, "ProgPropFrm", kHelpContext,
+                   {"Файл, загружаемый по умолчанию", "Не загружать", 65, Pick::File}),
+      settings_(settings),
+      timer_(scrollTimer) {
   SetText("Свойства программы");
-  Create.border = forms::BorderStyle::Dialog;
-  Create.centerOnScreen = true;
-  Create.clientWidth = 339;
-  Create.clientHeight = 154;
-  SetBounds({0, 0, 345, 183});
-  HelpContext = kHelpContext;
 
   GroupBox2.SetText("Скорость автопрокрутки");
   GroupBox2.SetBounds({3, 0, 334, 65});
@@ -33,45 +30,31 @@ TProgPropFrm::TProgPropFrm(forms::Application& app, ProgramSettings& settings, f
   Label2.SetText("Медленнее");
   Label2.SetBounds({256, 32, 70, 13});
 
-  GroupBox1.SetText("Файл, загружаемый по умолчанию");
-  GroupBox1.SetBounds({2, 65, 335, 56});
-  GroupBox1.SetTabStop(false);
-  StdChk.SetText("Не загружать");
-  StdChk.SetBounds({8, 24, 97, 17});
-  PathEd.SetBounds({112, 21, 193, 21});
-  PathBtn.SetText("...");
-  PathBtn.SetBounds({308, 21, 21, 22});
-  PathBtn.SetFlat(true);
-  PathBtn.SetTabStop(false);
-
-  CancelBtn.SetText("&Отмена");
-  CancelBtn.SetBounds({42, 128, 75, 23});
-  CancelBtn.SetCancel(true);
-  HelpBtn.SetText("&Справка");
-  HelpBtn.SetBounds({130, 128, 75, 23});
-  OkBtn.SetText("&Принять");
-  OkBtn.SetBounds({218, 128, 75, 23});
-  OkBtn.SetDefault(true);
-
-  OpenDlg.initialFile = "-";
-  OpenDlg.hideReadOnly = true;
-  OpenDlg.pathMustExist = true;
-  OpenDlg.fileMustExist = true;
+  bindings_ = {
+      Shows(PathEd, &ProgramSettings::deffile),
+      ShowsOff(StdChk, &ProgramSettings::enabledeffile),
+  };
 
   // Handlers are wired after the design values so that none of them runs here.
   OnShow = [this] { FormShow(); };
   SpeedBar.OnChange = [this] { SpeedBarChange(); };
   StdChk.OnClick = [this] { StdChkClick(); };
-  PathBtn.OnClick = [this] { PathBtnClick(); };
   OkBtn.OnClick = [this] { OkBtnClick(); };
-  CancelBtn.OnClick = [this] { CancelBtnClick(); };
-  HelpBtn.OnClick = [this] { HelpBtnClick(); };
+}
+
+TProgPropFrm::Binding TProgPropFrm::Shows(forms::Edit& edit, std::string ProgramSettings::*field) {
+  return {[this, &edit, field] { edit.SetText(settings_.*field); },
+          [this, &edit, field] { settings_.*field = edit.Text(); }};
+}
+
+TProgPropFrm::Binding TProgPropFrm::ShowsOff(forms::CheckBox& box, bool ProgramSettings::*field) {
+  return {[this, &box, field] { box.SetChecked(!(settings_.*field)); },  // its click only on a real change
+          [this, &box, field] { settings_.*field = !box.Checked(); }};
 }
 
 void TProgPropFrm::FormShow() {
-  PathEd.SetText(settings_.deffile);
-  StdChk.SetChecked(!settings_.enabledeffile);                    // StdChkClick only on a real change
-  SpeedBar.SetPosition(SpeedPosition(settings_.ScrollInterval));  // likewise SpeedBarChange
+  for (const Binding& b : bindings_) b.show();
+  SpeedBar.SetPosition(SpeedPosition(settings_.ScrollInterval));  // SpeedBarChange only on a real change
 }
 
 void TProgPropFrm::SpeedBarChange() {
@@ -87,22 +70,10 @@ void TProgPropFrm::StdChkClick() {
   PathBtn.SetEnabled(load);
 }
 
-void TProgPropFrm::PathBtnClick() {
-  if (auto file = App().UI().OpenFile(OpenDlg)) {
-    PathEd.SetText(*file);
-    OkBtn.SetFocus();  // Enter now accepts the file chosen
-  }
-}
-
 void TProgPropFrm::OkBtnClick() {
-  settings_.deffile = PathEd.Text();
-  settings_.enabledeffile = !StdChk.Checked();
+  for (const Binding& b : bindings_) b.accept();
   SetModalResult(forms::ModalResult::Ok);
   Close();
 }
-
-void TProgPropFrm::CancelBtnClick() { Close(); }
-
-void TProgPropFrm::HelpBtnClick() { App().Help(kHelpContext); }
 
 }  // namespace tavrix

@@ -2,10 +2,15 @@
 """Writes the program's licence agreement (the lines of LicenseText() in
 dialogs/license.cpp, the text the licence dialog shows) as a text file for the
 setup program's licence page: UTF-16 with a byte-order mark, CR LF line ends.
+TAVRIX_VERSION between the literals is the version of core/version.h.
 Usage: licence_text.py LICENSE_CPP OUT_TXT"""
 import re
 import sys
 from pathlib import Path
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "scripts"))
+import tavrix_constants  # noqa: E402
 
 
 def licence_lines(source: str) -> list[str]:
@@ -13,9 +18,12 @@ def licence_lines(source: str) -> list[str]:
     if not body:
         raise SystemExit("licence_text: no licence lines in the source")
     lines, current, pending = [], [], False
-    # String literals (with \" and \\ escapes) and the commas between the lines.
-    for m in re.finditer(r'"((?:[^"\\]|\\.)*)"|(,)', body.group(1)):
-        if m.group(2):
+    # String literals (with \" and \\ escapes), the version and the commas between the lines.
+    for m in re.finditer(r'"((?:[^"\\]|\\.)*)"|(,)|\b(TAVRIX_VERSION)\b', body.group(1)):
+        if m.group(3):
+            current.append(tavrix_constants.version())
+            pending = True
+        elif m.group(2):
             lines.append("".join(current))
             current, pending = [], False
         else:

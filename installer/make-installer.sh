@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 program=$(realpath "${1:-build/program}")
-out=$(realpath -m "${2:-build/tavrix-2.7-setup.exe}")
+version=$(python3 scripts/tavrix_constants.py version)
+out=$(realpath -m "${2:-build/tavrix-$version-setup.exe}")
 gen=$root/build/installer
 
 if ! command -v makensis >/dev/null; then
@@ -58,5 +59,7 @@ done <<<"$files" >"$gen/files-uninstall.nsh"
 
 makensis -V2 -INPUTCHARSET UTF8 \
   "-DPROGRAM_DIR=$program" "-DGEN_DIR=$gen" "-DLICENCE=$gen/licence.txt" \
-  "-DICON=$root/resources/tavrix.ico" "-DOUT_FILE=$out" installer/tavrix.nsi
+  "-DICON=$root/resources/tavrix.ico" "-DOUT_FILE=$out" "-DVERSION=$version" \
+  "-DSETTINGS_KEY=$(python3 scripts/tavrix_constants.py key settings)" \
+  "-DPROGRAM_KEY=$(python3 scripts/tavrix_constants.py key program)" installer/tavrix.nsi
 echo "make-installer: $out"

@@ -1,5 +1,8 @@
-; The setup program of Orvane Tavrix 2.7 (NSIS 3, Unicode), built by
+; The setup program of Orvane Tavrix (NSIS 3, Unicode), built by
 ; installer/make-installer.sh, which defines:
+;   VERSION      the program's version (core/version.h)
+;   SETTINGS_KEY the program's key below HKLM, and PROGRAM_KEY its settings key
+;                (settings/registry_keys.h)
 ;   PROGRAM_DIR  the laid-out program folder (scripts/make-program.sh)
 ;   GEN_DIR      the generated includes: files-install.nsh, files-uninstall.nsh
 ;   LICENCE      the licence agreement as text (installer/licence_text.py)
@@ -30,10 +33,8 @@ RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 
 !define PRODUCT "Orvane Tavrix"
-!define VERSION "2.7"
 !define PUBLISHER "Orvane Software"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvane Tavrix"
-!define SETTINGS_KEY "SOFTWARE\Orvane\Tavrix"
 !define GROUP "Orvane Tavrix"
 ; Size and time of each installed file a user may edit in place, as setup wrote it.
 !define STAMPS_KEY "${UNINSTALL_KEY}\Installed files"
@@ -45,8 +46,8 @@ InstallDir "$PROGRAMFILES\${PRODUCT}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PRODUCT} ${VERSION}"
 
-VIProductVersion "2.7.0.0"
-VIFileVersion "2.7.0.0"
+VIProductVersion "${VERSION}.0.0"
+VIFileVersion "${VERSION}.0.0"
 VIAddVersionKey /LANG=1049 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "CompanyName" "${PUBLISHER}"
@@ -232,7 +233,7 @@ Section "Install"
   ; The settings key, without values (a reinstall keeps the values it has). The
   ; 32-bit view, as the program sees HKLM; a standard user reads it through
   ; registry virtualisation and writes the settings to the per-user copy.
-  System::Call 'advapi32::RegCreateKeyExW(p 0x80000002, w "${SETTINGS_KEY}\Program", i 0, p 0, i 0, i 0x20006, p 0, *p .r1, p 0) i .r0'
+  System::Call 'advapi32::RegCreateKeyExW(p 0x80000002, w "${PROGRAM_KEY}", i 0, p 0, i 0, i 0x20006, p 0, *p .r1, p 0) i .r0'
   ${If} $0 == 0
     System::Call 'advapi32::RegCloseKey(p r1)'
   ${EndIf}

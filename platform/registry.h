@@ -8,6 +8,10 @@ namespace tavrix::platform {
 
 enum class RootKey { ClassesRoot, LocalMachine };
 enum class ValueType { None, String, ExpandString, DWord, Other };
+// What a key is opened for: Read opens an existing key with read rights only;
+// Write opens it, or makes it and the keys on its way, with the rights to read
+// and to write its values and make subkeys.
+enum class KeyAccess { Read, Write };
 
 class Registry;
 
@@ -43,14 +47,14 @@ class RegistryKey {
 };
 
 // Raw registry access; keys are addressed by full paths below a root, without
-// a leading backslash ("SOFTWARE\\Orvane\\Tavrix").
+// a leading backslash ("SOFTWARE\\Maker\\Program").
 class Registry {
  public:
   virtual ~Registry() = default;
-  // Opens (and with create=true makes) a key with full access; an empty key
-  // on failure.
-  RegistryKey Open(RootKey root, const std::string& path, bool create) {
-    return RegistryKey(*this, OpenHandle(root, path, create));
+  // Opens a key for `access`; an empty key on failure. A value written through
+  // a key opened for reading is refused.
+  RegistryKey Open(RootKey root, const std::string& path, KeyAccess access) {
+    return RegistryKey(*this, OpenHandle(root, path, access));
   }
 
  protected:
@@ -58,7 +62,7 @@ class Registry {
   // What an implementation provides: a handle id > 0 for an opened key (0 on
   // failure), and the calls on it. Only RegistryKey calls them, with the ids
   // it holds.
-  virtual intptr_t OpenHandle(RootKey root, const std::string& path, bool create) = 0;
+  virtual intptr_t OpenHandle(RootKey root, const std::string& path, KeyAccess access) = 0;
   virtual void CloseHandle(intptr_t key) = 0;
   virtual ValueType TypeOf(intptr_t key, const std::string& name) = 0;
   virtual std::optional<std::string> ReadString(intptr_t key, const std::string& name) = 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the help pages (resources/help/) against the program's sources:
 
-- every help context the program asks for (HelpContext = N, kHelpContext = N,
+- every help context the program asks for (HelpContext = N, SetHelpContext(N), kHelpContext = N,
   Help(N) in app/ and dialogs/) has its page ctxN.htm, which the help project
   tavrix.hhp compiles and maps to N (0 is opened by its page's name), and the
   contents page leads to it;
@@ -26,7 +26,7 @@ ROOT = Path(__file__).resolve().parents[1]
 
 def window_sources(root: Path) -> list[Path]:
     """The sources of the program's windows, where it names its help contexts."""
-    return [*sorted((root / "app").glob("*.cpp")), *sorted((root / "dialogs").glob("*.cpp"))]
+    return [*sorted((root / "app").glob("*.[ch]*")), *sorted((root / "dialogs").glob("*.[ch]*"))]
 
 
 # Keys the windows handle whatever the menu holds: help, the default and cancel
@@ -42,7 +42,7 @@ def contexts(sources) -> set[int]:
     found = set()
     for f in sources:
         text = f.read_text(encoding="utf-8")
-        for pattern in (r"\bHelpContext\s*=\s*(\d+)", r"\bkHelpContext\s*=\s*(\d+)", r"\bHelp\((\d+)\)"):
+        for pattern in (r"HelpContext\s*=\s*(\d+)", r"\bSetHelpContext\((\d+)\)", r"\bHelp\((\d+)\)"):
             found |= {int(n) for n in re.findall(pattern, text)}
     return found
 

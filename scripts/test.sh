@@ -105,8 +105,9 @@ start_build win
 [[ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]] && start_build fuzz
 
 # ------------------------------------------------------------- source checks
-# Each counts as one test: the tree in the repository's clang-format style, and
-# every include keeping to the layers.
+# Each counts as one test: the tree in the repository's clang-format style,
+# every include keeping to the layers, the version and settings keys as the
+# headers hold them, and the help.
 source_check() {  # NAME LOG COMMAND...
   local name=$1 log=$2
   shift 2
@@ -120,6 +121,7 @@ source_check() {  # NAME LOG COMMAND...
 say "== checking the sources"
 source_check "format check" "$logs/check-format.log" scripts/check-format.sh
 source_check "layer check" "$logs/check-layers.log" python3 scripts/check-layers.py
+source_check "constants check" "$logs/check-constants.log" python3 scripts/check-constants.py
 source_check "help check" "$logs/check-help.log" python3 scripts/check-help.py
 
 # ------------------------------------------------- Wine: one display, one server
@@ -234,10 +236,11 @@ else
 fi
 # The setup program from the program folder, for the setup scenario; no earlier
 # build may stand in for it, and a missing makensis fails here.
-rm -f build/tavrix-2.7-setup.exe
+setup_exe=build/tavrix-$(python3 scripts/tavrix_constants.py version)-setup.exe
+rm -f "$setup_exe"
 if [[ -f build/program/tavrix.exe ]]; then
-  if installer/make-installer.sh build/program build/tavrix-2.7-setup.exe >"$logs/installer.log" 2>&1; then
-    record "setup program: build/tavrix-2.7-setup.exe"
+  if installer/make-installer.sh build/program "$setup_exe" >"$logs/installer.log" 2>&1; then
+    record "setup program: $setup_exe"
   else
     fail_step "setup program" "$logs/installer.log"
   fi

@@ -13,7 +13,7 @@ void RegistryAccessor::SetRoot(platform::RootKey root) {
   root_ = root;
 }
 
-bool RegistryAccessor::OpenKey(const std::string& path, bool create) {
+bool RegistryAccessor::OpenKey(const std::string& path, platform::KeyAccess access) {
   std::string full;
   if (!path.empty() && path.front() == '\\') {
     full = path.substr(1);
@@ -24,7 +24,7 @@ bool RegistryAccessor::OpenKey(const std::string& path, bool create) {
   }
   while (!full.empty() && full.back() == '\\') full.pop_back();
 
-  platform::RegistryKey key = raw_.Open(root_, full, create);
+  platform::RegistryKey key = raw_.Open(root_, full, access);
   if (!key) return false;  // the current key stays as it was
   CloseKey();
   key_ = std::move(key);

@@ -1,7 +1,8 @@
 // The one registry accessor of a run: a root key and a current key (the key
 // opened last). A path that begins with a backslash is taken from the root,
 // any other from the current key (or the root when none is open). A failed
-// opening leaves the current key as it was. Keys open with full access.
+// opening leaves the current key as it was. A key opened for reading takes
+// no writes.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class RegistryAccessor {
   void SetRoot(platform::RootKey root);  // closes the current key
   platform::RootKey Root() const { return root_; }
   bool HasCurrentKey() const { return key_.IsOpen(); }
-  bool OpenKey(const std::string& path, bool create);
+  bool OpenKey(const std::string& path, platform::KeyAccess access);
   void CloseKey();
   const std::string& CurrentPath() const { return current_; }  // without leading backslash
 

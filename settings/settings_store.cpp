@@ -1,22 +1,58 @@
 #include "settings/settings_store.h"
 
 #include <array>
-#include <vector>
+#include <string>
+#include <variant>
 
-#include "core/cp1251.h"
-#include "core/document_list.h"
+#include "core/version.h"
+#include "settings/registry_keys.h"
 
 namespace tavrix {
 
 namespace {
 
-constexpr const char* kVersionKey = "\\SOFTWARE\\Orvane\\Tavrix\\Version";
-constexpr const char* kProgramKey = "\\SOFTWARE\\Orvane\\Tavrix\\Program";
-
-// Program Manager copies each command into a 256-byte buffer.
-constexpr size_t kMaxDdeCommand = 255;
+// The accessor takes a path that begins with a backslash from the root.
+std::string FromRoot(const char* path) { return std::string("\\") + path; }
 
 constexpr std::array<const char*, 3> kColumnNames = {"Col0", "Col1", "Col2"};
+
+// Reads one stored setting into its field; false when it cannot be read (the
+// field keeps what it had).
+bool ReadSetting(RegistryAccessor& reg, const StoredSetting& s, ProgramSettings& settings) {
+  struct Reader {
+    RegistryAccessor& reg;
+    const char* name;
+    ProgramSettings& settings;
+    bool operator()(std::string ProgramSettings::*field) const {
+      auto v = reg.ReadString(name);
+      if (v && !v->empty()) settings.*field = *v;
+      return v.has_value();
+    }
+    bool operator()(bool ProgramSettings::*field) const {
+      auto v = reg.ReadBool(name);
+      if (v) settings.*field = *v;
+      return v.has_value();
+    }
+    bool operator()(int ProgramSettings::*field) const {
+      auto v = reg.ReadInteger(name);
+      if (v) settings.*field = *v;
+      return v.has_value();
+    }
+  };
+  return std::visit(Reader{reg, s.name, settings}, s.field);
+}
+
+void WriteSetting(RegistryAccessor& reg, const StoredSetting& s, const ProgramSettings& settings) {
+  struct Writer {
+    RegistryAccessor& reg;
+    const char* name;
+    const ProgramSettings& settings;
+    void operator()(std::string ProgramSettings::*field) const { reg.WriteString(name, settings.*field); }
+    void operator()(bool ProgramSettings::*field) const { reg.WriteBool(name, settings.*field); }
+    void operator()(int ProgramSettings::*field) const { reg.WriteInteger(name, settings.*field); }
+  };
+  std::visit(Writer{reg, s.name, settings}, s.field);
+}
 
 // Each group stops at its first value that cannot be read; what it read stays.
 void ReadMainWindowGroup(RegistryAccessor& reg, StoredLayout& layout, ProgramSettings& settings) {
@@ -24,12 +60,9 @@ void ReadMainWindowGroup(RegistryAccessor& reg, StoredLayout& layout, ProgramSet
   if (!(layout.width = reg.ReadInteger("FWidth"))) return;
   if (!(layout.left = reg.ReadInteger("FLeft"))) return;
   if (!(layout.top = reg.ReadInteger("FTop"))) return;
-  auto file = reg.ReadString("deffile");
-  if (!file) return;
-  if (!file->empty()) settings.deffile = *file;
-  auto enabled = reg.ReadBool("enabledeffile");
-  if (!enabled) return;
-  settings.enabledeffile = *enabled;
+  for (const StoredSetting& s : kStoredSettings) {
+    if (s.read == StoredSetting::Read::WithMainWindow && !ReadSetting(reg, s, settings)) return;
+  }
 }
 
 void ReadColumnsGroup(RegistryAccessor& reg, StoredLayout& layout) {
@@ -47,10 +80,11 @@ void ReadFindFormGroup(RegistryAccessor& reg, StoredLayout& layout) {
   layout.findTop = reg.ReadInteger("FFTop");
 }
 
-void ReadScrollGroup(RegistryAccessor& reg, ProgramSettings& settings) {
-  auto v = reg.ReadInteger("int");
-  if (!v) return;
-  settings.ScrollInterval = *v;
+// The settings read on their own, each its own group.
+void ReadOwnSettings(RegistryAccessor& reg, ProgramSettings& settings) {
+  for (const StoredSetting& s : kStoredSettings) {
+    if (s.read == StoredSetting::Read::OnItsOwn) ReadSetting(reg, s, settings);
+  }
 }
 
 // A collected value is written; an empty one is passed over.
@@ -65,9 +99,9 @@ VersionGuardResult CheckInstalledVersion(RegistryAccessor& reg, forms::Interacti
   reg.SetRoot(platform::RootKey::LocalMachine);
   // Creating the keys may be refused (no rights); that alone is no failure
   // of the guard: the version then simply reads as empty.
-  reg.OpenKey("\\SOFTWARE\\Orvane", true);
-  reg.OpenKey("\\SOFTWARE\\Orvane\\Tavrix", true);
-  if (!reg.OpenKey(kVersionKey, true)) return r;
+  reg.OpenKey(FromRoot(kCompanyKey), platform::KeyAccess::Write);
+  reg.OpenKey(FromRoot(kSettingsKey), platform::KeyAccess::Write);
+  if (!reg.OpenKey(FromRoot(kVersionKey), platform::KeyAccess::Write)) return r;
 
   const std::optional<std::string> text = reg.ReadString("");
   if (!text) {
@@ -75,7 +109,7 @@ VersionGuardResult CheckInstalledVersion(RegistryAccessor& reg, forms::Interacti
     return r;
   }
   r.VersionText = *text;
-  if (r.VersionText.empty() || r.VersionText == "2.5" || r.VersionText == "2.6" || r.VersionText == "2.7")
+  if (r.VersionText.empty() || r.VersionText == "2.5" || r.VersionText == "2.6" || r.VersionText == kVersion)
     return r;
 
   const forms::ModalResult answer =
@@ -94,17 +128,17 @@ void ReadSettings(RegistryAccessor& reg, StoredLayout& layout, ProgramSettings& 
   ReadColumnsGroup(reg, layout);
   ReadWindowStateGroup(reg, layout);
   ReadFindFormGroup(reg, layout);
-  ReadScrollGroup(reg, settings);
+  ReadOwnSettings(reg, settings);
 }
 
 void WriteSettings(RegistryAccessor& reg, const StoredLayout& layout, const ProgramSettings& settings) {
   // The program is closing: a key or value that cannot be written is passed
   // over and the rest is still written; nothing is reported.
-  if (reg.OpenKey(kVersionKey, true)) reg.WriteString("", "2.7");
+  if (reg.OpenKey(FromRoot(kVersionKey), platform::KeyAccess::Write)) reg.WriteString("", kVersion);
 
   // Without the Program key its values have nowhere to go (writing them to
   // whatever key is current would scatter them into the wrong key).
-  if (!reg.OpenKey(kProgramKey, true)) return;
+  if (!reg.OpenKey(FromRoot(kProgramKey), platform::KeyAccess::Write)) return;
 
   reg.WriteBool("FMax", layout.maximized);
   if (!layout.maximized) {
@@ -113,55 +147,13 @@ void WriteSettings(RegistryAccessor& reg, const StoredLayout& layout, const Prog
     WriteInteger(reg, "FLeft", layout.left);
     WriteInteger(reg, "FTop", layout.top);
   }
-  reg.WriteString("deffile", settings.deffile);
-  reg.WriteBool("enabledeffile", settings.enabledeffile);
+  for (const StoredSetting& s : kStoredSettings)
+    if (s.read == StoredSetting::Read::WithMainWindow) WriteSetting(reg, s, settings);
   for (size_t c = 0; c < kColumnNames.size(); ++c) WriteInteger(reg, kColumnNames[c], layout.columns[c]);
   WriteInteger(reg, "FFLeft", layout.findLeft);
   WriteInteger(reg, "FFTop", layout.findTop);
-  reg.WriteInteger("int", settings.ScrollInterval);
-}
-
-void RegisterFileType(RegistryAccessor& reg, const std::string& programPath) {
-  reg.SetRoot(platform::RootKey::ClassesRoot);
-  // The path is quoted in the open command: unquoted, a path with spaces
-  // ("C:\Program Files\...") would let the shell start another program.
-  const std::array<std::pair<const char*, std::string>, 4> entries = {{
-      {".tvr", "TVRFile"},
-      {"\\TVRFile", "Список документов Tavrix [Orvane]"},
-      {"\\TVRFile\\Defaulticon", programPath + ",0"},
-      {"\\TVRFile\\shell\\Open\\Command", "\"" + programPath + "\" \"%1\""},
-  }};
-  for (const auto& [key, value] : entries) {
-    if (!reg.OpenKey(key, true) || !reg.WriteString("", value)) return;
-  }
-}
-
-void CreateProgramGroup(platform::DdeClient& dde, forms::Interaction& ui, const std::string& programPath,
-                        bool withCollection) {
-  const std::string dir = DirectoryPart(programPath);
-  std::vector<std::string> commands;
-  commands.push_back("[CreateGroup(Orvane Tavrix)]");
-  if (withCollection) commands.push_back("[AddItem(\"" + dir + "rk731.tvr\",Велтария)]");
-  commands.push_back("[AddItem(\"" + programPath + "\",Orvane Tavrix)]");
-  commands.push_back("[AddItem(\"" + dir + "TAVRIX.chm\",Справочная информация)]");
-  commands.push_back("[AddItem(\"" + dir + "updates.htm\",Ресурсы Internet)]");
-
-  auto fail = [&ui] {
-    ui.MessageDlg("Ошибка при создании программной группы!", forms::MsgKind::Error, forms::Buttons::Ok);
-  };
-  // A command that does not fit is neither cut (it would name another file)
-  // nor sent past the buffer; and since Program Manager keeps whatever it
-  // was sent, none is sent at all, or an empty group would stay behind.
-  for (const std::string& command : commands) {
-    if (CharCount(command) > kMaxDdeCommand) return fail();
-  }
-  // Only whether the conversation is open afterwards counts.
-  dde.Connect("Progman", "ProgMan");
-  if (!dde.Connected()) return fail();
-  for (const std::string& command : commands) {
-    if (!dde.Execute(command)) return fail();
-  }
-  ui.ShowMessage("Программная группа \"Orvane Tavrix\" успешно создана!");
+  for (const StoredSetting& s : kStoredSettings)
+    if (s.read == StoredSetting::Read::OnItsOwn) WriteSetting(reg, s, settings);
 }
 
 }  // namespace tavrix

@@ -1,5 +1,4 @@
-// The settings kept in the registry, the installed-version guard and the
-// shell integration (file association, Program Manager group).
+// The settings kept in the registry and the installed-version guard.
 #pragma once
 
 #include <array>
@@ -7,7 +6,6 @@
 #include <string>
 
 #include "forms/interaction.h"
-#include "platform/dde.h"
 #include "settings/program_settings.h"
 #include "settings/registry_accessor.h"
 
@@ -38,10 +36,5 @@ void ReadSettings(RegistryAccessor& reg, StoredLayout& layout, ProgramSettings& 
 // Opens the Version and Program keys itself. While maximized only FMax of the
 // main window's place is written: the stored bounds stay the last normal ones.
 void WriteSettings(RegistryAccessor& reg, const StoredLayout& layout, const ProgramSettings& settings);
-
-void RegisterFileType(RegistryAccessor& reg, const std::string& programPath);
-// Reports its own success or failure through `ui`.
-void CreateProgramGroup(platform::DdeClient& dde, forms::Interaction& ui, const std::string& programPath,
-                        bool withCollection);
 
 }  // namespace tavrix

@@ -21,11 +21,13 @@ class LabelPeer : public NativePeer {
   }
 
   void Changed(Prop what) override {
-    if (what == Prop::Font || what == Prop::Look) {
-      if (what == Prop::Look) {
-        SetStyleBits(hwnd_, SS_CENTER, label_.Centered());
-        InvalidateRect(hwnd_, nullptr, TRUE);
-      }
+    if (what == Prop::Centered) {
+      SetStyleBits(hwnd_, SS_CENTER, label_.Centered());
+      InvalidateRect(hwnd_, nullptr, TRUE);
+      if (autoSize_) AutoSize();
+      return;
+    }
+    if (what == Prop::Font || what == Prop::HandCursor) {
       ApplyFont();  // a link is underlined
       if (autoSize_) AutoSize();
       return;
@@ -83,26 +85,24 @@ class LabelPeer : public NativePeer {
   bool autoSize_ = false;
 };
 
+// SetWindowTheme of uxtheme.dll, loaded once for the run; null where there is none.
+using SetTheme = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+SetTheme SetWindowThemeCall() {
+  static const Library ux(LoadLibraryW(L"uxtheme.dll"));
+  static const SetTheme set =
+      ux ? reinterpret_cast<SetTheme>(reinterpret_cast<void*>(GetProcAddress(ux.Get(), "SetWindowTheme")))
+         : nullptr;
+  return set;
+}
+
 // A visual style draws every push button raised; without one a flat
 // button is drawn flat.
 void Unthemed(HWND h) {
-  using SetTheme = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-  static const auto set = [] {
-    HMODULE ux = LoadLibraryW(L"uxtheme.dll");
-    return ux ? reinterpret_cast<SetTheme>(reinterpret_cast<void*>(GetProcAddress(ux, "SetWindowTheme")))
-              : nullptr;
-  }();
-  if (set) set(h, L" ", L" ");
+  if (SetTheme set = SetWindowThemeCall()) set(h, L" ", L" ");
 }
 
 void Themed(HWND h) {
-  using SetTheme = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-  static const auto set = [] {
-    HMODULE ux = LoadLibraryW(L"uxtheme.dll");
-    return ux ? reinterpret_cast<SetTheme>(reinterpret_cast<void*>(GetProcAddress(ux, "SetWindowTheme")))
-              : nullptr;
-  }();
-  if (set) set(h, nullptr, nullptr);
+  if (SetTheme set = SetWindowThemeCall()) set(h, nullptr, nullptr);
 }
 
 class ButtonPeer : public NativePeer {
@@ -114,20 +114,23 @@ class ButtonPeer : public NativePeer {
     if (b.Flat()) Unthemed(hwnd_);
   }
   void Changed(Prop what) override {
-    NativePeer::Changed(what);  // and for a new look, the tab stop
-    if (what != Prop::Look) return;
-    const bool flat = (GetWindowLongW(hwnd_, GWL_STYLE) & BS_FLAT) != 0;
-    if (flat != button_.Flat()) {
+    if (what == Prop::Flat) {
       SetStyleBits(hwnd_, BS_FLAT, button_.Flat());
       if (button_.Flat())
         Unthemed(hwnd_);
       else
         Themed(hwnd_);
+      InvalidateRect(hwnd_, nullptr, TRUE);
+      return;
     }
-    // BM_SETSTYLE keeps the other style bits and repaints the frame.
-    const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
-    SendMessageW(hwnd_, BM_SETSTYLE,
-                 (style & ~BS_TYPEMASK) | (button_.IsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), TRUE);
+    if (what == Prop::Default) {
+      // BM_SETSTYLE keeps the other style bits and repaints the frame.
+      const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
+      SendMessageW(hwnd_, BM_SETSTYLE,
+                   (style & ~BS_TYPEMASK) | (button_.IsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), TRUE);
+      return;
+    }
+    NativePeer::Changed(what);
   }
   bool OnCommand(WORD, WORD code) override {
     if (code == BN_CLICKED) button_.Click();
@@ -283,7 +286,7 @@ class ImagePeer : public NativePeer {
     Load();
   }
   void Changed(Prop what) override {
-    if (what == Prop::Look) {
+    if (what == Prop::Picture || what == Prop::Stretch) {
       if (image_.Resource() != loaded_) Load();
       InvalidateRect(hwnd_, nullptr, TRUE);
       return;

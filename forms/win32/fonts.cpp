@@ -19,7 +19,7 @@ SIZE TextSize(HFONT font, const std::wstring& text) {
   return {r.right, r.bottom};
 }
 
-int FontHeight(HFONT font) { return TextSize(font, L"Жy").cy; }
+int FontHeight(HFONT font) { return TextSize(font, L"Wy").cy; }
 
 // ---------------------------------------------------------------- fonts
 
@@ -50,10 +50,13 @@ const std::wstring& DialogFaceName() {
 }
 
 HFONT FontFor(const Font& f, int dpi) {
-  static std::map<std::tuple<std::string, int, bool, bool, bool, int>, HFONT> cache;
+  // Made once per face, size, style and scale and kept for the run; a font
+  // that could not be made is the stock GUI font.
+  static std::map<std::tuple<std::string, int, bool, bool, bool, int>, GdiObject<HFONT>> cache;
+  const auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   if (dpi <= 0) dpi = SystemDpi();
   auto key = std::make_tuple(f.name, f.size, f.bold, f.italic, f.underline, dpi);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (auto it = cache.find(key); it != cache.end()) return it->second ? it->second.Get() : stock;
   // Other faces keep their name; asking for Cyrillic letters makes the font
   // mapper choose a face that has them where this one is missing.
   const std::wstring face = f.name.empty() || f.name == "MS Sans Serif" ? DialogFaceName() : Wide(f.name);
@@ -61,9 +64,8 @@ HFONT FontFor(const Font& f, int dpi) {
   HFONT font = CreateFontW(height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline, FALSE,
                            RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | FF_DONTCARE, face.c_str());
-  if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  cache[key] = font;
-  return font;
+  cache.emplace(key, GdiObject<HFONT>(font));
+  return font ? font : stock;
 }
 
 HFONT FontFor(const Font& f) { return FontFor(f, SystemDpi()); }

@@ -1,40 +1,55 @@
-// Small owners of GDI handles: each gives its handle back when it goes.
+// Small owners of the handles of windows' resources (GDI objects, device
+// contexts, image lists, menus): each gives its handle back when it goes.
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <utility>
 
+#include "platform/win32/handles.h"
+
 namespace tavrix::forms::win32 {
 
+using platform::win32::GlobalMemory;
+using platform::win32::KernelHandle;
+using platform::win32::Library;
+using platform::win32::Owned;
+
+template <class H>
+struct GdiObjectTraits {
+  using Handle = H;
+  static Handle Empty() { return nullptr; }
+  static bool Close(Handle h) { return DeleteObject(h) != FALSE; }
+};
 // A font, bitmap, brush or pen made by the program (DeleteObject).
 template <class H>
-class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(H h) : h_(h) {}
-  ~GdiObject() { Reset(); }
-  GdiObject(GdiObject&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  GdiObject& operator=(GdiObject&& o) noexcept {
-    if (this != &o) {
-      Reset();
-      h_ = std::exchange(o.h_, nullptr);
-    }
-    return *this;
-  }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
+using GdiObject = Owned<GdiObjectTraits<H>>;
 
-  H Get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-  void Reset(H h = nullptr) {
-    if (h_) DeleteObject(h_);
-    h_ = h;
-  }
-
- private:
-  H h_ = nullptr;
+// A device context handed over to the program, such as the printer's from
+// the print dialog (DeleteDC).
+struct DeviceContextTraits {
+  using Handle = HDC;
+  static Handle Empty() { return nullptr; }
+  static bool Close(Handle h) { return DeleteDC(h) != FALSE; }
 };
+using DeviceContext = Owned<DeviceContextTraits>;
+
+struct ImageListTraits {
+  using Handle = HIMAGELIST;
+  static Handle Empty() { return nullptr; }
+  static bool Close(Handle h) { return ImageList_Destroy(h) != FALSE; }
+};
+using ImageList = Owned<ImageListTraits>;
+
+// A menu not yet handed to a window or to the menu it drops from (DestroyMenu
+// takes its submenus with it); Release() once it is handed over.
+struct MenuTraits {
+  using Handle = HMENU;
+  static Handle Empty() { return nullptr; }
+  static bool Close(Handle h) { return DestroyMenu(h) != FALSE; }
+};
+using Menu = Owned<MenuTraits>;
 
 // A memory device context compatible with `like` (null: the screen).
 class MemoryDc {

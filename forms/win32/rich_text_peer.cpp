@@ -1,5 +1,6 @@
 // The read-only rich text: its lines shown in a rich edit control, and
 // printed through PrintLines.
+#include "forms/win32/gdi.h"
 #include "forms/win32/ui.h"
 
 #include <richedit.h>
@@ -11,10 +12,7 @@ namespace {
 // The rich edit's library (and the COM libraries it brings) is loaded when
 // the first rich edit is made, not with the program: a start without one
 // does without them.
-void EnsureRichEditClass() {
-  static const HMODULE library = LoadLibraryW(L"riched20.dll");
-  (void)library;
-}
+void EnsureRichEditClass() { static const Library library(LoadLibraryW(L"riched20.dll")); }
 
 class RichEditPeer : public NativePeer {
  public:

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "forms/dpi.h"
+#include "forms/win32/gdi.h"
 #include "forms/win32/ui.h"
 
 #include <windowsx.h>
@@ -42,10 +43,8 @@ class TablePeer : public NativePeer {
   ~TablePeer() override {
     if (header_ && IsWindow(header_)) Unsubclass(header_, &HeaderProc, g_headerProc);
     if (hwnd_ && IsWindow(hwnd_)) Unsubclass(hwnd_, &ListProc, g_listViewProc);
-    if (rowImages_) {
-      if (hwnd_ && IsWindow(hwnd_)) SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
-      ImageList_Destroy(rowImages_);
-    }
+    // The list view lets go of the row images before they are destroyed.
+    if (rowImages_ && hwnd_ && IsWindow(hwnd_)) SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
   }
 
   void Changed(Prop what) override {
@@ -236,6 +235,8 @@ class TablePeer : public NativePeer {
     else
       SendMessageW(hwnd_, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
     updating_ = false;
+    // A list view that had no items has no selected item to look for.
+    if (before == 0) selectedItem_ = kNoneSelected;
     // A view at the end of the list may have moved up.
     if (!local || SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0) != top) {
       ShowHeader();
@@ -257,7 +258,8 @@ class TablePeer : public NativePeer {
       return i >= 0 && (SendMessageW(hwnd_, LVM_GETITEMSTATE, i, LVIS_SELECTED) & LVIS_SELECTED);
     };
     const int selected =
-        isSelected(item) ? item
+        selectedItem_ == kNoneSelected ? -1
+        : isSelected(item)             ? item
         : isSelected(selectedItem_)
             ? selectedItem_
             : static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
@@ -538,7 +540,7 @@ class TablePeer : public NativePeer {
 
   Table& table_;
   HWND header_ = nullptr;
-  HIMAGELIST rowImages_ = nullptr;
+  ImageList rowImages_;
 
   // Column widths and the row height are design pixels in the table and
   // screen pixels in the list view: the one place they are converted.
@@ -546,11 +548,10 @@ class TablePeer : public NativePeer {
   int DesignWidth(int pixels) const { return ToDesign(pixels, Dpi()); }
   void ShowRowHeight() {
     // The row height comes from a one pixel wide image list.
-    HIMAGELIST old = rowImages_;
-    rowImages_ =
-        ImageList_Create(1, std::max(1, ToScreen(table_.Create.rowHeight, Dpi()) - 1), ILC_COLOR, 1, 0);
-    SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowImages_));
-    if (old) ImageList_Destroy(old);
+    ImageList images(
+        ImageList_Create(1, std::max(1, ToScreen(table_.Create.rowHeight, Dpi()) - 1), ILC_COLOR, 1, 0));
+    SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images.Get()));
+    rowImages_ = std::move(images);  // the old list goes once the list view has the new one
   }
 
  public:
@@ -566,7 +567,10 @@ class TablePeer : public NativePeer {
  private:
   std::wstring buffer_;
   std::vector<std::wstring> captions_;  // the header's captions as last set
-  int selectedItem_ = -1;               // the item selected last, -1 for none
+  // The item selected last, -1 for none, kNoneSelected while no item can be
+  // selected (none was since the list view had no items).
+  static constexpr int kNoneSelected = -2;
+  int selectedItem_ = -1;
   bool updating_ = false;
   bool quietStyle_ = false;   // the window's style is being changed by Quietly
   bool menuKeyDown_ = false;  // a menu key opened the context menu; its release is ours

@@ -11,9 +11,11 @@
 #include <windows.h>
 #include <ddeml.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/dde.h"
+#include "platform/win32/handles.h"
 #include "platform/win32/instances.h"
 #include "platform/win32/wide.h"
 
@@ -52,26 +54,48 @@ HDDEDATA CALLBACK ClientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PT
   return nullptr;  // a client has nothing to answer; completed executes are not looked at
 }
 
+// The DDEML instance (ended last) and its conversation.
+struct DdeInstanceTraits {
+  using Handle = DWORD;
+  static Handle Empty() { return 0; }
+  static bool Close(Handle h) { return DdeUninitialize(h) != FALSE; }
+};
+struct ConversationTraits {
+  using Handle = HCONV;
+  static Handle Empty() { return nullptr; }
+  static bool Close(Handle h) { return DdeDisconnect(h) != FALSE; }
+};
+
+// A string handle of an instance, freed with it in mind.
+class DdeString {
+ public:
+  DdeString(DWORD instance, const std::wstring& text)
+      : instance_(instance), h_(DdeCreateStringHandleW(instance, text.c_str(), CP_WINUNICODE)) {}
+  ~DdeString() {
+    if (h_) DdeFreeStringHandle(instance_, h_);
+  }
+  DdeString(const DdeString&) = delete;
+  DdeString& operator=(const DdeString&) = delete;
+  HSZ Get() const { return h_; }
+
+ private:
+  DWORD instance_;
+  HSZ h_;
+};
+
 class Win32DdeClient final : public DdeClient {
  public:
-  ~Win32DdeClient() override {
-    Disconnect();
-    if (instance_) DdeUninitialize(instance_);
-  }
-
   bool Connect(const std::string& service, const std::string& topic) override {
     Disconnect();
-    if (!instance_ && DdeInitializeW(&instance_, ClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) {
-      instance_ = 0;
-      return false;
+    if (!instance_) {
+      DWORD instance = 0;
+      if (DdeInitializeW(&instance, ClientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) return false;
+      instance_.Reset(instance);
     }
-    const std::wstring wservice = Wide(service), wtopic = Wide(topic);
-    HSZ hszService = DdeCreateStringHandleW(instance_, wservice.c_str(), CP_WINUNICODE);
-    HSZ hszTopic = DdeCreateStringHandleW(instance_, wtopic.c_str(), CP_WINUNICODE);
-    if (hszService && hszTopic) conv_ = DdeConnect(instance_, hszService, hszTopic, nullptr);
-    if (hszService) DdeFreeStringHandle(instance_, hszService);
-    if (hszTopic) DdeFreeStringHandle(instance_, hszTopic);
-    return conv_ != nullptr;
+    const DdeString hszService(instance_.Get(), Wide(service)), hszTopic(instance_.Get(), Wide(topic));
+    if (hszService.Get() && hszTopic.Get())
+      conv_.Reset(DdeConnect(instance_.Get(), hszService.Get(), hszTopic.Get(), nullptr));
+    return static_cast<bool>(conv_);
   }
 
   // False also once the server has ended the conversation from its side.
@@ -79,7 +103,7 @@ class Win32DdeClient final : public DdeClient {
     if (!conv_) return false;
     CONVINFO info{};
     info.cb = sizeof info;
-    return DdeQueryConvInfo(conv_, QID_SYNC, &info) != 0 && (info.wStatus & ST_CONNECTED) != 0;
+    return DdeQueryConvInfo(conv_.Get(), QID_SYNC, &info) != 0 && (info.wStatus & ST_CONNECTED) != 0;
   }
 
   bool Execute(const std::string& command) override {
@@ -87,20 +111,17 @@ class Win32DdeClient final : public DdeClient {
     std::vector<BYTE> data = CommandBytes(Wide(command));
     if (data.empty()) return false;
     DWORD transaction = 0;
-    HDDEDATA sent = DdeClientTransaction(data.data(), static_cast<DWORD>(data.size()), conv_, nullptr, 0,
-                                         XTYP_EXECUTE, TIMEOUT_ASYNC, &transaction);
+    // Asynchronous: what comes back is only a success flag, no data to free.
+    const HDDEDATA sent = DdeClientTransaction(data.data(), static_cast<DWORD>(data.size()), conv_.Get(),
+                                               nullptr, 0, XTYP_EXECUTE, TIMEOUT_ASYNC, &transaction);
     return sent != nullptr;
   }
 
-  void Disconnect() override {
-    if (!conv_) return;
-    DdeDisconnect(conv_);
-    conv_ = nullptr;
-  }
+  void Disconnect() override { conv_.Reset(); }
 
  private:
-  DWORD instance_ = 0;
-  HCONV conv_ = nullptr;
+  win32::Owned<DdeInstanceTraits> instance_;  // declared first: it ends after the conversation
+  win32::Owned<ConversationTraits> conv_;
 };
 
 }  // namespace

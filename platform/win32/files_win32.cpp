@@ -5,34 +5,18 @@
 #include <algorithm>
 #include <new>
 
-#include "core/document_list.h"
+#include "core/doc_path.h"
 #include "platform/files.h"
+#include "platform/win32/handles.h"
 #include "platform/win32/wide.h"
 
 namespace tavrix::platform {
 namespace {
 
+using win32::FileHandle;
+using win32::FindHandle;
 using win32::Narrow;
 using win32::Wide;
-
-class Handle {
- public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() { Close(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return h_; }
-  bool Close() {
-    if (!Valid()) return true;
-    BOOL ok = CloseHandle(h_);
-    h_ = INVALID_HANDLE_VALUE;
-    return ok != FALSE;
-  }
-
- private:
-  HANDLE h_;
-};
 
 bool WriteAllBytes(HANDLE h, const char* data, size_t n) {
   size_t done = 0;
@@ -79,9 +63,10 @@ std::wstring TemporaryPath(const std::string& path) {
 class Win32Files final : public Files {
  public:
   bool ReadAll(const std::string& path, std::vector<char>& out) override {
-    Handle h(CreateFileW(FileName(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!h.Valid()) return false;
+    FileHandle h(CreateFileW(FileName(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                             nullptr));
+    if (!h) return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(h.Get(), &size) || size.QuadPart < 0 ||
         static_cast<unsigned long long>(size.QuadPart) > out.max_size() || size.QuadPart > 0x7FFFFFFFLL)
@@ -102,9 +87,10 @@ class Win32Files final : public Files {
   }
 
   bool ReadPieces(const std::string& path, PieceSink& sink) override {
-    Handle h(CreateFileW(FileName(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!h.Valid()) return false;
+    FileHandle h(CreateFileW(FileName(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                             nullptr));
+    if (!h) return false;
     for (;;) {
       const std::span<char> room = sink.Room();
       const DWORD chunk = static_cast<DWORD>(std::min<size_t>(room.size(), 1u << 20));
@@ -136,25 +122,24 @@ class Win32Files final : public Files {
     // No sharing but delete: a second save of the same file cannot open the
     // temporary file until this one has renamed or deleted it, and the
     // rename below works on the open file.
-    HANDLE raw = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 2 && raw == INVALID_HANDLE_VALUE; ++attempt) {
-      raw = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    FileHandle h;
+    for (int attempt = 0; attempt < 2 && !h; ++attempt) {
+      h.Reset(CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
       // A file left by a killed save that had already given it the
       // target's hidden or system mark cannot be recreated as a normal one.
-      if (raw == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED && attempt == 0) {
+      if (!h && GetLastError() == ERROR_ACCESS_DENIED && attempt == 0) {
         const DWORD left = GetFileAttributesW(temp.c_str());
         const DWORD marks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
         if (left == INVALID_FILE_ATTRIBUTES || (left & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
             (left & marks) == 0 || !SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL))
           return false;
-      } else if (raw == INVALID_HANDLE_VALUE) {
+      } else if (!h) {
         return false;  // being written by another save, folder missing, no rights, ...
       }
     }
-    if (raw == INVALID_HANDLE_VALUE) return false;
+    if (!h) return false;
 
-    Handle h(raw);
     const HANDLE out = h.Get();
     bool ok = produce([out](const char* data, size_t n) { return WriteAllBytes(out, data, n); }) &&
               FlushFileBuffers(h.Get()) != FALSE;
@@ -171,7 +156,7 @@ class Win32Files final : public Files {
       ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
            FALSE;
     if (!ok) DeleteFileW(temp.c_str());  // goes when the handle closes
-    h.Close();                           // the data was flushed before the rename
+    h.Reset();                           // the data was flushed before the rename
     return ok;
   }
 
@@ -201,12 +186,11 @@ class Win32Files final : public Files {
     if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
     std::vector<std::string> out;
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(FileName(base + "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return out;
+    const FindHandle h(FindFirstFileW(FileName(base + "*").c_str(), &fd));
+    if (!h) return out;
     do {
       if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) out.push_back(base + Narrow(fd.cFileName));
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
+    } while (FindNextFileW(h.Get(), &fd));
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -224,11 +208,7 @@ class Win32Files final : public Files {
     entry.kind = Entry::Kind::File;
     // The folder lists the file by its long name, whatever form the path gave.
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(wide.c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-      entry.name = Narrow(fd.cFileName);
-      FindClose(h);
-    }
+    if (const FindHandle h(FindFirstFileW(wide.c_str(), &fd)); h) entry.name = Narrow(fd.cFileName);
     return entry;
   }
 
@@ -248,10 +228,10 @@ class Win32Files final : public Files {
     // Opened to be deleted and shared with no one: a running save holds the
     // file open for writing, so the open fails then and the file stays. A
     // link of that name goes itself, never what it points to.
-    HANDLE h = CreateFileW(temp.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(h);
+    FileHandle h(CreateFileW(temp.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!h) return false;
+    h.Reset();  // the file goes as it closes
     return GetFileAttributesW(temp.c_str()) == INVALID_FILE_ATTRIBUTES;
   }
 

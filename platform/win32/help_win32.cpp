@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/document_list.h"
+#include "core/doc_path.h"
 #include "platform/win32/instances.h"
 #include "platform/win32/wide.h"
 
@@ -32,10 +32,7 @@ Win32Help::Win32Help(Shell& shell) : shell_(shell) {}
 
 Win32Help::Win32Help(Shell& shell, Viewer viewer) : shell_(shell), viewer_(viewer), loaded_(true) {}
 
-Win32Help::~Win32Help() {
-  CloseAll();
-  if (module_) FreeLibrary(module_);
-}
+Win32Help::~Win32Help() { CloseAll(); }
 
 std::string Win32Help::CompiledHelpFile(const std::string& helpFile) {
   const std::string dir = DirectoryPart(helpFile);
@@ -52,9 +49,9 @@ std::string Win32Help::PageFile(const std::string& helpFile, int context) {
 Win32Help::Viewer Win32Help::LoadViewer() {
   if (!loaded_) {
     loaded_ = true;
-    module_ = LoadLibraryW(L"hhctrl.ocx");
+    module_.Reset(LoadLibraryW(L"hhctrl.ocx"));
     if (module_)
-      viewer_ = reinterpret_cast<Viewer>(reinterpret_cast<void*>(GetProcAddress(module_, "HtmlHelpW")));
+      viewer_ = reinterpret_cast<Viewer>(reinterpret_cast<void*>(GetProcAddress(module_.Get(), "HtmlHelpW")));
   }
   return viewer_;
 }

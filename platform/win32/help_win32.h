@@ -10,6 +10,7 @@
 
 #include "platform/shell.h"
 #include "platform/system.h"
+#include "platform/win32/handles.h"
 
 namespace tavrix::platform::win32 {
 
@@ -41,7 +42,7 @@ class Win32Help final : public Help {
   bool loaded_ = false;
   bool opened_ = false;
   std::vector<HWND> windows_;  // the viewer windows opened, some maybe closed since
-  HMODULE module_ = nullptr;
+  Library module_;             // hhctrl.ocx once loaded; freed after the viewer windows are closed
 };
 
 }  // namespace tavrix::platform::win32

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "platform/win32/handles.h"
 #include "platform/win32/wide.h"
 
 namespace tavrix::platform {
 namespace {
 
 using win32::Narrow;
+using win32::RegistryKeyHandle;
 using win32::Wide;
 
 HKEY RootHandle(RootKey root) {
@@ -21,31 +23,27 @@ HKEY RootHandle(RootKey root) {
 }
 
 class Win32Registry final : public Registry {
- public:
-  ~Win32Registry() override {
-    for (auto& [id, key] : keys_) RegCloseKey(key);
-  }
-
  protected:
-  intptr_t OpenHandle(RootKey root, const std::string& path, bool create) override {
+  intptr_t OpenHandle(RootKey root, const std::string& path, KeyAccess access) override {
     std::string sub = path;
     while (!sub.empty() && sub.front() == '\\') sub.erase(0, 1);
     const std::wstring wide = Wide(sub);
     HKEY key = nullptr;
-    LONG rc = create ? RegCreateKeyExW(RootHandle(root), wide.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                       KEY_ALL_ACCESS, nullptr, &key, nullptr)
-                     : RegOpenKeyExW(RootHandle(root), wide.c_str(), 0, KEY_ALL_ACCESS, &key);
+    // Reads ask for no more than reading: a settings key the user may read but
+    // not change (one that policy or an administrator keeps) still opens.
+    LONG rc = access == KeyAccess::Write
+                  ? RegCreateKeyExW(RootHandle(root), wide.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                    KEY_READ | KEY_WRITE, nullptr, &key, nullptr)
+                  : RegOpenKeyExW(RootHandle(root), wide.c_str(), 0, KEY_READ, &key);
     if (rc != ERROR_SUCCESS) return 0;
+    RegistryKeyHandle owned(key);
     intptr_t id = ++lastId_;
-    keys_[id] = key;
+    keys_.emplace(id, std::move(owned));
     return id;
   }
 
   void CloseHandle(intptr_t id) override {
-    auto it = keys_.find(id);
-    if (it == keys_.end()) return;
-    RegCloseKey(it->second);
-    keys_.erase(it);
+    keys_.erase(id);  // the key closes as it goes
   }
 
   ValueType TypeOf(intptr_t id, const std::string& name) override {
@@ -107,7 +105,7 @@ class Win32Registry final : public Registry {
  private:
   HKEY Find(intptr_t id) const {
     auto it = keys_.find(id);
-    return it == keys_.end() ? nullptr : it->second;
+    return it == keys_.end() ? nullptr : it->second.Get();
   }
 
   // The raw bytes and type of a value; false when it is missing or unreadable.
@@ -131,7 +129,7 @@ class Win32Registry final : public Registry {
     return false;
   }
 
-  std::map<intptr_t, HKEY> keys_;
+  std::map<intptr_t, RegistryKeyHandle> keys_;
   intptr_t lastId_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/document_list.h"
+#include "platform/win32/handles.h"
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "platform/win32/instances.h"
@@ -121,9 +122,8 @@ class Win32Shell final : public Shell {
       DWORD err = GetLastError();
       return err != 0 && err < 32 ? static_cast<int>(err) : shell_result::BadFormat;  // as WinExec
     }
-    WaitForInputIdle(pi.hProcess, 30000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    const win32::KernelHandle process(pi.hProcess), thread(pi.hThread);
+    WaitForInputIdle(process.Get(), 30000);
     return shell_result::Started;
   }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/cp1251.h"
+#include "core/version.h"
 #include "dialogs/about.h"
 #include "dialogs/copyright.h"
 #include "dialogs/license.h"
@@ -36,9 +37,11 @@ class AboutFixture : public ::testing::Test {
   forms::HeadlessBackend backend;
   testing::ScriptedInteraction ui;
   forms::Application app{backend, ui};
-  forms::Form host{app, "MainFrm"};
+  forms::FormPtr<forms::Form> hostPtr = app.CreateForm<forms::Form>("MainFrm");
+  forms::Form& host = *hostPtr;
   FakeWeb web;
-  TAboutBox about{app, web};
+  forms::FormPtr<TAboutBox> aboutPtr = app.CreateForm<TAboutBox>(web);
+  TAboutBox& about = *aboutPtr;
 };
 
 TEST_F(AboutFixture, ShowsTheProgramAndItsHomePage) {
@@ -48,7 +51,7 @@ TEST_F(AboutFixture, ShowsTheProgramAndItsHomePage) {
   EXPECT_TRUE(about.Create.centerOnScreen);
   EXPECT_EQ(about.ProductName.Text(), "Tavrix");
   EXPECT_TRUE(about.ProductName.GetFont().bold);
-  EXPECT_EQ(about.Version.Text(), "Version 2.7");
+  EXPECT_EQ(about.Version.Text(), "Version " TAVRIX_VERSION);
   EXPECT_FALSE(about.Copyright.Text().empty());
   EXPECT_EQ(about.Label1.Text(), kHomePage);
   EXPECT_TRUE(about.Label1.GetFont().underline);
@@ -152,7 +155,7 @@ TEST_F(AboutFixture, PrintingIsOneJobTitledWithTheCaptionAndCancelPrintsNothing)
 
 TEST(AboutGoToWeb, OpensOnlyItsUrl) {
   FakeWeb web;
-  TGoToWeb link(web);
+  forms::TGoToWeb link(web);
   link.EMail = "info@orvane.example";
   EXPECT_FALSE(link.Execute());  // no address: nothing is opened
   link.Url = kPartnerServer;

@@ -14,6 +14,7 @@
 #endif
 
 #include "core/cp1251.h"
+#include "core/version.h"
 #include "tests/doubles/scripted_interaction.h"
 
 namespace tavrix {
@@ -37,7 +38,8 @@ const std::vector<DocumentRecord> kRecords = {
 };
 
 const char* const kOlderQuestion =
-    "Указанный файл списка не является совместимым с Orvane Tavrix 2.7.\n\r"
+    "Указанный файл списка не является совместимым с Orvane Tavrix " TAVRIX_VERSION
+    ".\n\r"
     "Если это файл предыдущей версии программы, то он будет загружен,\n\r"
     "но после сохранения - преобразован в новый формат.\n\r"
     "Загрузить файл \"";

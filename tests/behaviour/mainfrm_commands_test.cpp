@@ -7,6 +7,7 @@
 #include "app/list_io.h"
 #include "app/umainfrm.h"
 #include "core/list_file.h"
+#include "core/version.h"
 #include "dialogs/listprop.h"
 #include "tests/doubles/program_fixture.h"
 
@@ -34,7 +35,8 @@ std::map<std::string, bool> AllEnabledButSave() {
         "DisBtnFind",  "DisBtnWord",  "DisBtnPrint", "ScrollBtn",    "MOpenList",   "MNewList",
         "NListProp",   "N4",          "MWord",       "MPrint",       "MExit",       "MChange",
         "MRemove",     "MAdd",        "MFind",       "MProgProp",    "MAbout",      "MHelp",
-        "WWW1",        "MShowFolder", "MFileProps",  "MCopyRecord",  "MCopyPath"})
+        "WWW1",        "MShowFolder", "MFileProps",  "MCopyRecord",  "MCopyPath",   "MPrintList",
+        "MExport"})
     s[n] = true;
   s["DisBtnSaveList"] = false;
   s["MSaveList"] = false;
@@ -316,7 +318,7 @@ TEST_F(MainFrmCommands, AcceptedListPropertiesWithANewDirectoryMarkTheListModifi
 // The status bar follows the open list's file name and its unsaved changes
 // through a run of commands; a list without a file shows the notice line.
 TEST_F(MainFrmCommands, StatusBarNamesTheOpenListAndItsChanges) {
-  const std::string notice = "Tavrix 2.7 — каталог документов и их файлов";
+  const std::string notice = "Tavrix " TAVRIX_VERSION " — каталог документов и их файлов";
   const std::string work = LoadedProgram::kListPath;
   const std::string unnamed = "Новый список (изменён)";
   struct Step {
@@ -384,7 +386,7 @@ TEST(MainFrmStatus, WithoutAStartListTheStatusBarShowsTheNotice) {
   p.Installed();
   p.NoStartList();
   ASSERT_TRUE(p.Start());
-  EXPECT_EQ(p.Main().StatusBar1.Text(), "Tavrix 2.7 — каталог документов и их файлов");
+  EXPECT_EQ(p.Main().StatusBar1.Text(), "Tavrix " TAVRIX_VERSION " — каталог документов и их файлов");
 }
 
 TEST_F(MainFrmCommands, FindShowsTheFindDialogWithoutMakingItModal) {

@@ -6,7 +6,9 @@
 
 #include "app/umainfrm.h"
 #include "core/cp1251.h"
-#include "dialogs/gotoweb.h"
+#include "core/version.h"
+#include "dialogs/about.h"
+#include "forms/gotoweb.h"
 #include "tests/doubles/program_fixture.h"
 
 namespace tavrix::testing {
@@ -27,7 +29,7 @@ struct MainFrmFresh : ::testing::Test {
 
 TEST_F(MainFrmFresh, WindowCaptionBoundsAndName) {
   EXPECT_EQ(m().Name(), "MainFrm");
-  EXPECT_EQ(m().Text(), "Orvane Tavrix 2.7");
+  EXPECT_EQ(m().Text(), "Orvane Tavrix " TAVRIX_VERSION);
   EXPECT_EQ(m().Bounds(), (forms::Rect{582, 141, 558, 397}));
   EXPECT_EQ(m().Menu(), &m().MainMenu);
   EXPECT_EQ(h.app.MainForm(), &m());
@@ -81,7 +83,8 @@ TEST_F(MainFrmFresh, ToolbarButtonsInOrderWithHintsAndStartStates) {
   }
   EXPECT_EQ(m().Bevel4.Bounds().width, 3);
   EXPECT_EQ(m().Bevel3.Bounds().width, 2);
-  EXPECT_EQ(m().ToolBar.HelpContext, 25);
+  EXPECT_EQ(m().ToolBar.HelpContext(), 25);
+  EXPECT_EQ(m().ToolBar.Create.buttonWidth, 31);
   EXPECT_EQ(m().ToolBar.Create.buttonHeight, 30);
   EXPECT_EQ(m().CoolBar1.Bounds().height, 42);
   EXPECT_EQ(m().CoolBar1.Create.bandMinHeight, 36);
@@ -102,7 +105,7 @@ TEST_F(MainFrmFresh, TableAndEditorPanel) {
   EXPECT_EQ(m().Table.ColWidth(0), 337);
   EXPECT_EQ(m().Table.ColWidth(1), 97);
   EXPECT_EQ(m().Table.ColWidth(2), 90);
-  EXPECT_EQ(m().Table.HelpContext, 27);
+  EXPECT_EQ(m().Table.HelpContext(), 27);
   EXPECT_EQ(m().Table.Create.rowHeight, 20);
   EXPECT_EQ(m().Table.RowCount(), 1000);
   EXPECT_EQ(m().Table.Model()->CellText(0, 0), "Название");
@@ -110,7 +113,7 @@ TEST_F(MainFrmFresh, TableAndEditorPanel) {
   EXPECT_EQ(m().Table.Model()->CellText(0, 2), "Примечание");
 
   EXPECT_EQ(m().Panel1.Bounds().height, 148);
-  EXPECT_EQ(m().ScrollBox1.HelpContext, 29);
+  EXPECT_EQ(m().ScrollBox1.HelpContext(), 29);
   EXPECT_EQ(m().NameEd.EffectiveHelpContext(), 29);
   EXPECT_EQ(m().NameEd.Bounds(), (forms::Rect{16, 18, 505, 21}));
   EXPECT_EQ(m().CommEd.Bounds(), (forms::Rect{15, 58, 505, 39}));
@@ -151,6 +154,8 @@ TEST_F(MainFrmFresh, MenuItemsCaptionsShortcutsAndStartStates) {
        {"MPrint", "&Распечатать документ", {'P', true}, false},
        {"MShowFolder", "Открыть папку с &файлом", none, false},
        {"MFileProps", "Сво&йства файла", none, false},
+       {"MPrintList", "&Печать списка...", {'P', true, true}, false},
+       {"MExport", "&Экспорт...", {'E', true}, false},
        {"N7", "-", none, true},
        {"MExit", "В&ыход", {forms::keys::F4, false, false, true}, true}},
       {{"MUndo", "&Отменить", {'Z', true}, false},

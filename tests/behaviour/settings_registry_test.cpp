@@ -20,38 +20,41 @@ TEST(RegistryAccessor, PathsWithBackslashStartAtRootOthersAtCurrentKey) {
   reg.SetRoot(RootKey::LocalMachine);
 
   // No key open: a relative path starts at the root.
-  ASSERT_TRUE(reg.OpenKey("SOFTWARE", true));
+  ASSERT_TRUE(reg.OpenKey("SOFTWARE", platform::KeyAccess::Write));
   EXPECT_EQ(reg.CurrentPath(), "SOFTWARE");
   // Relative to the current key.
-  ASSERT_TRUE(reg.OpenKey("Orvane", true));
-  EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Orvane");
-  EXPECT_TRUE(raw.HasKey(RootKey::LocalMachine, "SOFTWARE\\Orvane"));
-  EXPECT_FALSE(raw.HasKey(RootKey::LocalMachine, "Orvane"));
+  ASSERT_TRUE(reg.OpenKey("Maker", platform::KeyAccess::Write));
+  EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\Maker");
+  EXPECT_TRUE(raw.HasKey(RootKey::LocalMachine, "SOFTWARE\\Maker"));
+  EXPECT_FALSE(raw.HasKey(RootKey::LocalMachine, "Maker"));
   // A leading backslash starts at the root again.
-  ASSERT_TRUE(reg.OpenKey("\\Other\\Key", true));
+  ASSERT_TRUE(reg.OpenKey("\\Other\\Key", platform::KeyAccess::Write));
   EXPECT_EQ(reg.CurrentPath(), "Other\\Key");
-  EXPECT_FALSE(raw.HasKey(RootKey::LocalMachine, "SOFTWARE\\Orvane\\Other"));
+  EXPECT_FALSE(raw.HasKey(RootKey::LocalMachine, "SOFTWARE\\Maker\\Other"));
 
   // A new root closes the current key: a relative path starts at that root.
   reg.SetRoot(RootKey::ClassesRoot);
   EXPECT_FALSE(reg.HasCurrentKey());
-  ASSERT_TRUE(reg.OpenKey(".tvr", true));
+  ASSERT_TRUE(reg.OpenKey(".tvr", platform::KeyAccess::Write));
   EXPECT_TRUE(raw.HasKey(RootKey::ClassesRoot, ".tvr"));
   EXPECT_FALSE(raw.HasKey(RootKey::ClassesRoot, "Other\\Key\\.tvr"));
   EXPECT_EQ(raw.opens.back().root, RootKey::ClassesRoot);
 }
 
-TEST(RegistryAccessor, OpeningWithoutCreateFailsOnMissingKeyAndKeepsCurrentKey) {
+TEST(RegistryAccessor, OpeningForReadingFailsOnMissingKeyTakesNoWritesAndAFailureKeepsCurrentKey) {
   MemoryRegistry raw;
   raw.SetString(RootKey::LocalMachine, "SOFTWARE\\A", "v", "from A");
   RegistryAccessor reg(raw);
   reg.SetRoot(RootKey::LocalMachine);
-  ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\A", false));
+  ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\A", platform::KeyAccess::Read));
+  EXPECT_FALSE(reg.WriteInteger("n", 5));  // opened for reading: no writes
+  EXPECT_FALSE(raw.Get(RootKey::LocalMachine, "SOFTWARE\\A", "n").has_value());
+  ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\A", platform::KeyAccess::Write));
 
-  EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\Missing", false));
+  EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\Missing", platform::KeyAccess::Read));
   EXPECT_FALSE(raw.HasKey(RootKey::LocalMachine, "SOFTWARE\\Missing"));
   raw.FailOpen(RootKey::LocalMachine, "SOFTWARE\\Denied");
-  EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\Denied", true));
+  EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\Denied", platform::KeyAccess::Write));
 
   // Reads and writes still act on the key opened before.
   EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\A");
@@ -64,13 +67,13 @@ TEST(RegistryAccessor, ClosesEveryKeyItOpened) {
   MemoryRegistry raw;
   {
     RegistryAccessor reg(raw);
-    reg.OpenKey("\\A", true);
-    reg.OpenKey("B", true);
-    reg.OpenKey("\\C", true);
+    reg.OpenKey("\\A", platform::KeyAccess::Write);
+    reg.OpenKey("B", platform::KeyAccess::Write);
+    reg.OpenKey("\\C", platform::KeyAccess::Write);
     EXPECT_EQ(raw.OpenHandles(), 1);
     reg.SetRoot(RootKey::ClassesRoot);
     EXPECT_EQ(raw.OpenHandles(), 0);
-    reg.OpenKey("\\D", true);
+    reg.OpenKey("\\D", platform::KeyAccess::Write);
   }
   EXPECT_EQ(raw.OpenHandles(), 0);
 }
@@ -79,8 +82,8 @@ TEST(RegistryKey, ClosesItselfWhenItGoesOrIsReplacedAndMovesItsHandle) {
   MemoryRegistry raw;
   raw.MakeKey(RootKey::LocalMachine, "A");
   {
-    platform::RegistryKey a = raw.Open(RootKey::LocalMachine, "A", false);
-    platform::RegistryKey missing = raw.Open(RootKey::LocalMachine, "Missing", false);
+    platform::RegistryKey a = raw.Open(RootKey::LocalMachine, "A", platform::KeyAccess::Write);
+    platform::RegistryKey missing = raw.Open(RootKey::LocalMachine, "Missing", platform::KeyAccess::Read);
     EXPECT_TRUE(a);
     EXPECT_FALSE(missing);
     EXPECT_EQ(raw.OpenHandles(), 1);
@@ -91,7 +94,7 @@ TEST(RegistryKey, ClosesItselfWhenItGoesOrIsReplacedAndMovesItsHandle) {
     EXPECT_EQ(raw.OpenHandles(), 1);
     EXPECT_TRUE(b.WriteDWord("n", 7));
 
-    b = raw.Open(RootKey::LocalMachine, "B", true);  // the handle of A closes
+    b = raw.Open(RootKey::LocalMachine, "B", platform::KeyAccess::Write);  // the handle of A closes
     EXPECT_EQ(raw.OpenHandles(), 1);
     EXPECT_TRUE(b.WriteString("s", "x"));
     EXPECT_EQ(raw.StringAt(RootKey::LocalMachine, "B", "s"), "x");
@@ -124,7 +127,7 @@ TEST(RegistryAccessor, TypedReadsAcceptOnlyTheirTypes) {
   raw.SetString(RootKey::LocalMachine, k, "digits", "1");
   RegistryAccessor reg(raw);
   reg.SetRoot(RootKey::LocalMachine);
-  ASSERT_TRUE(reg.OpenKey("\\K", false));
+  ASSERT_TRUE(reg.OpenKey("\\K", platform::KeyAccess::Read));
 
   struct Case {
     const char* name;
@@ -158,7 +161,7 @@ TEST(RegistryAccessor, WritesStringsAsRegSzAndNumbersAsDword) {
   raw.SetDWord(RootKey::LocalMachine, "K", "s", 3);  // rewriting changes the type
   RegistryAccessor reg(raw);
   reg.SetRoot(RootKey::LocalMachine);
-  ASSERT_TRUE(reg.OpenKey("\\K", true));
+  ASSERT_TRUE(reg.OpenKey("\\K", platform::KeyAccess::Write));
   EXPECT_TRUE(reg.WriteString("s", "text"));
   EXPECT_TRUE(reg.WriteString("", "default"));
   EXPECT_TRUE(reg.WriteInteger("i", -5));

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp1251.h"
-#include "settings/settings_store.h"
+#include "settings/shell_integration.h"
 #include "tests/doubles/memory_registry.h"
 #include "tests/doubles/recording_dde.h"
 #include "tests/doubles/scripted_interaction.h"
@@ -30,7 +30,7 @@ TEST(FileType, WritesTheAssociationWithTheProgramPathQuoted) {
   MemoryRegistry raw;
   RegistryAccessor reg(raw);
   reg.SetRoot(RootKey::LocalMachine);
-  reg.OpenKey("\\SOFTWARE", true);  // whatever was open before does not matter
+  reg.OpenKey("\\SOFTWARE", platform::KeyAccess::Write);  // whatever was open before does not matter
   RegisterFileType(reg, kSpacedPath);
 
   struct Expected {

@@ -9,7 +9,9 @@
 
 #include "app/umainfrm.h"
 #include "core/cp1251.h"
+#include "core/version.h"
 #include "forms/application.h"
+#include "settings/registry_keys.h"
 #include "tests/doubles/memory_registry.h"
 #include "tests/doubles/scripted_interaction.h"
 
@@ -26,8 +28,8 @@ using platform::ValueType;
 using testing::MemoryRegistry;
 
 constexpr RootKey LM = RootKey::LocalMachine;
-const std::string kProgram = "SOFTWARE\\Orvane\\Tavrix\\Program";
-const std::string kVersion = "SOFTWARE\\Orvane\\Tavrix\\Version";
+const std::string kProgram = kProgramKey;
+const std::string kVersion = kVersionKey;
 const std::string kNewer = "На компьютере установлена более новая версия программы!\n\rПродолжить загрузку?";
 
 // The windows as designed, and the program's built-in settings.
@@ -48,9 +50,11 @@ struct World {
   ScaledBackend backend;
   testing::ScriptedInteraction ui;
   forms::Application app{backend, ui};
-  forms::Form mainForm{app, "MainFrm"};
+  forms::FormPtr<forms::Form> mainFormPtr = app.CreateForm<forms::Form>("MainFrm");
+  forms::Form& mainForm = *mainFormPtr;
   forms::Table table{&mainForm, "Table", 3};
-  forms::Form findForm{app, "FindFrm"};
+  forms::FormPtr<forms::Form> findFormPtr = app.CreateForm<forms::Form>("FindFrm");
+  forms::Form& findForm = *findFormPtr;
   ProgramSettings settings;
 
   World() {
@@ -60,7 +64,7 @@ struct World {
   }
   bool OpenProgramKey() {
     reg.SetRoot(LM);
-    return reg.OpenKey("\\" + kProgram, false);
+    return reg.OpenKey("\\" + kProgram, platform::KeyAccess::Read);
   }
   std::array<int, 3> Cols() const { return {table.ColWidth(0), table.ColWidth(1), table.ColWidth(2)}; }
   // As the main window does at start and at close.
@@ -235,7 +239,7 @@ TEST(SettingsWrite, WritesVersionThenEveryValueInOrderWithTheirTypes) {
 
   ASSERT_EQ(w.raw.WrittenNames(), kAllNames);
   EXPECT_EQ(w.raw.writes[0].path, kVersion);
-  EXPECT_EQ(w.raw.StringAt(LM, kVersion, ""), "2.7");
+  EXPECT_EQ(w.raw.StringAt(LM, kVersion, ""), tavrix::kVersion);
   for (size_t i = 1; i < w.raw.writes.size(); ++i) {
     const auto& wr = w.raw.writes[i];
     SCOPED_TRACE(wr.name);
@@ -280,7 +284,7 @@ TEST(SettingsLayout, EachFieldHasItsValueNameAndComesBackAsWritten) {
   StoredLayout back;
   ProgramSettings backSettings;
   reg.SetRoot(LM);
-  ASSERT_TRUE(reg.OpenKey("\\" + kProgram, false));
+  ASSERT_TRUE(reg.OpenKey("\\" + kProgram, platform::KeyAccess::Read));
   ReadSettings(reg, back, backSettings);
   EXPECT_EQ(back.left, layout.left);
   EXPECT_EQ(back.top, layout.top);
@@ -452,14 +456,17 @@ TEST(VersionGuard, AcceptsOwnVersionsAndWarnsAboutAnyOther) {
       {"first start", [](MemoryRegistry&) {}, std::nullopt, "", false, false, std::nullopt},
       {"2.5", store("2.5"), std::nullopt, "2.5", false, false, "2.5"},
       {"2.6", store("2.6"), std::nullopt, "2.6", false, false, "2.6"},
-      {"2.7", store("2.7"), std::nullopt, "2.7", false, false, "2.7"},
+      {"this version", store(tavrix::kVersion), std::nullopt, tavrix::kVersion, false, false,
+       tavrix::kVersion},
       {"3.0 Yes", store("3.0"), ModalResult::Yes, "3.0", false, false, "2.6"},
       {"3.0 No", store("3.0"), ModalResult::No, "3.0", false, true, "3.0"},
       {"1.0 box closed", store("1.0"), ModalResult::None, "1.0", false, false, "2.6"},
       {"not a number", store("beta"), ModalResult::Yes, "beta", false, false, "2.6"},
-      {"2.7 with a space", store("2.7 "), ModalResult::Yes, "2.7 ", false, false, "2.6"},
-      {"REG_EXPAND_SZ 2.7", [](MemoryRegistry& r) { r.SetExpandString(LM, kVersion, "", "2.7"); },
-       std::nullopt, "2.7", false, false, std::nullopt},
+      {"this version with a space", store(tavrix::kVersion + std::string(" ")), ModalResult::Yes,
+       tavrix::kVersion + std::string(" "), false, false, "2.6"},
+      {"REG_EXPAND_SZ this version",
+       [](MemoryRegistry& r) { r.SetExpandString(LM, kVersion, "", tavrix::kVersion); }, std::nullopt,
+       tavrix::kVersion, false, false, std::nullopt},
       {"REG_DWORD version", [](MemoryRegistry& r) { r.SetDWord(LM, kVersion, "", 27); }, std::nullopt, "",
        true, false, std::nullopt},
       {"3.0 Yes but 2.6 refused",
@@ -506,7 +513,7 @@ TEST(VersionGuard, CreatesItsKeysInOrder) {
   const char* order[] = {"SOFTWARE\\Orvane", "SOFTWARE\\Orvane\\Tavrix", "SOFTWARE\\Orvane\\Tavrix\\Version"};
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(w.raw.opens[i].path, order[i]);
-    EXPECT_TRUE(w.raw.opens[i].create);
+    EXPECT_EQ(w.raw.opens[i].access, platform::KeyAccess::Write);
     EXPECT_TRUE(w.raw.HasKey(LM, order[i]));
   }
   EXPECT_FALSE(w.raw.HasKey(LM, kProgram));  // only the close makes it

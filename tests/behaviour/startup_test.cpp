@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/list_io.h"
 #include "app/ufindfrm.h"
 #include "app/umainfrm.h"
+#include "core/version.h"
 #include "dialogs/about.h"
+#include "settings/registry_keys.h"
 #include "tests/doubles/program_fixture.h"
 
 namespace tavrix::testing {
@@ -21,8 +25,6 @@ constexpr char kCollectionQuestion[] =
 constexpr char kGroupDone[] = "Программная группа \"Orvane Tavrix\" успешно создана!";
 constexpr char kNewer[] = "На компьютере установлена более новая версия программы!\n\rПродолжить загрузку?";
 constexpr char kCloseQuestion[] = "В текущий список были внесены изменения.\n\rСохранить их?";
-constexpr char kVersionKey[] = "SOFTWARE\\Orvane\\Tavrix\\Version";
-constexpr char kProgramKey[] = "SOFTWARE\\Orvane\\Tavrix\\Program";
 const std::string kDefaultList = std::string(kProgramDir) + "default.tvr";
 
 struct Startup : ::testing::Test {
@@ -243,6 +245,12 @@ TEST_F(Startup, SettingsReachTheWindows) {
   EXPECT_EQ(m().NameEd.Bounds().width, 640);  // the resize followed
   EXPECT_EQ(m().Table.ColWidth(1), 150);
   EXPECT_EQ(m().Settings.ScrollInterval, 2500);
+  // The settings are read through a key opened for reading only.
+  const auto& opens = h.registry.opens;
+  auto program =
+      std::find_if(opens.begin(), opens.end(), [](const auto& o) { return o.path == kProgramKey; });
+  ASSERT_NE(program, opens.end());
+  EXPECT_EQ(program->access, platform::KeyAccess::Read);
 }
 
 TEST_F(Startup, NewerVersionAnsweredYesGoesOnAndNoEndsAtOnce) {
@@ -301,7 +309,7 @@ TEST_F(StartupClose, WithoutChangesAsksNothingAndWritesTheSettings) {
   m().MExit->Click();
   EXPECT_TRUE(h.app.Terminated());
   EXPECT_FALSE(m().Showing());
-  EXPECT_EQ(InstalledVersion(), "2.7");
+  EXPECT_EQ(InstalledVersion(), kVersion);
   EXPECT_EQ(h.registry.DWordAt(RootKey::LocalMachine, kProgramKey, "int"), 750u);
   EXPECT_TRUE(h.files.writes.empty());
 }

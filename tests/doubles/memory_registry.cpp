@@ -102,20 +102,20 @@ std::vector<std::string> MemoryRegistry::WrittenNames() const {
   return names;
 }
 
-intptr_t MemoryRegistry::OpenHandle(RootKey root, const std::string& path, bool create) {
+intptr_t MemoryRegistry::OpenHandle(RootKey root, const std::string& path, platform::KeyAccess access) {
   const KeyId id = Id(root, path);
   bool ok = !failRoot_.count(root) && !failOpen_.count(id);
   if (ok) {
-    if (create) {
+    if (access == platform::KeyAccess::Write) {
       Make(id);
     } else {
       ok = !id.second.empty() ? keys_.count(id) > 0 : true;
     }
   }
-  opens.push_back({root, path, create, ok});
+  opens.push_back({root, path, access, ok});
   if (!ok) return 0;
   const intptr_t h = next_++;
-  handles_[h] = {id, Normal(path)};
+  handles_[h] = {id, Normal(path), access == platform::KeyAccess::Write};
   return h;
 }
 
@@ -156,7 +156,7 @@ bool MemoryRegistry::DoWrite(intptr_t key, const std::string& name, Value v) {
   auto h = handles_.find(key);
   if (h == handles_.end()) return false;
   Write w{h->second.id.first, h->second.path, name, v.type, v.text, v.dword};
-  if (failAllWrites_ || failWriteName_.count(Lower(name))) {
+  if (!h->second.writable || failAllWrites_ || failWriteName_.count(Lower(name))) {
     refusedWrites.push_back(std::move(w));
     return false;
   }

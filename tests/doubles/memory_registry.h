@@ -1,7 +1,8 @@
 // An in-memory registry for tests: keys and typed values under the two roots,
 // names compared without regard to letter case as Windows does. It can be
 // told to fail opening a key, writing a value or reading, and it records
-// every opening and every write in order.
+// every opening and every write in order. A write through a key opened for
+// reading is refused, as the system refuses it.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,7 @@ class MemoryRegistry : public platform::Registry {
   struct Opening {
     RootKey root;
     std::string path;
-    bool create;
+    platform::KeyAccess access;
     bool ok;
   };
   struct Write {
@@ -76,7 +77,7 @@ class MemoryRegistry : public platform::Registry {
   int OpenHandles() const { return static_cast<int>(handles_.size()); }
 
  protected:
-  intptr_t OpenHandle(RootKey root, const std::string& path, bool create) override;
+  intptr_t OpenHandle(RootKey root, const std::string& path, platform::KeyAccess access) override;
   void CloseHandle(intptr_t key) override;
   ValueType TypeOf(intptr_t key, const std::string& name) override;
   std::optional<std::string> ReadString(intptr_t key, const std::string& name) override;
@@ -92,6 +93,7 @@ class MemoryRegistry : public platform::Registry {
   struct Handle {
     KeyId id;
     std::string path;  // as opened
+    bool writable;     // opened for writing
   };
   static std::string Lower(const std::string& s);
   static std::string Normal(const std::string& path);  // no leading/trailing or doubled backslashes

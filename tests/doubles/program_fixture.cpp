@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/list_file.h"
+#include "core/version.h"
+#include "settings/registry_keys.h"
 
 namespace tavrix::testing {
 
@@ -27,12 +29,12 @@ ProgramHarness::ProgramHarness() {
 ProgramHarness::~ProgramHarness() { program.reset(); }
 
 void ProgramHarness::Installed() {
-  registry.SetString(RootKey::LocalMachine, "SOFTWARE\\Orvane\\Tavrix\\Version", "", "2.7");
-  registry.MakeKey(RootKey::LocalMachine, "SOFTWARE\\Orvane\\Tavrix\\Program");
+  registry.SetString(RootKey::LocalMachine, kVersionKey, "", kVersion);
+  registry.MakeKey(RootKey::LocalMachine, kProgramKey);
 }
 
 void ProgramHarness::NoStartList() {
-  const std::string key = "SOFTWARE\\Orvane\\Tavrix\\Program";
+  const std::string key = kProgramKey;
   registry.SetDWord(RootKey::LocalMachine, key, "FHeight", 397);
   registry.SetDWord(RootKey::LocalMachine, key, "FWidth", 558);
   registry.SetDWord(RootKey::LocalMachine, key, "FLeft", 582);

@@ -36,15 +36,19 @@
 
 #include <shellapi.h>
 
+#include "app/library_config.h"
 #include "app/list_io.h"
 #include "app/ufindfrm.h"
 #include "app/umainfrm.h"
 #include "bench/list_gen.h"
 #include "core/cp1251.h"
+#include "core/doc_path.h"
 #include "core/list_file.h"
+#include "core/version.h"
 #include "forms/win32/backend.h"
 #include "forms/win32/ui.h"
 #include "platform/services.h"
+#include "settings/registry_keys.h"
 
 namespace {
 
@@ -248,6 +252,15 @@ void SetHeadings(TMainFrm& f) {
   f.List.SetHeading(2, "Примечание");
 }
 
+// The main window without the start-up work of its creation (the registry,
+// the first-start questions): the figures are the window's and the list's.
+struct BenchMainFrm : TMainFrm {
+  BenchMainFrm(forms::Application& app, platform::Services& services, const std::vector<std::string>& args)
+      : TMainFrm(app, services, args) {
+    OnCreate = nullptr;
+  }
+};
+
 struct Figure {
   std::vector<double> ms;
   double Median() const { return ::Median(ms); }
@@ -270,21 +283,21 @@ class InstalledProgramKeys {
  public:
   InstalledProgramKeys() {
     HKEY k;
-    existed_ = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane", 0, KEY_READ, &k) == ERROR_SUCCESS;
+    existed_ = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"" TAVRIX_COMPANY_KEY, 0, KEY_READ, &k) == ERROR_SUCCESS;
     if (existed_) RegCloseKey(k);
-    for (const wchar_t* key : {L"SOFTWARE\\Orvane\\Tavrix\\Version", L"SOFTWARE\\Orvane\\Tavrix\\Program"}) {
+    for (const wchar_t* key : {L"" TAVRIX_SETTINGS_KEY "\\Version", L"" TAVRIX_SETTINGS_KEY "\\Program"}) {
       if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) !=
           ERROR_SUCCESS)
         Fail("cannot make the program's settings key");
       if (key[wcslen(key) - 1] == L'n') {  // ...\Version: its default value
-        const wchar_t version[] = L"2.7";
+        const wchar_t version[] = L"" TAVRIX_VERSION;
         RegSetValueExW(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version);
       }
       RegCloseKey(k);
     }
   }
   ~InstalledProgramKeys() {
-    if (!existed_) RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane");
+    if (!existed_) RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"" TAVRIX_COMPANY_KEY);
   }
   InstalledProgramKeys(const InstalledProgramKeys&) = delete;
   InstalledProgramKeys& operator=(const InstalledProgramKeys&) = delete;
@@ -826,7 +839,7 @@ int main(int argc, char** argv) {
   forms::win32::Win32Backend backend;
   forms::win32::Win32Interaction realUi(*services.help);
   AnsweringInteraction ui(realUi);
-  forms::Application app(backend, ui);
+  forms::Application app(backend, ui, ProgramLibraryConfig());
   realUi.Attach(app);
   app.Title = "Orvane Tavrix";
   const RegionalFormats formats = services.regional->Formats();
@@ -885,7 +898,7 @@ int main(int argc, char** argv) {
   Figure startup;
   for (int run = 0; !editsOnly && run <= runs / 2; ++run) {
     const double t0 = Now();
-    const forms::FormPtr<TMainFrm> f(new TMainFrm(app, services, args));
+    const forms::FormPtr<TMainFrm> f = app.CreateForm<BenchMainFrm>(services, args);
     SetHeadings(*f);
     if (!f->Load(path)) Fail("the start-up load failed");
     f->EnableListCommands();
@@ -901,7 +914,7 @@ int main(int argc, char** argv) {
   g_stage = "the Open command";
   // The main window as a user has it before opening a list: shown, with the
   // heading row alone.
-  const forms::FormPtr<TMainFrm> mainForm(new TMainFrm(app, services, args));
+  const forms::FormPtr<TMainFrm> mainForm = app.CreateForm<BenchMainFrm>(services, args);
   TMainFrm& main = *mainForm;
   SetHeadings(main);
   main.Show();
@@ -963,7 +976,8 @@ int main(int argc, char** argv) {
   // the found row; beside tvrtool.exe finding the same text in the list file.
   Figure findCmd, findNextCmd, toolFind, toolStart;  // the list as opened
   if (!editsOnly) {
-    TFindFrm find(app, main.List, main.Table);
+    const auto findPtr = app.CreateForm<TFindFrm>(main.List, main.Table);
+    TFindFrm& find = *findPtr;
     const int lastRow = main.List.RowCount() - 1;
     const std::string text = ExpectedName(records);  // the last record's name
     find.FindEd.SetText(text);

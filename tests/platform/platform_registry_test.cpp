@@ -10,6 +10,7 @@
 namespace tavrix::platform_test {
 namespace {
 
+using platform::KeyAccess;
 using platform::RegistryKey;
 using platform::RootKey;
 using platform::ValueType;
@@ -22,8 +23,8 @@ class RegistryTest : public ::testing::Test {
   }
   void TearDown() override { RegDeleteTreeW(HKEY_LOCAL_MACHINE, Wide(keyPath).c_str()); }
 
-  RegistryKey Open(const std::string& path, bool create, RootKey root = RootKey::LocalMachine) {
-    return reg.Open(root, path, create);
+  RegistryKey Open(const std::string& path, KeyAccess access, RootKey root = RootKey::LocalMachine) {
+    return reg.Open(root, path, access);
   }
 
   // A value written with the system's own call, bypassing the service.
@@ -53,17 +54,22 @@ class RegistryTest : public ::testing::Test {
 };
 
 TEST_F(RegistryTest, OpeningAMissingKeyFailsAndCreatingMakesIt) {
-  EXPECT_FALSE(Open(keyPath, false));
-  EXPECT_FALSE(Open(keyPath + "\\Tavrix\\Program", false));
+  EXPECT_FALSE(Open(keyPath, KeyAccess::Read));
+  EXPECT_FALSE(Open(keyPath + "\\Tavrix\\Program", KeyAccess::Read));
 
-  RegistryKey created = Open(keyPath + "\\Tavrix\\Program", true);  // the whole chain
+  RegistryKey created = Open(keyPath + "\\Tavrix\\Program", KeyAccess::Write);  // the whole chain
   EXPECT_TRUE(created);
-  RegistryKey again = Open(keyPath + "\\Tavrix\\Program", false);
+  RegistryKey again = Open(keyPath + "\\Tavrix\\Program", KeyAccess::Read);
   EXPECT_TRUE(again);
 
   // Each key is a key of its own: a write through one is seen through the other.
   ASSERT_TRUE(created.WriteDWord("int", 250));
   EXPECT_EQ(again.ReadDWord("int"), std::optional<uint32_t>(250));
+  // A key opened for reading has no right to write.
+  EXPECT_FALSE(again.WriteDWord("int", 1));
+  EXPECT_FALSE(again.WriteString("text", "x"));
+  EXPECT_EQ(again.ReadDWord("int"), std::optional<uint32_t>(250));
+  EXPECT_EQ(again.TypeOf("text"), ValueType::None);
 
   // A closed key is dead; the other one lives on, also when moved.
   created.Close();
@@ -79,7 +85,7 @@ TEST_F(RegistryTest, OpeningAMissingKeyFailsAndCreatingMakesIt) {
 }
 
 TEST_F(RegistryTest, WritesKeepTheirTypesAndCyrillicTextRoundTrips) {
-  RegistryKey k = Open(keyPath, true);
+  RegistryKey k = Open(keyPath, KeyAccess::Write);
   ASSERT_TRUE(k);
   const std::string text = "Список документов Tavrix [Orvane]";
   ASSERT_TRUE(k.WriteString("", text));  // the default value
@@ -119,7 +125,7 @@ TEST_F(RegistryTest, WritesKeepTheirTypesAndCyrillicTextRoundTrips) {
 }
 
 TEST_F(RegistryTest, ValuesWrittenByOtherSoftwareReadAsTheirTypeAllows) {
-  ASSERT_TRUE(Open(keyPath, true));
+  ASSERT_TRUE(Open(keyPath, KeyAccess::Write));
   const wchar_t expand[] = L"%SystemRoot%\\список.tvr";
   RawSet("expand", REG_EXPAND_SZ, expand, sizeof expand);
   const BYTE binary[4] = {1, 0, 0, 0};
@@ -137,7 +143,7 @@ TEST_F(RegistryTest, ValuesWrittenByOtherSoftwareReadAsTheirTypeAllows) {
   RawSet("multi", REG_MULTI_SZ, multi, sizeof multi);
   const BYTE shortDword[2] = {1, 0};
   RawSet("shortdword", REG_DWORD, shortDword, sizeof shortDword);
-  RegistryKey k = Open(keyPath, false);
+  RegistryKey k = Open(keyPath, KeyAccess::Read);
   ASSERT_TRUE(k);
 
   struct Case {
@@ -174,7 +180,7 @@ TEST_F(RegistryTest, ValuesWrittenByOtherSoftwareReadAsTheirTypeAllows) {
 
 TEST_F(RegistryTest, ClassesRootKeysAndCyrillicKeyNames) {
   const std::string ext = ".tvrtest" + std::to_string(GetCurrentProcessId());
-  RegistryKey k = Open(ext, true, RootKey::ClassesRoot);
+  RegistryKey k = Open(ext, KeyAccess::Write, RootKey::ClassesRoot);
   ASSERT_TRUE(k);
   EXPECT_TRUE(k.WriteString("", "TVRFile"));
   wchar_t buf[64] = {};
@@ -183,10 +189,10 @@ TEST_F(RegistryTest, ClassesRootKeysAndCyrillicKeyNames) {
   EXPECT_STREQ(buf, L"TVRFile");
   k.Close();
   RegDeleteTreeW(HKEY_CLASSES_ROOT, Wide(ext).c_str());
-  EXPECT_FALSE(Open(ext, false, RootKey::ClassesRoot));
+  EXPECT_FALSE(Open(ext, KeyAccess::Read, RootKey::ClassesRoot));
 
   // A key named in Cyrillic is named so in the registry.
-  ASSERT_TRUE(Open(keyPath + "\\Ключ Ёж", true));
+  ASSERT_TRUE(Open(keyPath + "\\Ключ Ёж", KeyAccess::Write));
   HKEY raw = nullptr;
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, (Wide(keyPath) + L"\\Ключ Ёж").c_str(), 0, KEY_READ, &raw),
             ERROR_SUCCESS);

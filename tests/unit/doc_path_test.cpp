@@ -147,5 +147,14 @@ TEST(DocumentPath, TheShellGetsTheExactName) {
   for (const auto& c : cases) EXPECT_EQ(ShellExactName(c.full), c.expected) << c.full;
 }
 
+TEST(AddBackslash, Cases) {
+  EXPECT_EQ(AddBackslash(""), "");
+  EXPECT_EQ(AddBackslash("a"), "a\\");
+  EXPECT_EQ(AddBackslash("a\\"), "a\\");
+  EXPECT_EQ(AddBackslash("C:"), "C:\\");
+  EXPECT_EQ(DirectoryPart("C:\\Program Files\\Tavrix\\tavrix.exe"), "C:\\Program Files\\Tavrix\\");
+  EXPECT_EQ(DirectoryPart("work.tvr"), "");
+}
+
 }  // namespace
 }  // namespace tavrix

@@ -69,15 +69,6 @@ TEST(DocumentList, ManyEditsKeepEveryRecordIntact) {
   }
 }
 
-TEST(AddBackslash, Cases) {
-  EXPECT_EQ(AddBackslash(""), "");
-  EXPECT_EQ(AddBackslash("a"), "a\\");
-  EXPECT_EQ(AddBackslash("a\\"), "a\\");
-  EXPECT_EQ(AddBackslash("C:"), "C:\\");
-  EXPECT_EQ(DirectoryPart("C:\\Program Files\\Tavrix\\tavrix.exe"), "C:\\Program Files\\Tavrix\\");
-  EXPECT_EQ(DirectoryPart("work.tvr"), "");
-}
-
 // Each operation tells the list's observer the rows it changed, once it has
 // completed; a hold gathers appended rows into one insertion and anything
 // else into one change of all; a copy has no observer.

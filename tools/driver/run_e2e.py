@@ -41,7 +41,12 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from tavrix_driver import Display, DriverError, Screen, Wine, wait_exit, windows_path  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
-MAIN_TITLE = r"^Orvane Tavrix 2\.7$"
+sys.path.insert(0, str(ROOT / "scripts"))
+import tavrix_constants  # noqa: E402
+
+VERSION = tavrix_constants.version()
+KEYS = tavrix_constants.keys()
+MAIN_TITLE = "^Orvane Tavrix " + VERSION.replace(".", r"\.") + "$"  # also for xdotool
 
 
 class ScenarioSkipped(Exception):
@@ -184,17 +189,17 @@ class E2E:
 
     def reset_registry(self) -> None:
         """Removes everything the program keeps in the registry: the next start is a first start."""
-        self.wine.reg_delete(r"HKEY_LOCAL_MACHINE\SOFTWARE\Orvane",
+        self.wine.reg_delete("HKEY_LOCAL_MACHINE\\" + KEYS["company"],
                              r"HKEY_CLASSES_ROOT\.tvr", r"HKEY_CLASSES_ROOT\TVRFile")
 
     def seed_installed(self, **program_values) -> None:
         """Makes the next start an ordinary one (no first-start questions): the installed
-        version "2.7" and the Program key, with the given values (int -> REG_DWORD,
+        version and the Program key, with the given values (int -> REG_DWORD,
         str -> REG_SZ, bool -> REG_DWORD 0/1)."""
         lines = ["Windows Registry Editor Version 5.00", "",
-                 r"[-HKEY_LOCAL_MACHINE\SOFTWARE\Orvane]", "",
-                 r"[HKEY_LOCAL_MACHINE\SOFTWARE\Orvane\Tavrix\Version]", '@="2.7"', "",
-                 r"[HKEY_LOCAL_MACHINE\SOFTWARE\Orvane\Tavrix\Program]"]
+                 f"[-HKEY_LOCAL_MACHINE\\{KEYS['company']}]", "",
+                 f"[HKEY_LOCAL_MACHINE\\{KEYS['version']}]", f'@="{VERSION}"', "",
+                 f"[HKEY_LOCAL_MACHINE\\{KEYS['program']}]"]
         for k, v in program_values.items():
             if isinstance(v, (bool, int)):
                 lines.append(f'"{k}"=dword:{int(v) & 0xFFFFFFFF:08x}')
@@ -204,11 +209,11 @@ class E2E:
         self.wine.reg_import("\n".join(lines) + "\n")
 
     def program_values(self):
-        """The values of HKLM\\SOFTWARE\\Orvane\\Tavrix\\Program, or None when the key is missing."""
-        return self.wine.reg_query(r"HKLM\SOFTWARE\Orvane\Tavrix\Program")
+        """The values of the Program key, or None when the key is missing."""
+        return self.wine.reg_query("HKLM\\" + KEYS["program"])
 
     def installed_version(self):
-        v = self.wine.reg_query(r"HKLM\SOFTWARE\Orvane\Tavrix\Version")
+        v = self.wine.reg_query("HKLM\\" + KEYS["version"])
         return None if v is None else v.get("", (None, None))[1]
 
     # Screenshots and checks.

@@ -26,14 +26,19 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from tavrix_driver import Display, DriverError, Screen, Wine, wait_exit, windows_path  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
-MAIN_TITLE = r"^Orvane Tavrix 2\.7$"
+sys.path.insert(0, str(ROOT / "scripts"))
+import tavrix_constants  # noqa: E402
 
-SEED = r"""Windows Registry Editor Version 5.00
+VERSION = tavrix_constants.version()
+KEYS = tavrix_constants.keys()
+MAIN_TITLE = "^Orvane Tavrix " + VERSION.replace(".", r"\.") + "$"  # also for xdotool
 
-[HKEY_LOCAL_MACHINE\SOFTWARE\Orvane\Tavrix\Version]
-@="2.7"
+SEED = f"""Windows Registry Editor Version 5.00
 
-[HKEY_LOCAL_MACHINE\SOFTWARE\Orvane\Tavrix\Program]
+[HKEY_LOCAL_MACHINE\\{KEYS["version"]}]
+@="{VERSION}"
+
+[HKEY_LOCAL_MACHINE\\{KEYS["program"]}]
 """
 
 

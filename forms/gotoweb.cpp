@@ -1,10 +1,10 @@
-#include "dialogs/gotoweb.h"
+#include "forms/gotoweb.h"
 
-namespace tavrix {
+namespace tavrix::forms {
 
 bool TGoToWeb::Execute() {
   if (Url.empty()) return false;
   return web_.Open(Url);
 }
 
-}  // namespace tavrix
+}  // namespace tavrix::forms
