@@ -5,6 +5,7 @@
 #include "app/edit_history.h"
 #include "app/list_io.h"
 #include "app/list_order.h"
+#include "app/record_menu.h"
 #include "resources/resource_ids.h"
 #include "core/doc_path.h"
 #include "core/line_breaks.h"
@@ -141,6 +142,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   GoToWeb1 = std::make_unique<forms::TGoToWeb>(*services_.web);
   if (services_.makeDdeClient) DdeClient = services_.makeDdeClient();
   History = std::make_unique<EditHistory>(*this);
+  RecordPopup = std::make_unique<RecordMenu>(*this);
   WireEvents();
 }
 
@@ -241,6 +243,7 @@ void TMainFrm::WireEvents() {
   Table.OnClick = [this] { TableClick(); };
   Table.OnDblClick = [this] { MWordClick(); };
   Table.OnColumnClick = [this](int col) { TableColumnClick(col); };
+  Table.OnContextMenu = [this](int row, int x, int y) { TableContextMenu(row, x, y); };
   NameEd.OnChange = [this] { UpdateEditMark(); };
   PathEd.OnChange = [this] { UpdateEditMark(); };
   CommEd.OnChange = [this] { UpdateEditMark(); };
@@ -734,6 +737,16 @@ void TMainFrm::MPrintClick() {
   const int row = Table.Row();
   if (row > 0 && row < List.RowCount()) PrintDocument(List, List.Cell(row, 1), Documents());
 }
+
+void TMainFrm::MShowFolderClick() { ShowDocumentInFolder(List, Table.Row(), Documents()); }
+
+void TMainFrm::MFilePropsClick() { ShowDocumentProperties(List, Table.Row(), Documents()); }
+
+void TMainFrm::MCopyRecordClick() { CopyRecord(List, Table.Row(), services_.clipboard, App().UI()); }
+
+void TMainFrm::MCopyPathClick() { CopyDocumentPath(List, Table.Row(), Documents(), services_.clipboard); }
+
+void TMainFrm::TableContextMenu(int row, int x, int y) { RecordPopup->Show(row, x, y, Documents()); }
 
 // --- The catalogue on paper and in other programs' files -------------------------
 

@@ -25,6 +25,7 @@ namespace forms {
 class TGoToWeb;
 }
 class EditHistory;
+class RecordMenu;
 
 // The table's view of the open list: every change of the list reaches the
 // table through it.
@@ -97,6 +98,8 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const N6 = Commands.Item("N6");
   forms::MenuItem* const MWord = Commands.Item("MWord");
   forms::MenuItem* const MPrint = Commands.Item("MPrint");
+  forms::MenuItem* const MShowFolder = Commands.Item("MShowFolder");
+  forms::MenuItem* const MFileProps = Commands.Item("MFileProps");
   forms::MenuItem* const N7 = Commands.Item("N7");
   forms::MenuItem* const MExit = Commands.Item("MExit");
   forms::MenuItem* const N2 = Commands.Item("N2");
@@ -106,6 +109,8 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const MChange = Commands.Item("MChange");
   forms::MenuItem* const MRemove = Commands.Item("MRemove");
   forms::MenuItem* const MAdd = Commands.Item("MAdd");
+  forms::MenuItem* const MCopyRecord = Commands.Item("MCopyRecord");
+  forms::MenuItem* const MCopyPath = Commands.Item("MCopyPath");
   forms::MenuItem* const N12 = Commands.Item("N12");
   forms::MenuItem* const MFind = Commands.Item("MFind");
   forms::MenuItem* const N8 = Commands.Item("N8");
@@ -143,6 +148,7 @@ class TMainFrm : public forms::Form {
   int ScrollRow = 1;
   std::unique_ptr<RegistryAccessor> Reg;        // the one registry accessor of the run
   std::unique_ptr<EditHistory> History;         // Undo, Redo and the list file's state
+  std::unique_ptr<RecordMenu> RecordPopup;      // the table's context menu
   forms::Form* FindFrm = nullptr;               // set when the find dialog is made
   forms::Form* AboutBox = nullptr;              // set when the About box is made
   bool QuitRequested() const { return quit_; }  // the version guard ended the start
@@ -180,9 +186,15 @@ class TMainFrm : public forms::Form {
   void MAddClick();
   void MWordClick();
   void MPrintClick();
+  void MShowFolderClick();
+  void MFilePropsClick();
+  void MCopyRecordClick();
+  void MCopyPathClick();
   void MPrintListClick();  // app/catalogue.h
   void MExportClick();
   void TableClick();
+  // The table's context menu, for the record of `row` (0: none).
+  void TableContextMenu(int row, int x, int y);
   void FileBtnClick();
   void ScrollBtnClick();
   void Timer1Timer();

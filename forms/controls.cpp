@@ -359,6 +359,14 @@ void Table::UserMoveTo(int r) {
   if (Enabled()) SetRow(r);
 }
 
+void Table::UserContextMenu(int row, int x, int y) {
+  if (!Enabled()) return;
+  if (row < 1 || row >= RowCount()) row = 0;  // the heading row is no record
+  RunHandler([&] {
+    if (OnContextMenu) OnContextMenu(row, x, y);
+  });
+}
+
 MenuItem::MenuItem(std::string name, std::string caption, ShortCut sc)
     : name_(std::move(name)), caption_(std::move(caption)), shortcut_(sc) {}
 
@@ -419,6 +427,16 @@ static MenuItem* FindIn(MenuItem& m, const ShortCut& sc) {
     if (MenuItem* f = FindIn(*it, sc)) return f;
   }
   return nullptr;
+}
+
+bool PopupMenu::Popup(Control& at, int x, int y) {
+  Form* form = at.OwnerForm();
+  if (!form) return false;
+  RunHandler(OnPopup);
+  MenuItem* chosen = form->App().UI().TrackPopup(*this, at, x, y);
+  if (!chosen || !chosen->Enabled()) return false;
+  chosen->Click();
+  return true;
 }
 
 MenuItem* MainMenu::FindShortCut(const ShortCut& sc) { return sc.key ? FindIn(*this, sc) : nullptr; }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/clipboard.h"
 #include "platform/dde.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -23,6 +24,7 @@ struct Services {
   Regional* regional = nullptr;
   Help* help = nullptr;
   WebLauncher* web = nullptr;
+  Clipboard* clipboard = nullptr;
 };
 
 #ifdef _WIN32

@@ -401,6 +401,46 @@ class TablePeer : public NativePeer {
     if (twice) table_.DblClick();
   }
 
+  // The context menu: a right click on a row makes it current first, as a
+  // left click does, and asks for the menu there; below the rows it asks for
+  // none. Shift+F10 and the menu key ask for it at the current row.
+  void RightClick(LPARAM lp) {
+    LVHITTESTINFO hit{};
+    hit.pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    const int item = static_cast<int>(SendMessageW(hwnd_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    const bool onRow = item >= 0 && item < ItemCount() && (hit.flags & LVHT_ONITEM);
+    if (onRow) table_.UserClick(RowOfItem(item));
+    table_.UserContextMenu(onRow ? RowOfItem(item) : 0, DesignWidth(hit.pt.x), DesignWidth(hit.pt.y));
+  }
+
+  void KeyboardMenu() {
+    if (ItemCount() == 0) return;
+    const int item = ItemOfRow(table_.Row());
+    SendMessageW(hwnd_, LVM_ENSUREVISIBLE, item, FALSE);
+    RECT r{};
+    r.left = LVIR_LABEL;
+    if (!SendMessageW(hwnd_, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r))) return;
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const LONG x = std::clamp(r.left + (r.bottom - r.top), client.left, client.right);
+    const LONG y = std::clamp(r.bottom, client.top, client.bottom);
+    table_.UserContextMenu(table_.Row(), DesignWidth(x), DesignWidth(y));
+  }
+
+  // Shift+F10 and the menu key; their releases are kept from the list view,
+  // whose default would open the menu bar (F10) or the menu again.
+  bool MenuKey(UINT msg, WPARAM key) {
+    const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (msg == WM_KEYUP || msg == WM_SYSKEYUP) {
+      if (!menuKeyDown_ || (key != VK_F10 && key != VK_APPS)) return false;
+      menuKeyDown_ = false;
+      return true;
+    }
+    menuKeyDown_ = (key == VK_APPS && !shift && !ctrl) || (key == VK_F10 && shift && !ctrl);
+    if (menuKeyDown_) KeyboardMenu();
+    return menuKeyDown_;
+  }
+
   void ScrollToTop(int item) {
     const int top = static_cast<int>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
     if (item == top) return;
@@ -472,8 +512,21 @@ class TablePeer : public NativePeer {
           self->ShowSelection(false);
         return 0;
       case WM_KEYDOWN:
-        if (self->KeyDown(wp)) return 0;
+        if (self->MenuKey(msg, wp) || self->KeyDown(wp)) return 0;
         break;
+      case WM_SYSKEYDOWN:
+      case WM_KEYUP:
+      case WM_SYSKEYUP:
+        if (self->MenuKey(msg, wp)) return 0;
+        break;
+      case WM_RBUTTONUP:
+        self->RightClick(lp);
+        return 0;
+      case WM_CONTEXTMENU:
+        // A right click has asked already (WM_RBUTTONUP); from the keyboard
+        // the place is the current row's.
+        if (lp == -1) self->KeyboardMenu();
+        return 0;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK:
         self->MouseDown(msg == WM_LBUTTONDBLCLK, lp);
@@ -557,7 +610,8 @@ class TablePeer : public NativePeer {
   static constexpr int kNoneSelected = -2;
   int selectedItem_ = -1;
   bool updating_ = false;
-  bool quietStyle_ = false;  // the window's style is being changed by Quietly
+  bool quietStyle_ = false;   // the window's style is being changed by Quietly
+  bool menuKeyDown_ = false;  // a menu key opened the context menu; its release is ours
 };
 
 }  // namespace

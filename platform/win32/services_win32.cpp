@@ -13,6 +13,7 @@ Services Win32Services() {
   s.regional = &Win32RegionalInstance();
   s.help = &Win32HelpInstance();
   s.web = &Win32WebInstance();
+  s.clipboard = &Win32ClipboardInstance();
   return s;
 }
 
