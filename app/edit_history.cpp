@@ -36,6 +36,8 @@ const char* CommandWord(UndoKind k) {
       return "изменение свойств списка";
     case UndoKind::Merge:
       return "объединение";
+    case UndoKind::Relink:
+      return "поиск перемещённых файлов";
   }
   return "";
 }

@@ -2,6 +2,7 @@
 
 #include "app/edit_history.h"
 #include "app/list_io.h"
+#include "app/missing_documents.h"
 #include "app/resource_ids.h"
 #include "core/doc_path.h"
 #include "core/line_breaks.h"
@@ -70,8 +71,15 @@ StoredLayout CollectLayout(const forms::Form& mainForm, const forms::Table& tabl
 }
 
 DocumentTableModel::DocumentTableModel(DocumentList& list) : list_(list) {
-  list_.SetObserver([this](const ListChange& c) { Changed(c); });
+  list_.SetObserver([this](const ListChange& c) {
+    Changed(c);
+    if (missing_) missing_->ListChanged(c);
+  });
 }
+
+bool DocumentTableModel::RowMarked(int row) const { return missing_ && missing_->Marked(row); }
+
+std::string DocumentTableModel::RowNote(int row) const { return missing_ ? missing_->Note(row) : std::string(); }
 
 DocumentTableModel::~DocumentTableModel() { list_.SetObserver(nullptr); }
 
@@ -135,6 +143,14 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   GoToWeb1 = std::make_unique<TGoToWeb>(*services_.web);
   if (services_.makeDdeClient) DdeClient = services_.makeDdeClient();
   History = std::make_unique<EditHistory>(*this);
+  ExistenceProbe::Limits limits;
+  if (!services_.threadSafeFiles) limits.threads = 0;
+  Missing = std::make_unique<MissingDocuments>(
+      List, services_.threadSafeFiles ? *services_.threadSafeFiles : *services_.files,
+      [this](std::string_view location) { return DocumentFullPath(List, location, Documents()); },
+      [this](int first, int count) { model_.MarksChanged(first, count); }, limits);
+  model_.SetMissing(Missing.get());
+  Create.timers.push_back(&Missing->PollTimer);
   WireEvents();
 }
 
@@ -230,7 +246,10 @@ void TMainFrm::WireEvents() {
   OnQueryEndSession = [this] { return QueryEndSession(); };
   OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };
 
-  OnActivate = [this] { History->Activated(); };
+  OnActivate = [this] {
+    History->Activated();
+    Missing->Refresh();
+  };
   FileBtn.OnClick = [this] { FileBtnClick(); };
   Table.OnRowChanged = [this] { TableClick(); };
   Table.OnClick = [this] { TableClick(); };
@@ -756,6 +775,12 @@ void TMainFrm::MPrintClick() {
   const int row = Table.Row();
   if (row > 0 && row < List.RowCount()) PrintDocument(List, List.Cell(row, 1), Documents());
 }
+
+void TMainFrm::MCheckDocsClick() { Missing->Refresh(); }
+
+void TMainFrm::MMissingDocsClick() { ShowMissingDocuments(*this, *Missing); }
+
+void TMainFrm::MFindMovedClick() { FindMovedFiles(*this, *Missing, *services_.files); }
 
 // --- Auto-scroll ---------------------------------------------------------------------
 

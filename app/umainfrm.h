@@ -23,6 +23,7 @@ namespace tavrix {
 
 class TGoToWeb;
 class EditHistory;
+class MissingDocuments;
 
 // The table's view of the open list: every change of the list reaches the
 // table through it.
@@ -32,9 +33,16 @@ class DocumentTableModel : public forms::TableModel {
   ~DocumentTableModel() override;
   int RowCount() const override { return list_.RowCount(); }
   std::string_view CellText(int row, int col) const override { return list_.Cell(row, col); }
+  // The records whose document is missing are marked (missing_documents.h).
+  bool RowMarked(int row) const override;
+  std::string RowNote(int row) const override;
+  void SetMissing(MissingDocuments* missing) { missing_ = missing; }
+  // The marks of rows [first, first + count) changed.
+  void MarksChanged(int first, int count) const { Changed({ListChange::Kind::Cells, first, count}); }
 
  private:
   DocumentList& list_;
+  MissingDocuments* missing_ = nullptr;
 };
 
 // The stored window layout put onto the main window, its table and the find
@@ -140,6 +148,7 @@ class TMainFrm : public forms::Form {
   int ScrollRow = 1;
   std::unique_ptr<RegistryAccessor> Reg;        // the one registry accessor of the run
   std::unique_ptr<EditHistory> History;         // Undo, Redo and the list file's state
+  std::unique_ptr<MissingDocuments> Missing;    // the check of the documents' files
   forms::Form* FindFrm = nullptr;               // set when the find dialog is made
   forms::Form* AboutBox = nullptr;              // set when the About box is made
   bool QuitRequested() const { return quit_; }  // the version guard ended the start
@@ -180,6 +189,9 @@ class TMainFrm : public forms::Form {
   void MHomePageClick();
   void MPartnerServerClick();
   void MNewsPageClick();
+  void MCheckDocsClick();
+  void MMissingDocsClick();
+  void MFindMovedClick();
 
   // --- Operations ---
   void EnableListCommands();

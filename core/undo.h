@@ -18,7 +18,7 @@
 namespace tavrix {
 
 // The commands a step can stand for.
-enum class UndoKind { Add, Change, Remove, Drop, ListProperties, Merge };
+enum class UndoKind { Add, Change, Remove, Drop, ListProperties, Merge, Relink };
 
 class UndoHistory : public ListJournal {
  public:

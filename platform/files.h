@@ -110,10 +110,17 @@ class Files {
   // pattern of names, nothing) or the file cannot be moved. Where the system
   // has no recycle bin the file is deleted.
   virtual bool Recycle(const std::string& path) = 0;
+  // Whether a file or folder of that name exists. May be called from any
+  // thread (the check of the documents asks from threads of its own), and
+  // may take long for a network folder that does not answer.
   virtual bool Exists(const std::string& path) = 0;
   // The files directly inside a folder (no folders), as full paths sorted by
   // name; empty when `folder` names no folder. `folder` may end with a backslash.
   virtual std::vector<std::string> FilesIn(const std::string& folder) = 0;
+  // The folders directly inside a folder, as full paths sorted by name (not
+  // "." and "..", nor links to folders); empty when `folder` names no
+  // folder. This version knows no folders.
+  virtual std::vector<std::string> FoldersIn(const std::string&) { return {}; }
   // The file or folder `path` names exactly (no pattern, no extension added).
   virtual Entry Find(const std::string& path) = 0;
   // The process's current folder as a full path.

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,24 @@ class PosixFiles : public Files {
       struct stat st {};
       if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         out.push_back(base + Utf8ToCp1251(e->d_name));
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  std::vector<std::string> FoldersIn(const std::string& folder) override {
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/') base += '/';
+    std::vector<std::string> out;
+    DIR* d = ::opendir(Cp1251ToUtf8(base).c_str());
+    if (!d) return out;
+    while (const dirent* e = ::readdir(d)) {
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      const std::string full = Cp1251ToUtf8(base) + e->d_name;
+      struct stat st {};
+      // A link to a folder is not followed: it may lead back up the tree.
+      if (::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) out.push_back(base + Utf8ToCp1251(e->d_name));
     }
     ::closedir(d);
     std::sort(out.begin(), out.end());

@@ -211,6 +211,25 @@ class Win32Files final : public Files {
     return out;
   }
 
+  std::vector<std::string> FoldersIn(const std::string& folder) override {
+    std::string base = folder;
+    if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
+    std::vector<std::string> out;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(FileName(base + "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+      const bool dots = lstrcmpW(fd.cFileName, L".") == 0 || lstrcmpW(fd.cFileName, L"..") == 0;
+      // A link to a folder is not followed: it may lead back up the tree.
+      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+          (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && !dots)
+        out.push_back(base + Narrow(fd.cFileName));
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
   Entry Find(const std::string& path) override {
     Entry entry;
     if (path.find_first_of("*?") != std::string::npos) return entry;  // a pattern names no one entry

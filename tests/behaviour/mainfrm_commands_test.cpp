@@ -33,7 +33,8 @@ std::map<std::string, bool> AllEnabledButSave() {
                         "DisBtnNewItem", "DisBtnFind", "DisBtnWord", "DisBtnPrint",  "ScrollBtn",
                         "MOpenList",     "MNewList",   "NListProp",  "N4",           "MWord",
                         "MPrint",        "MExit",      "MChange",    "MRemove",      "MAdd",
-                        "MFind",         "MProgProp",  "MAbout",     "MHelp",        "WWW1"})
+                        "MFind",         "MProgProp",  "MAbout",     "MHelp",        "WWW1",
+                        "MCheckDocs",    "MMissingDocs", "MFindMoved"})
     s[n] = true;
   s["DisBtnSaveList"] = false;
   s["MSaveList"] = false;

@@ -40,6 +40,16 @@ std::vector<std::string> MemoryFiles::FilesIn(const std::string& folder) {
   return out;  // the map keeps them sorted
 }
 
+std::vector<std::string> MemoryFiles::FoldersIn(const std::string& folder) {
+  const std::string base = folder.empty() || folder.back() == '\\' ? folder : folder + '\\';
+  std::vector<std::string> out;
+  for (const std::string& path : folders)
+    if (path.size() > base.size() && path.compare(0, base.size(), base) == 0 &&
+        path.find('\\', base.size()) == std::string::npos)
+      out.push_back(path);
+  return out;  // the set keeps them sorted
+}
+
 bool MemoryFiles::Recycle(const std::string& path) {
   recycles.push_back(path);
   if (failDelete.count(path)) return false;

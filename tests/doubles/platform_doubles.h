@@ -44,6 +44,8 @@ class MemoryFiles : public platform::Files {
   std::map<std::string, int64_t> times;
   // The files whose path is `folder`, a backslash and a name without one.
   std::vector<std::string> FilesIn(const std::string& folder) override;
+  // The folders of `folders` whose path is `folder`, a backslash and a name.
+  std::vector<std::string> FoldersIn(const std::string& folder) override;
   // A file, or a folder of `folders` (named without a trailing backslash);
   // trailing full stops and blanks are dropped as the system drops them.
   platform::Entry Find(const std::string& path) override;
