@@ -169,7 +169,8 @@ ExistenceProbe::~ExistenceProbe() {
   state_->work.notify_all();
   // The threads that can end soon are waited for; one stuck on a share that
   // does not answer keeps the state alive by itself and ends when it can.
-  state_->quiet.wait_for(lock, std::chrono::seconds(2), [this] { return state_->threads == state_->Stuck(); });
+  state_->quiet.wait_for(lock, std::chrono::seconds(2),
+                         [this] { return state_->threads == state_->Stuck(); });
   state_->quiet.wait_for(lock, std::chrono::milliseconds(300), [this] { return state_->threads == 0; });
 }
 
@@ -300,7 +301,8 @@ void MissingDocuments::ListChanged(const ListChange& c) {
         marked_ -= static_cast<int>(IsMarked(states_[i]));
         checked_ -= static_cast<int>(IsSettled(states_[i]));
       }
-      states_.erase(states_.begin() + static_cast<ptrdiff_t>(idx), states_.begin() + static_cast<ptrdiff_t>(idx + n));
+      states_.erase(states_.begin() + static_cast<ptrdiff_t>(idx),
+                    states_.begin() + static_cast<ptrdiff_t>(idx + n));
       for (auto it = asking_.begin(); it != asking_.end();) {
         if (it->second >= first && it->second <= last) {
           it = asking_.erase(it);
@@ -405,7 +407,8 @@ std::string FileNameOf(std::string_view path) {
 }
 
 MovedSearch SearchMovedFiles(platform::Files& files, const std::string& folder,
-                             const std::vector<std::pair<int, std::string>>& rows, forms::Progress* progress) {
+                             const std::vector<std::pair<int, std::string>>& rows,
+                             forms::Progress* progress) {
   // The names wanted, each with its rows.
   std::map<std::string, std::vector<int>> wanted;
   for (const auto& [row, name] : rows)
@@ -467,9 +470,11 @@ void ShowMissingDocuments(TMainFrm& w, MissingDocuments& missing) {
   std::vector<MissingLine> lines;
   lines.reserve(rows.size());
   for (int row : rows)
-    lines.push_back({std::string(w.List.Cell(row, 0)), std::string(w.List.Cell(row, 1)), ReasonOf(missing.State(row))});
+    lines.push_back(
+        {std::string(w.List.Cell(row, 0)), std::string(w.List.Cell(row, 1)), ReasonOf(missing.State(row))});
   const auto dlg = w.App().CreateForm<TMissingFrm>(
-      "Отсутствующие документы", "Документов нет на месте: " + std::to_string(rows.size()) + StillRunning(missing),
+      "Отсутствующие документы",
+      "Документов нет на месте: " + std::to_string(rows.size()) + StillRunning(missing),
       std::vector<std::string>{"Название", "Расположение", "Причина"}, std::move(lines), "&Перейти",
       kMissingHelpContext);
   if (ui.ShowModal(*dlg) != forms::ModalResult::Ok || dlg->Chosen() < 0) return;
@@ -484,7 +489,8 @@ void FindMovedFiles(TMainFrm& w, MissingDocuments& missing, platform::Files& fil
   forms::Interaction& ui = w.App().UI();
   std::vector<std::pair<int, std::string>> wanted;
   for (int row : missing.MarkedRows())
-    if (missing.State(row) == DocumentState::Missing) wanted.emplace_back(row, FileNameOf(w.List.Cell(row, 1)));
+    if (missing.State(row) == DocumentState::Missing)
+      wanted.emplace_back(row, FileNameOf(w.List.Cell(row, 1)));
   if (wanted.empty()) {
     ui.ShowMessage(missing.Running() ? "Проверка документов ещё идёт; отсутствующих пока не найдено."
                                      : "Все документы списка на месте.");
@@ -505,7 +511,8 @@ void FindMovedFiles(TMainFrm& w, MissingDocuments& missing, platform::Files& fil
     ambiguous = "\n\rНайдено по нескольку файлов с тем же именем, оставлено без изменений: " +
                 std::to_string(found.ambiguous) + ".";
   if (found.matches.empty()) {
-    ui.ShowMessage("В папке \"" + folder + "\" и её подпапках файлы отсутствующих документов не найдены." + ambiguous);
+    ui.ShowMessage("В папке \"" + folder + "\" и её подпапках файлы отсутствующих документов не найдены." +
+                   ambiguous);
     return;
   }
   std::vector<MissingLine> lines;
@@ -515,7 +522,8 @@ void FindMovedFiles(TMainFrm& w, MissingDocuments& missing, platform::Files& fil
     lines.push_back({std::string(w.List.Cell(m.row, 0)), std::string(w.List.Cell(m.row, 1)), m.newPath});
     bytes += w.List.Cell(m.row, 0).size() + m.newPath.size() + w.List.Cell(m.row, 2).size();
   }
-  std::string label = "Найдено файлов: " + std::to_string(found.matches.size()) + ". Указать записям новое расположение?";
+  std::string label =
+      "Найдено файлов: " + std::to_string(found.matches.size()) + ". Указать записям новое расположение?";
   if (found.ambiguous > 0) label += " (неоднозначных: " + std::to_string(found.ambiguous) + ")";
   const auto dlg = w.App().CreateForm<TMissingFrm>(
       "Найти перемещённые файлы", label,

@@ -90,7 +90,8 @@ class MissingDocuments {
  public:
   // `resolve`: the full path of a location (DocumentFullPath); `repaint`:
   // the findings of rows [first, first + count) changed.
-  MissingDocuments(DocumentList& list, platform::Files& files, std::function<std::string(std::string_view)> resolve,
+  MissingDocuments(DocumentList& list, platform::Files& files,
+                   std::function<std::string(std::string_view)> resolve,
                    std::function<void(int first, int count)> repaint, ExistenceProbe::Limits limits = {});
   ~MissingDocuments();
 
@@ -123,9 +124,9 @@ class MissingDocuments {
   std::function<std::string(std::string_view)> resolve_;
   std::function<void(int, int)> repaint_;
   std::unique_ptr<ExistenceProbe> probe_;
-  std::vector<DocumentState> states_;  // per record, row - 1
-  size_t scan_ = 0;                    // the first record that may be unchecked
-  size_t again_ = 0, againEnd_ = 0;    // the records a refresh asks again
+  std::vector<DocumentState> states_;       // per record, row - 1
+  size_t scan_ = 0;                         // the first record that may be unchecked
+  size_t again_ = 0, againEnd_ = 0;         // the records a refresh asks again
   int changedFirst_ = 0, changedLast_ = 0;  // the rows whose mark a poll changed
   uint32_t nextTicket_ = 1;
   std::unordered_map<uint32_t, int> asking_;  // ticket -> row of the questions under way

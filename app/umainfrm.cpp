@@ -79,7 +79,9 @@ DocumentTableModel::DocumentTableModel(DocumentList& list) : list_(list) {
 
 bool DocumentTableModel::RowMarked(int row) const { return missing_ && missing_->Marked(row); }
 
-std::string DocumentTableModel::RowNote(int row) const { return missing_ ? missing_->Note(row) : std::string(); }
+std::string DocumentTableModel::RowNote(int row) const {
+  return missing_ ? missing_->Note(row) : std::string();
+}
 
 DocumentTableModel::~DocumentTableModel() { list_.SetObserver(nullptr); }
 

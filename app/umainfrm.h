@@ -103,6 +103,10 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const N6 = Commands.Item("N6");
   forms::MenuItem* const MWord = Commands.Item("MWord");
   forms::MenuItem* const MPrint = Commands.Item("MPrint");
+  forms::MenuItem* const N14 = Commands.Item("N14");
+  forms::MenuItem* const MCheckDocs = Commands.Item("MCheckDocs");
+  forms::MenuItem* const MMissingDocs = Commands.Item("MMissingDocs");
+  forms::MenuItem* const MFindMoved = Commands.Item("MFindMoved");
   forms::MenuItem* const N7 = Commands.Item("N7");
   forms::MenuItem* const MExit = Commands.Item("MExit");
   forms::MenuItem* const N2 = Commands.Item("N2");

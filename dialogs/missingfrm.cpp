@@ -19,8 +19,8 @@ class TMissingFrm::Model : public forms::TableModel {
 };
 
 TMissingFrm::TMissingFrm(forms::Application& app, std::string caption, std::string label,
-                         std::vector<std::string> headings, std::vector<MissingLine> lines, std::string okCaption,
-                         int helpContext)
+                         std::vector<std::string> headings, std::vector<MissingLine> lines,
+                         std::string okCaption, int helpContext)
     : Form(app, "MissingFrm"),
       model_(std::make_unique<Model>(std::move(headings), std::move(lines))),
       helpContext_(helpContext) {

@@ -20,8 +20,9 @@ class TMissingFrm : public forms::Form {
  public:
   // `headings`: the table's three column headings; `okCaption`: the default
   // button's caption; `helpContext`: the Help button's topic.
-  TMissingFrm(forms::Application& app, std::string caption, std::string label, std::vector<std::string> headings,
-              std::vector<MissingLine> lines, std::string okCaption, int helpContext);
+  TMissingFrm(forms::Application& app, std::string caption, std::string label,
+              std::vector<std::string> headings, std::vector<MissingLine> lines, std::string okCaption,
+              int helpContext);
   ~TMissingFrm() override;
 
   forms::Label InfoLbl{this, "InfoLbl"};

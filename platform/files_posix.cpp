@@ -266,7 +266,8 @@ class PosixFiles : public Files {
       const std::string full = Cp1251ToUtf8(base) + e->d_name;
       struct stat st {};
       // A link to a folder is not followed: it may lead back up the tree.
-      if (::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) out.push_back(base + Utf8ToCp1251(e->d_name));
+      if (::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        out.push_back(base + Utf8ToCp1251(e->d_name));
     }
     ::closedir(d);
     std::sort(out.begin(), out.end());

@@ -191,9 +191,9 @@ class TablePeer : public NativePeer {
   // a marked row its note. Its one tool is the cell under the mouse, made
   // anew for each cell, so that the tip waits its delay again on each.
   void MakeCellTip() {
-    cellTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                               Instance(), nullptr);
+    cellTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, Instance(), nullptr);
     if (cellTip_) SendMessageW(cellTip_, TTM_SETMAXTIPWIDTH, 0, ToScreen(600, Dpi()));
   }
 
@@ -215,11 +215,13 @@ class TablePeer : public NativePeer {
     if (msg == WM_MOUSEMOVE) {
       LVHITTESTINFO hit{};
       hit.pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      const int item = static_cast<int>(SendMessageW(hwnd_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+      const int item =
+          static_cast<int>(SendMessageW(hwnd_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
       if (item >= 0 && item < ItemCount() && hit.iSubItem >= 0) {
         rect.top = hit.iSubItem;
         rect.left = hit.iSubItem == 0 ? LVIR_LABEL : LVIR_BOUNDS;
-        if (SendMessageW(hwnd_, LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&rect))) cell = {item, hit.iSubItem};
+        if (SendMessageW(hwnd_, LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&rect)))
+          cell = {item, hit.iSubItem};
       }
     }
     if (cell != tipCell_) {
@@ -251,7 +253,8 @@ class TablePeer : public NativePeer {
     std::wstring text = Wide(m->CellText(RowOfItem(item), col));
     std::replace_if(
         text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
-    const int width = static_cast<int>(SendMessageW(hwnd_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    const int width =
+        static_cast<int>(SendMessageW(hwnd_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
     return width + ToScreen(12, Dpi()) > cell.right - cell.left;
   }
 
