@@ -240,7 +240,7 @@ class TablePeer : public NativePeer {
       }
     }
     if (tipCell_.first >= 0) {
-      MSG m{hwnd_, msg, wp, lp, GetMessageTime(), {}};
+      MSG m{hwnd_, msg, wp, lp, static_cast<DWORD>(GetMessageTime()), {}};
       GetCursorPos(&m.pt);
       SendMessageW(cellTip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
     }
