@@ -8,7 +8,10 @@ class TMissingFrm::Model : public forms::TableModel {
       : headings_(std::move(headings)), lines_(std::move(lines)) {}
   int RowCount() const override { return static_cast<int>(lines_.size()) + 1; }
   std::string_view CellText(int row, int col) const override {
-    if (row == 0) return col < static_cast<int>(headings_.size()) ? headings_[static_cast<size_t>(col)] : "";
+    if (row == 0) {
+      if (col >= static_cast<int>(headings_.size())) return {};
+      return headings_[static_cast<size_t>(col)];
+    }
     const MissingLine& l = lines_[static_cast<size_t>(row - 1)];
     return col == 0 ? l.name : col == 1 ? l.location : l.note;
   }

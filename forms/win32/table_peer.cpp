@@ -261,8 +261,17 @@ class TablePeer : public NativePeer {
   bool CellTipText(NMHDR* nm) {
     if (!cellTip_ || nm->hwndFrom != cellTip_ || nm->code != TTN_GETDISPINFOW) return false;
     auto* di = reinterpret_cast<NMTTDISPINFOW*>(nm);
-    tipText_ = tipCell_.first >= 0 ? Wide(table_.TipText(RowOfItem(tipCell_.first), tipCell_.second, tipCut_))
-                                   : std::wstring();
+    const std::wstring text = tipCell_.first >= 0
+                                  ? Wide(table_.TipText(RowOfItem(tipCell_.first), tipCell_.second, tipCut_))
+                                  : std::wstring();
+    // A no-break space at the end of each line: the tip is sized a little
+    // short of its text and would clip the last letter.
+    tipText_.clear();
+    for (const wchar_t c : text) {
+      if (c == L'\r') tipText_ += L'\u00A0';
+      tipText_ += c;
+    }
+    if (!tipText_.empty()) tipText_ += L'\u00A0';
     di->lpszText = tipText_.data();
     di->hinst = nullptr;
     return true;

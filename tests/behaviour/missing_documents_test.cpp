@@ -316,6 +316,7 @@ TEST_F(MissingInWindow, MovedFilesAreRelinkedAsOneStepThatUndoTakesBack) {
     auto& d = static_cast<TMissingFrm&>(f);
     EXPECT_EQ(d.Lines.RowCount(), 3);
     EXPECT_EQ(d.Lines.Model()->CellText(1, 2), "E:\\Moved\\a\\DOC2.rtf");
+    EXPECT_EQ(d.Lines.Model()->CellText(0, 2), "Новое расположение");
     EXPECT_NE(d.InfoLbl.Text().find("неоднозначных: 1"), std::string::npos);
     d.OkBtn.Click();
   });
