@@ -1,6 +1,7 @@
 #include "app/missing_documents.h"
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -31,6 +32,9 @@ std::string MissingNote(DocumentState state, const std::string& fullPath) {
 
 std::string ServerOf(std::string_view path) {
   const auto sep = [](char c) { return c == '\\' || c == '/'; };
+  // A drive letter may name a network folder as well (a mapped drive).
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+    return ToLowerCp1251(path.substr(0, 2));
   if (path.size() < 3 || !sep(path[0]) || !sep(path[1]) || sep(path[2])) return {};
   size_t end = 2;
   for (int part = 0; part < 2; ++part) {

@@ -40,12 +40,13 @@ enum class DocumentState : uint8_t {
 
 // The tooltip's note for a record.
 std::string MissingNote(DocumentState state, const std::string& fullPath);
-// The server part of a network path, lower-cased ("\\server\share"); empty
-// for a local path.
+// Where a path's questions are counted and timed: the share of a network
+// path ("\\server\share") or the drive ("c:", which may be a mapped network
+// drive), lower-cased; empty for a path with neither.
 std::string ServerOf(std::string_view fullPath);
 
 // Asks the files service whether paths exist, on threads of its own: at most
-// `perServer` questions are outstanding for each network share, and a share
+// `perServer` questions are outstanding for each network share or drive, and one
 // whose question has not come back after `timeout` counts as not answering
 // (its waiting and later questions are answered so at once; a late answer is
 // dropped). Answers are collected until taken.

@@ -238,24 +238,12 @@ class PosixFiles : public Files {
     return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(p.c_str()) == 0;
   }
 
-  std::vector<std::string> FilesIn(const std::string& folder) override {
-    std::string base = folder;
-    if (!base.empty() && base.back() != '/') base += '/';
-    std::vector<std::string> out;
-    DIR* d = ::opendir(Cp1251ToUtf8(base).c_str());
-    if (!d) return out;
-    while (const dirent* e = ::readdir(d)) {
-      const std::string full = Cp1251ToUtf8(base) + e->d_name;
-      struct stat st {};
-      if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        out.push_back(base + Utf8ToCp1251(e->d_name));
-    }
-    ::closedir(d);
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::string> FilesIn(const std::string& folder) override { return Listed(folder, false); }
+  std::vector<std::string> FoldersIn(const std::string& folder) override { return Listed(folder, true); }
 
-  std::vector<std::string> FoldersIn(const std::string& folder) override {
+  // The files (followed through links), or the folders (not: a link may lead
+  // back up the tree), directly inside a folder, sorted.
+  static std::vector<std::string> Listed(const std::string& folder, bool folders) {
     std::string base = folder;
     if (!base.empty() && base.back() != '/') base += '/';
     std::vector<std::string> out;
@@ -265,9 +253,9 @@ class PosixFiles : public Files {
       if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
       const std::string full = Cp1251ToUtf8(base) + e->d_name;
       struct stat st {};
-      // A link to a folder is not followed: it may lead back up the tree.
-      if (::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        out.push_back(base + Utf8ToCp1251(e->d_name));
+      const bool wanted = folders ? ::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+                                  : ::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+      if (wanted) out.push_back(base + Utf8ToCp1251(e->d_name));
     }
     ::closedir(d);
     std::sort(out.begin(), out.end());

@@ -268,10 +268,10 @@ class TablePeer : public NativePeer {
     // short of its text and would clip the last letter.
     tipText_.clear();
     for (const wchar_t c : text) {
-      if (c == L'\r') tipText_ += L'\u00A0';
+      if (c == L'\r') tipText_ += L"\u00A0\u00A0";
       tipText_ += c;
     }
-    if (!tipText_.empty()) tipText_ += L'\u00A0';
+    if (!tipText_.empty()) tipText_ += L"\u00A0\u00A0";
     di->lpszText = tipText_.data();
     di->hinst = nullptr;
     return true;

@@ -196,22 +196,12 @@ class Win32Files final : public Files {
     return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
   }
 
-  std::vector<std::string> FilesIn(const std::string& folder) override {
-    std::string base = folder;
-    if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
-    std::vector<std::string> out;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(FileName(base + "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return out;
-    do {
-      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) out.push_back(base + Narrow(fd.cFileName));
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::string> FilesIn(const std::string& folder) override { return Listed(folder, false); }
+  std::vector<std::string> FoldersIn(const std::string& folder) override { return Listed(folder, true); }
 
-  std::vector<std::string> FoldersIn(const std::string& folder) override {
+  // The files, or the folders, directly inside a folder, sorted. A link to a
+  // folder is no folder here: it may lead back up the tree.
+  std::vector<std::string> Listed(const std::string& folder, bool folders) {
     std::string base = folder;
     if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
     std::vector<std::string> out;
@@ -219,11 +209,12 @@ class Win32Files final : public Files {
     HANDLE h = FindFirstFileW(FileName(base + "*").c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) return out;
     do {
+      const bool isFolder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
       const bool dots = lstrcmpW(fd.cFileName, L".") == 0 || lstrcmpW(fd.cFileName, L"..") == 0;
-      // A link to a folder is not followed: it may lead back up the tree.
-      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-          (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && !dots)
-        out.push_back(base + Narrow(fd.cFileName));
+      const bool wanted = folders
+                              ? isFolder && !dots && (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0
+                              : !isFolder;
+      if (wanted) out.push_back(base + Narrow(fd.cFileName));
     } while (FindNextFileW(h, &fd));
     FindClose(h);
     std::sort(out.begin(), out.end());

@@ -187,7 +187,7 @@ TEST_F(Checked, AnswersForAReplacedListAreDropped) {
   files.Hold("C:\\");
   Start({"C:\\gone1.doc", "C:\\gone2.doc", "C:\\gone3.doc"});
   check->Poll();
-  WaitAsked(3);
+  WaitAsked(2);  // two at a time on one drive
   const uint64_t before = list.Generation();
   RecordStore fresh;
   for (int i = 0; i < 3; ++i) fresh.AddRecord("Новый", "C:\\x.doc", "");
@@ -233,7 +233,8 @@ TEST(MissingShares, TheShareOfAPath) {
   EXPECT_EQ(ServerOf("\\\\Srv\\Docs\\a\\b.doc"), "\\\\srv\\docs");
   EXPECT_EQ(ServerOf("\\\\srv\\docs"), "\\\\srv\\docs");
   EXPECT_EQ(ServerOf("//srv/docs/x"), "//srv/docs");
-  EXPECT_EQ(ServerOf("C:\\a.doc"), "");
+  EXPECT_EQ(ServerOf("C:\\a.doc"), "c:");  // maybe a mapped network drive
+  EXPECT_EQ(ServerOf("relative\\a.doc"), "");
   EXPECT_EQ(ServerOf("\\a.doc"), "");
 }
 

@@ -16,6 +16,10 @@
 //   tavrix_window_bench [--records N] [--runs N] [--edits-only]
 //   tavrix_window_bench --load-once LIST N   (one LoadList of LIST, which holds
 //       N records, in this new process; prints its milliseconds)
+//   tavrix_window_bench --input [--sizes N,...] [--documents-in FOLDER] [--settle MS]
+//       (the user's input from outside; the records' documents named under
+//       FOLDER, so that the program's check of them asks there; the input
+//       begins MS milliseconds after the list has shown)
 // --edits-only times the Open, Remove, Change and Add commands and their parts
 // alone (one Open; no start-up, steps, selecting or tavrix.exe), for quick
 // side-by-side runs of two builds; its exit status says nothing of targets.
@@ -587,6 +591,9 @@ class UserAtTable {
 
 // The rows of the user's input: each way of moving the current row or the
 // view, at each size, beside the target.
+std::string g_documentsIn;  // --documents-in: the folder the records' documents are named under
+int g_settleMs = 0;         // --settle: the wait before the input begins
+
 int RunUserInput(const std::vector<int>& sizes, int runs, const RegionalFormats& formats,
                  platform::Files& files, const std::string& folder) {
   constexpr double kFrameTargetMs = 33.0, kHeldStopMs = 100.0;
@@ -605,15 +612,20 @@ int RunUserInput(const std::vector<int>& sizes, int runs, const RegionalFormats&
   for (size_t si = 0; si < sizes.size(); ++si) {
     const int n = sizes[si];
     const std::string path = AddBackslash(folder) + "tavrix-input-bench-" + std::to_string(n) + ".tvr";
-    if (!files.WriteSafely(path, WriteListFile(bench::MakeList(static_cast<size_t>(n)), formats)))
-      Fail("cannot write " + path);
+    DocumentList list = bench::MakeList(static_cast<size_t>(n));
+    if (!g_documentsIn.empty())
+      for (int row = 1; row < list.RowCount(); ++row) {
+        const DocumentRecord r = list.Record(row);
+        list.StoreRecord(row, r.Name, AddBackslash(g_documentsIn) + r.Path.substr(3), r.Comment);
+      }
+    if (!files.WriteSafely(path, WriteListFile(list, formats))) Fail("cannot write " + path);
     struct RemoveFile {
       std::string p;
       ~RemoveFile() { DeleteFileW(reinterpret_cast<const wchar_t*>(Cp1251ToUtf16(p).c_str())); }
     } removeFile{path};
     RunningProgram prog = StartProgram(path, n);
     UserAtTable user(prog, n);
-    Sleep(300);
+    Sleep(300 + g_settleMs);
     // A click on the third row in view: the table has the focus and a current row.
     user.Mouse(user.ItemPoint(2), MOUSEEVENTF_LEFTDOWN);
     user.Mouse(user.ItemPoint(2), MOUSEEVENTF_LEFTUP);
@@ -817,6 +829,10 @@ int main(int argc, char** argv) {
       records = std::max(1000, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
       runs = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--documents-in") && i + 1 < argc)
+      g_documentsIn = argv[++i];
+    else if (!std::strcmp(argv[i], "--settle") && i + 1 < argc)
+      g_settleMs = std::max(0, std::atoi(argv[++i]));
   }
   const int otherRuns = editsOnly ? 0 : runs;  // of the figures besides the edits
   const int middle = records / 2;              // the row removed: the middle of the list
