@@ -106,6 +106,18 @@ constexpr Row kCommands[] = {
      .group = 4,
      .enabling = Enabling::List,
      .handler = &TMainFrm::MPrintClick},
+    {.menu = Document,
+     .item = "MPrintList",
+     .caption = "&Печать списка...",
+     .key = Ctrl('P', true),
+     .enabling = Enabling::List,
+     .handler = &TMainFrm::MPrintListClick},
+    {.menu = Document,
+     .item = "MExport",
+     .caption = "&Экспорт...",
+     .key = Ctrl('E'),
+     .enabling = Enabling::List,
+     .handler = &TMainFrm::MExportClick},
     {.menu = Document, .item = "N14", .caption = "-"},
     {.menu = Document,
      .item = "MCheckDocs",
@@ -300,11 +312,12 @@ CommandControls::CommandControls(TMainFrm& frm, forms::ToolBar& toolBar, forms::
     for (size_t i = 0; i < std::size(kCommands); ++i) {
       const Row& r = kCommands[i];
       if (!r.button || r.group != g) continue;
-      auto button = std::make_unique<forms::SpeedButton>(&toolBar, r.button);
+      auto button = std::make_unique<forms::SpeedButton>(
+          &toolBar, r.button,
+          forms::SpeedButton::CreateOptions{.imageIndex = r.picture ? PictureIndex(r.picture) : -1});
       button->SetBounds({x, 0, kButtonWidth, kButtonHeight});
       x += kButtonWidth;
       button->SetHint(HintOf(r));
-      button->Create.imageIndex = r.picture ? PictureIndex(r.picture) : -1;
       button->SetEnabled(r.enabling == Enabling::Always);
       button->OnClick = click(r);
       commands_[i].button = button.get();

@@ -179,24 +179,27 @@ bool EditHistory::Write(const std::string& path, bool check, bool& changed) {
   ListIoContext ctx{w_.App().UI(), *w_.services_.files, w_.services_.regional->Formats(), w_.SetupStart,
                     &hash};
   ctx.givenUp = &givenUp;
-  // The file on disk is read and hashed beside the writing of the new one.
+  // The file on disk is read and hashed beside the writing of the new one,
+  // both under the busy cursor.
   std::future<std::optional<uint64_t>> onDisk;
-  if (check) {
-    // Gone or unreadable: nothing of it to keep.
-    auto read = [files = w_.services_.files, path] { return HashOfFile(*files, path); };
-    try {
-      onDisk = std::async(std::launch::async, read);
-    } catch (const std::system_error&) {
-      onDisk = std::async(std::launch::deferred, read);  // no thread to be had: after the writing
-    }
-    ctx.beforeReplace = [&] {
-      const std::optional<uint64_t> h = onDisk.get();
-      return !h || *h == file_.hash;
-    };
-  }
   bool ok = false;
-  w_.App().UI().Busy([&] { ok = SaveList(w_.List, path, ctx); });
-  if (onDisk.valid()) onDisk.wait();
+  w_.App().UI().Busy([&] {
+    if (check) {
+      // Gone or unreadable: nothing of it to keep.
+      auto read = [files = w_.services_.files, path] { return HashOfFile(*files, path); };
+      try {
+        onDisk = std::async(std::launch::async, read);
+      } catch (const std::system_error&) {
+        onDisk = std::async(std::launch::deferred, read);  // no thread to be had: after the writing
+      }
+      ctx.beforeReplace = [&] {
+        const std::optional<uint64_t> h = onDisk.get();
+        return !h || *h == file_.hash;
+      };
+    }
+    ok = SaveList(w_.List, path, ctx);
+    if (onDisk.valid()) onDisk.wait();
+  });
   changed = givenUp;
   if (ok) Saved(path, hash);
   return ok;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/library_config.h"
 #include "app/resource_ids.h"
 #include "app/startup.h"
 #include "forms/win32/backend.h"
@@ -54,7 +55,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // exists, and of no window before and after.
   backend.onMainWindow = [shell = services.shell](void* window) { shell->SetOwnerWindow(window); };
   forms::win32::Win32Interaction ui(*services.help);
-  forms::Application app(backend, ui);
+  forms::Application app(backend, ui, ProgramLibraryConfig());
   ui.Attach(app);
   return RunProgram(app, services, CommandLineArgs());
 }

@@ -236,10 +236,11 @@ bool IsSettled(DocumentState s) { return s != DocumentState::Unchecked && s != D
 constexpr int kFedPerPoll = 1024;
 }  // namespace
 
-MissingDocuments::MissingDocuments(DocumentList& list, platform::Files& files,
+MissingDocuments::MissingDocuments(forms::Form& owner, DocumentList& list, platform::Files& files,
                                    std::function<std::string(std::string_view)> resolve,
                                    std::function<void(int, int)> repaint, ExistenceProbe::Limits limits)
-    : list_(list),
+    : PollTimer(owner, "MissingTimer"),
+      list_(list),
       resolve_(std::move(resolve)),
       repaint_(std::move(repaint)),
       probe_(std::make_unique<ExistenceProbe>(files, limits)) {

@@ -91,7 +91,8 @@ class MissingDocuments {
  public:
   // `resolve`: the full path of a location (DocumentFullPath); `repaint`:
   // the findings of rows [first, first + count) changed.
-  MissingDocuments(DocumentList& list, platform::Files& files,
+  // `owner`: the window whose timer polls.
+  MissingDocuments(forms::Form& owner, DocumentList& list, platform::Files& files,
                    std::function<std::string(std::string_view)> resolve,
                    std::function<void(int first, int count)> repaint, ExistenceProbe::Limits limits = {});
   ~MissingDocuments();
@@ -112,7 +113,7 @@ class MissingDocuments {
   int Checked() const;  // records whose check has ended
   const ExistenceProbe& Probe() const { return *probe_; }
 
-  forms::Timer PollTimer{"MissingTimer"};
+  forms::Timer PollTimer;
   static constexpr int kPollInterval = 100;  // ms
   static constexpr int kMostAsked = 2048;    // questions under way at once
 

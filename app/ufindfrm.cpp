@@ -22,14 +22,14 @@ SearchScope ScopeOf(int item) {
 }  // namespace
 
 TFindFrm::TFindFrm(forms::Application& app, const DocumentList& list, forms::Table& table)
-    : Form(app, "FindFrm"), list_(list), table_(table) {
+    : Form(
+          app, "FindFrm",
+          {.clientWidth = 405, .clientHeight = 123, .stayOnTop = true, .border = forms::BorderStyle::Dialog}),
+      list_(list),
+      table_(table) {
   SetText("Поиск по списку");
-  Create.border = forms::BorderStyle::Dialog;
-  Create.stayOnTop = true;
-  Create.clientWidth = 405;
-  Create.clientHeight = 123;
   SetBounds({134, 151, 411, 152});
-  HelpContext = kHelpContext;
+  SetHelpContext(kHelpContext);
 
   GroupBox1.SetText("&Текст, который требуется найти");
   GroupBox1.SetBounds({2, 0, 305, 57});

@@ -1,5 +1,6 @@
 #include "app/umainfrm.h"
 
+#include "app/catalogue.h"
 #include "app/edit_history.h"
 #include "app/list_io.h"
 #include "app/missing_documents.h"
@@ -86,16 +87,25 @@ std::string DocumentTableModel::RowNote(int row) const {
 DocumentTableModel::~DocumentTableModel() { list_.SetObserver(nullptr); }
 
 TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::vector<std::string> args)
-    : forms::Form(app, "MainFrm"),
-      CoolBar1(this, "CoolBar1"),
-      ToolBar(&CoolBar1, "ToolBar"),
-      Table(this, "Table", kColumns),
+    // The least the window shrinks to keeps the whole toolbar, the heading and
+    // two rows of the table above its horizontal scroll bar (the columns are
+    // wider than the window then), the editor panel and the status bar, and the
+    // width from which the editor fields follow the window (FormResize).
+    : forms::Form(app, "MainFrm",
+                  {.minClientWidth = 392,
+                   .minClientHeight = 42 + 4 + 20 + 2 * 20 + 18 + 148 + 19,
+                   .menu = &MainMenu}),
+      CoolBar1(this, "CoolBar1", {.bandMinHeight = 36}),
+      ToolBar(
+          &CoolBar1, "ToolBar",
+          {.buttonWidth = 31, .buttonHeight = 30, .images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32}}),
+      Table(this, "Table", kColumns, {.rowHeight = 20}),
       StatusBar1(this, "StatusBar1"),
       Panel1(this, "Panel1"),
       ScrollBox1(&Panel1, "ScrollBox1"),
       NameEd(&ScrollBox1, "NameEd"),
       PathEd(&ScrollBox1, "PathEd"),
-      CommEd(&ScrollBox1, "CommEd"),
+      CommEd(&ScrollBox1, "CommEd", {.verticalScroll = true}),
       FileBtn(&ScrollBox1, "FileBtn"),
       Label1(&ScrollBox1, "Label1"),
       Label2(&ScrollBox1, "Label2"),
@@ -112,30 +122,20 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   // them): the design size is scaled to the screen's DPI here.
   const int dpi = app.GetBackend().ScreenDpi();
   SetBounds({582, 141, forms::ToScreen(558, dpi), forms::ToScreen(397, dpi)});
-  Create.menu = &MainMenu;
-  Create.timers.push_back(&Timer1);
-  // The least the window shrinks to keeps the whole toolbar, the heading and
-  // two rows of the table above its horizontal scroll bar (the columns are
-  // wider than the window then), the editor panel and the status bar, and the
-  // width from which the editor fields follow the window (FormResize).
-  Create.minClientWidth = 392;
-  Create.minClientHeight = 42 + 4 + 20 + 2 * 20 + 18 + 148 + 19;
 
-  CoolBar1.align = forms::Align::Top;
+  CoolBar1.SetAlign(forms::Align::Top);
   CoolBar1.SetBounds({0, 0, 550, 42});
-  CoolBar1.Create.bandMinHeight = 36;
   CoolBar1.SetTabStop(false);
   BuildToolBar();
 
-  Table.align = forms::Align::Client;
-  Table.HelpContext = 27;
+  Table.SetAlign(forms::Align::Client);
+  Table.SetHelpContext(27);
   Table.SetColWidth(0, 337);
   Table.SetColWidth(1, 97);
   Table.SetColWidth(2, 90);
-  Table.Create.rowHeight = 20;
   Table.SetModel(&model_);
 
-  StatusBar1.align = forms::Align::Bottom;
+  StatusBar1.SetAlign(forms::Align::Bottom);
   StatusBar1.SetBounds({0, 351, 550, 19});
   UpdateStatus();
 
@@ -148,11 +148,10 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   ExistenceProbe::Limits limits;
   if (!services_.threadSafeFiles) limits.threads = 0;
   Missing = std::make_unique<MissingDocuments>(
-      List, services_.threadSafeFiles ? *services_.threadSafeFiles : *services_.files,
+      *this, List, services_.threadSafeFiles ? *services_.threadSafeFiles : *services_.files,
       [this](std::string_view location) { return DocumentFullPath(List, location, Documents()); },
       [this](int first, int count) { model_.MarksChanged(first, count); }, limits);
   model_.SetMissing(Missing.get());
-  Create.timers.push_back(&Missing->PollTimer);
   WireEvents();
 }
 
@@ -162,11 +161,9 @@ TMainFrm::~TMainFrm() {
 }
 
 void TMainFrm::BuildToolBar() {
-  ToolBar.Create.buttonHeight = 30;
-  ToolBar.HelpContext = 25;
+  ToolBar.SetHelpContext(25);
   ToolBar.SetTabStop(false);
   ToolBar.SetBounds({0, 0, 550, 36});
-  ToolBar.Create.images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32};
   DisBtnWord.SetText("W");
   forms::Font w;
   w.name = "Times New Roman";
@@ -178,11 +175,11 @@ void TMainFrm::BuildToolBar() {
 }
 
 void TMainFrm::BuildPanel() {
-  Panel1.align = forms::Align::Bottom;
+  Panel1.SetAlign(forms::Align::Bottom);
   Panel1.SetBounds({0, 203, 550, 148});
   Panel1.SetTabStop(false);
-  ScrollBox1.align = forms::Align::Client;
-  ScrollBox1.HelpContext = 29;
+  ScrollBox1.SetAlign(forms::Align::Client);
+  ScrollBox1.SetHelpContext(29);
   ScrollBox1.SetTabStop(false);
   ScrollBox1.SetBounds({0, 0, 550, 148});
 
@@ -196,7 +193,6 @@ void TMainFrm::BuildPanel() {
   Label2.SetText("Примечание");
   Label2.SetBounds({4, 43, 63, 13});
   CommEd.SetBounds({15, 58, 505, 39});
-  CommEd.Create.verticalScroll = true;
   Label3.SetText("Расположение");
   Label3.SetBounds({4, 101, 73, 13});
   PathEd.SetBounds({15, 116, 404, 21});
@@ -778,6 +774,16 @@ void TMainFrm::MPrintClick() {
   if (row > 0 && row < List.RowCount()) PrintDocument(List, List.Cell(row, 1), Documents());
 }
 
+// --- The catalogue on paper and in other programs' files -------------------------
+
+void TMainFrm::MPrintListClick() {
+  // What the table shows: typing not in its record is offered to it first.
+  if (SettleTyping(true)) PrintCatalogue(List, Table, {App().UI(), *services_.files, programDir_});
+}
+
+void TMainFrm::MExportClick() {
+  if (SettleTyping(true)) ExportCatalogue(List, {App().UI(), *services_.files, programDir_});
+}
 void TMainFrm::MCheckDocsClick() { Missing->Refresh(); }
 
 void TMainFrm::MMissingDocsClick() { ShowMissingDocuments(*this, *Missing); }

@@ -128,7 +128,7 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const MPartnerServer = Commands.Item("MPartnerServer");
   forms::MenuItem* const MNewsPage = Commands.Item("MNewsPage");
 
-  forms::Timer Timer1{"Timer1"};
+  forms::Timer Timer1{*this, "Timer1"};
   forms::FileDialogSpec OpenDlg, SaveDlg, SaveAsDlg, OpenDocDlg;
   std::unique_ptr<TGoToWeb> GoToWeb1;
   std::unique_ptr<platform::DdeClient> DdeClient;
@@ -182,6 +182,8 @@ class TMainFrm : public forms::Form {
   void MAddClick();
   void MWordClick();
   void MPrintClick();
+  void MPrintListClick();  // app/catalogue.h
+  void MExportClick();
   void TableClick();
   void FileBtnClick();
   void ScrollBtnClick();

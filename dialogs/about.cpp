@@ -11,15 +11,16 @@ constexpr unsigned kNavy = 0x800000;  // 0x00BBGGRR
 }  // namespace
 
 TAboutBox::TAboutBox(forms::Application& app, platform::WebLauncher& web, std::function<void()> onCreate)
-    : Form(app, "AboutBox"), GoToWeb(web) {
+    : Form(app, "AboutBox",
+           {.clientWidth = 388,
+            .clientHeight = 192,
+            .centerOnScreen = true,
+            .border = forms::BorderStyle::DialogNoIcons}),
+      GoToWeb(web) {
   OnCreate = std::move(onCreate);
   SetText("About...");
-  Create.border = forms::BorderStyle::DialogNoIcons;
-  Create.centerOnScreen = true;
-  Create.clientWidth = 388;
-  Create.clientHeight = 192;
   SetBounds({0, 0, 394, 218});
-  HelpContext = kHelpContext;
+  SetHelpContext(kHelpContext);
 
   Panel1.SetBounds({8, 8, 272, 176});
   Panel1.SetBevelled(true);

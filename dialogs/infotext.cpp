@@ -4,13 +4,13 @@ namespace tavrix {
 
 TInfoTextFrm::TInfoTextFrm(forms::Application& app, std::string name, std::string caption,
                            std::vector<std::string> lines)
-    : Form(app, std::move(name)) {
+    : Form(app, std::move(name),
+           {.clientWidth = 440,
+            .clientHeight = 320,
+            .centerOnScreen = true,
+            .stayOnTop = true,
+            .border = forms::BorderStyle::Dialog}) {
   SetText(std::move(caption));
-  Create.border = forms::BorderStyle::Dialog;
-  Create.stayOnTop = true;
-  Create.centerOnScreen = true;
-  Create.clientWidth = 440;
-  Create.clientHeight = 320;
   SetBounds({0, 0, 446, 349});
 
   RichEdit1.SetBounds({0, 0, 440, 284});

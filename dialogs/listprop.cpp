@@ -12,14 +12,16 @@ size_t SplitPoint(const std::string& text) { return DirectoryPart(text).size(); 
 }  // namespace
 
 TListPropFrm::TListPropFrm(forms::Application& app, DocumentList& list, std::function<void()> markModified)
-    : Form(app, "ListPropFrm"), list_(list), markModified_(std::move(markModified)) {
+    : Form(app, "ListPropFrm",
+           {.clientWidth = 339,
+            .clientHeight = 162,
+            .centerOnScreen = true,
+            .border = forms::BorderStyle::Dialog}),
+      list_(list),
+      markModified_(std::move(markModified)) {
   SetText("Свойсва списка");
-  Create.border = forms::BorderStyle::Dialog;
-  Create.centerOnScreen = true;
-  Create.clientWidth = 339;
-  Create.clientHeight = 162;
   SetBounds({0, 0, 345, 191});
-  HelpContext = kHelpContext;
+  SetHelpContext(kHelpContext);
 
   GroupBox2.SetText("Информация");
   GroupBox2.SetBounds({2, 0, 335, 73});

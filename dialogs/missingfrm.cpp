@@ -24,16 +24,16 @@ class TMissingFrm::Model : public forms::TableModel {
 TMissingFrm::TMissingFrm(forms::Application& app, std::string caption, std::string label,
                          std::vector<std::string> headings, std::vector<MissingLine> lines,
                          std::string okCaption, int helpContext)
-    : Form(app, "MissingFrm"),
+    : Form(app, "MissingFrm",
+           {.clientWidth = 560,
+            .clientHeight = 300,
+            .centerOnScreen = true,
+            .border = forms::BorderStyle::Dialog}),
       model_(std::make_unique<Model>(std::move(headings), std::move(lines))),
       helpContext_(helpContext) {
   SetText(std::move(caption));
-  Create.border = forms::BorderStyle::Dialog;
-  Create.centerOnScreen = true;
-  Create.clientWidth = 560;
-  Create.clientHeight = 300;
   SetBounds({0, 0, 566, 329});
-  HelpContext = helpContext;
+  SetHelpContext(helpContext);
 
   InfoLbl.SetText(std::move(label));
   InfoLbl.SetBounds({8, 8, 544, 13});

@@ -14,14 +14,16 @@ int SpeedPosition(int interval) {
 }
 
 TProgPropFrm::TProgPropFrm(forms::Application& app, ProgramSettings& settings, forms::Timer& scrollTimer)
-    : Form(app, "ProgPropFrm"), settings_(settings), timer_(scrollTimer) {
+    : Form(app, "ProgPropFrm",
+           {.clientWidth = 339,
+            .clientHeight = 154,
+            .centerOnScreen = true,
+            .border = forms::BorderStyle::Dialog}),
+      settings_(settings),
+      timer_(scrollTimer) {
   SetText("Свойства программы");
-  Create.border = forms::BorderStyle::Dialog;
-  Create.centerOnScreen = true;
-  Create.clientWidth = 339;
-  Create.clientHeight = 154;
   SetBounds({0, 0, 345, 183});
-  HelpContext = kHelpContext;
+  SetHelpContext(kHelpContext);
 
   GroupBox2.SetText("Скорость автопрокрутки");
   GroupBox2.SetBounds({3, 0, 334, 65});

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "forms/config.h"
 #include "forms/controls.h"
 #include "forms/interaction.h"
 
@@ -22,6 +23,9 @@ class Backend {
   virtual void Destroy(Form& form) = 0;  // release them
   virtual void Run() = 0;                // until Quit
   virtual void Quit() = 0;
+  // The program's configuration of the library, told once by the
+  // application it belongs to, before any form has a window.
+  virtual void Configure(const LibraryConfig&) {}
   // The DPI of the screen new windows come up on (96 headless).
   virtual int ScreenDpi() const { return 96; }
 };
@@ -43,9 +47,25 @@ struct FormDeleter {
 template <class T>
 using FormPtr = std::unique_ptr<T, FormDeleter>;
 
+namespace detail {
+// What Application::CreateForm makes of a form class: the class completed
+// (every form class is abstract until then), so that no form is made on the
+// stack or with a bare new, where its window would outlive its members.
+template <class T>
+class Made final : public T {
+ public:
+  using T::T;
+
+ private:
+  void MadeByApplication() override {}
+};
+}  // namespace detail
+
 class Application {
  public:
-  Application(Backend& backend, Interaction& interaction);
+  // config: the program's configuration of the library; the backend is told
+  // of it here.
+  Application(Backend& backend, Interaction& interaction, LibraryConfig config = {});
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -54,6 +74,7 @@ class Application {
   static Application* Current();
   std::string Title;
   std::string HelpFile;
+  const LibraryConfig& Config() const { return config_; }
   Backend& GetBackend() { return backend_; }
   Interaction& UI() { return interaction_; }
 
@@ -62,7 +83,7 @@ class Application {
   // these calls.
   template <class T, class... Args>
   FormPtr<T> CreateForm(Args&&... args) {
-    FormPtr<T> f(new T(*this, std::forward<Args>(args)...));
+    FormPtr<T> f(new detail::Made<T>(*this, std::forward<Args>(args)...));
     Created(*f, false);
     return f;
   }
@@ -71,13 +92,12 @@ class Application {
   // OnCreate runs.
   template <class T, class... Args>
   FormPtr<T> CreateMainForm(Args&&... args) {
-    FormPtr<T> f(new T(*this, std::forward<Args>(args)...));
+    FormPtr<T> f(new detail::Made<T>(*this, std::forward<Args>(args)...));
     Created(*f, true);
     return f;
   }
   // The main form, or null when there is none (yet).
   Form* MainForm() const { return main_; }
-  void SetMainForm(Form* f) { main_ = f; }
 
   // Every form keeps the list of forms alive up to date.
   void RegisterForm(Form* f);
@@ -92,6 +112,7 @@ class Application {
  private:
   Backend& backend_;
   Interaction& interaction_;
+  LibraryConfig config_;
   void Created(Form& f, bool main);
 
   std::vector<Form*> forms_;

@@ -66,7 +66,19 @@ void Control::SetBounds(Rect r) {
 void Control::SetTabStop(bool on) {
   if (tabStop_ == on) return;
   tabStop_ = on;
-  Notify(Prop::Look);
+  Notify(Prop::TabStop);
+}
+
+void Control::SetAlign(Align a) {
+  if (align_ == a) return;
+  align_ = a;
+  Notify(Prop::Align);
+}
+
+void Control::SetHelpContext(int context) {
+  if (helpContext_ == context) return;
+  helpContext_ = context;
+  Notify(Prop::HelpContext);
 }
 
 void Control::SetFont(Font f) {
@@ -83,7 +95,7 @@ void Control::SetHint(std::string h) {
 
 int Control::EffectiveHelpContext() const {
   for (const Control* c = this; c; c = c->parent_)
-    if (c->HelpContext != 0) return c->HelpContext;
+    if (c->helpContext_ != 0) return c->helpContext_;
   return 0;
 }
 
@@ -113,31 +125,31 @@ void Control::MnemonicPressed() {
 void Panel::SetBevelled(bool on) {
   if (bevelled_ == on) return;
   bevelled_ = on;
-  Notify(Prop::Look);
+  Notify(Prop::Bevelled);
 }
 
 void Panel::SetWhite(bool on) {
   if (white_ == on) return;
   white_ = on;
-  Notify(Prop::Look);
+  Notify(Prop::White);
 }
 
 void Label::SetCentered(bool on) {
   if (centered_ == on) return;
   centered_ = on;
-  Notify(Prop::Look);
+  Notify(Prop::Centered);
 }
 
 void Label::SetHandCursor(bool on) {
   if (handCursor_ == on) return;
   handCursor_ = on;
-  Notify(Prop::Look);
+  Notify(Prop::HandCursor);
 }
 
 void Button::SetDefault(bool on) {
   if (default_ == on) return;
   default_ = on;
-  Notify(Prop::Look);
+  Notify(Prop::Default);
 }
 
 void Button::SetCancel(bool on) { cancel_ = on; }  // nothing of it shows: Esc asks the form
@@ -145,7 +157,7 @@ void Button::SetCancel(bool on) { cancel_ = on; }  // nothing of it shows: Esc a
 void Button::SetFlat(bool on) {
   if (flat_ == on) return;
   flat_ = on;
-  Notify(Prop::Look);
+  Notify(Prop::Flat);
 }
 
 void Button::Clicked() {
@@ -173,13 +185,13 @@ void RadioGroup::MnemonicPressed() {
 void Image::SetResource(int id) {
   if (resource_ == id) return;
   resource_ = id;
-  Notify(Prop::Look);
+  Notify(Prop::Picture);
 }
 
 void Image::SetStretch(bool on) {
   if (stretch_ == on) return;
   stretch_ = on;
-  Notify(Prop::Look);
+  Notify(Prop::Stretch);
 }
 
 void Control::DblClick() {
@@ -242,8 +254,10 @@ void TableModel::Changed(const TableChange& c) const {
   if (viewer_) viewer_->Follow(c);
 }
 
-Table::Table(Control* parent, std::string name, int columns)
-    : Control(parent, std::move(name), Kind::Table), widths_(static_cast<size_t>(columns), 64) {}
+Table::Table(Control* parent, std::string name, int columns, CreateOptions create)
+    : Control(parent, std::move(name), Kind::Table),
+      Create(create),
+      widths_(static_cast<size_t>(columns), 64) {}
 
 Table::~Table() {
   if (model_) model_->viewer_ = nullptr;
@@ -353,6 +367,12 @@ void MenuItem::SetCaption(std::string caption) {
   Notify(Prop::Text);
 }
 
+void MenuItem::SetShortCut(ShortCut sc) {
+  if (shortcut_ == sc) return;
+  shortcut_ = sc;
+  Notify(Prop::ShortCut);
+}
+
 void MenuItem::Click() {
   if (enabled_) RunHandler(OnClick);
 }
@@ -396,6 +416,16 @@ static MenuItem* FindIn(MenuItem& m, const ShortCut& sc) {
 
 MenuItem* MainMenu::FindShortCut(const ShortCut& sc) { return sc.key ? FindIn(*this, sc) : nullptr; }
 
+Timer::Timer(Form& owner, std::string name) : owner_(owner), name_(std::move(name)) {
+  owner_.timers_.push_back(this);
+  owner_.Notify(Prop::Timers);
+}
+
+Timer::~Timer() {
+  auto& t = owner_.timers_;
+  t.erase(std::remove(t.begin(), t.end(), this), t.end());
+}
+
 void Timer::Tick() {
   if (interval_ != 0) RunHandler(OnTimer);
 }
@@ -425,7 +455,8 @@ void Timer::SetInterval(int ms) {
   Notify(Prop::Interval);
 }
 
-Form::Form(Application& app, std::string name) : Control(nullptr, std::move(name), Kind::Form), app_(app) {
+Form::Form(Application& app, std::string name, CreateOptions create)
+    : Control(nullptr, std::move(name), Kind::Form), Create(create), app_(app) {
   app_.RegisterForm(this);
 }
 
@@ -606,7 +637,7 @@ bool Form::KeyDown(const ShortCut& key) {
     }
   }
   if (plain && key.key == keys::F1) {
-    int ctx = active_ ? active_->EffectiveHelpContext() : HelpContext;
+    int ctx = active_ ? active_->EffectiveHelpContext() : HelpContext();
     if (ctx != 0) {
       app_.Help(ctx);
       return true;
@@ -625,9 +656,10 @@ namespace {
 Application* g_current = nullptr;
 }
 
-Application::Application(Backend& backend, Interaction& interaction)
-    : backend_(backend), interaction_(interaction), previous_(g_current) {
+Application::Application(Backend& backend, Interaction& interaction, LibraryConfig config)
+    : backend_(backend), interaction_(interaction), config_(std::move(config)), previous_(g_current) {
   g_current = this;
+  backend_.Configure(config_);
 }
 
 Application::~Application() {

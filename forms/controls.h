@@ -7,7 +7,8 @@
 // One rule for properties: a property has a setter, and the setter tells the
 // peer (Peer::Changed), so a change shows at any time. What a native window
 // can only take when it is made is a field of a struct named for that
-// (Form::Create, Memo::Create, ...), read once when the window is made.
+// (Form::CreateOptions, Memo::CreateOptions, ...), given to the constructor
+// and kept const: it cannot be changed once the object exists.
 #pragma once
 
 #include <array>
@@ -63,9 +64,21 @@ enum class Prop {
   WindowState,
   Lines,
   Hint,
-  Look,   // a control's own way of looking (default button, flat, centred, ...)
-  Shown,  // a form was shown or hidden
-  Front,  // a shown form is asked to come to the front
+  TabStop,
+  Align,
+  HelpContext,
+  Bevelled,    // a panel's sunken edge
+  White,       // a panel's white background
+  Centered,    // a label's centred text
+  HandCursor,  // a label shown as a link
+  Default,     // a button that Enter presses
+  Flat,        // a button drawn flat
+  Picture,     // an image's bitmap resource
+  Stretch,     // an image stretched to its bounds
+  ShortCut,    // a menu item's key
+  Timers,      // a timer was made on a form
+  Shown,       // a form was shown or hidden
+  Front,       // a shown form is asked to come to the front
 };
 
 // What restoring a window shows: its normal outer rectangle, and whether it
@@ -162,8 +175,13 @@ class Control : public HasPeer {
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string h);
 
-  Align align = Align::None;  // read by the container's layout on its next resize
-  int HelpContext = 0;        // 0: ask the parent
+  // An aligned control fills its container's top, bottom or what is left
+  // (the client area); the container lays its aligned controls out anew.
+  Align GetAlign() const { return align_; }
+  void SetAlign(Align a);
+  // The help topic of F1 on this control; 0: ask the control around it.
+  int HelpContext() const { return helpContext_; }
+  void SetHelpContext(int context);
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool on);
   // Containers hold controls and never take the focus themselves.
@@ -203,6 +221,8 @@ class Control : public HasPeer {
   Kind kind_;
   std::vector<Control*> children_;
   bool enabled_ = true, visible_ = true, tabStop_ = true;
+  Align align_ = Align::None;
+  int helpContext_ = 0;
   std::string text_;
   Rect bounds_;
   Font font_;
@@ -233,15 +253,16 @@ class GroupBox : public Panel {
 };
 class CoolBar : public Panel {
  public:
-  CoolBar(Control* parent, std::string name) : Panel(parent, std::move(name), Kind::CoolBar) {}
   struct CreateOptions {
     int bandMinHeight = 36;  // design pixels
   };
-  CreateOptions Create;
+  CoolBar(Control* parent, std::string name) : CoolBar(parent, std::move(name), CreateOptions{}) {}
+  CoolBar(Control* parent, std::string name, CreateOptions create)
+      : Panel(parent, std::move(name), Kind::CoolBar), Create(create) {}
+  const CreateOptions Create;
 };
 class ToolBar : public Panel {
  public:
-  ToolBar(Control* parent, std::string name) : Panel(parent, std::move(name), Kind::ToolBar) {}
   // The pictures of its buttons (SpeedButton::Create.imageIndex), as bitmap resources
   // of square pictures side by side, one strip per picture size, each drawn
   // for its size; 0: none of that size (the nearest smaller one is used).
@@ -249,10 +270,13 @@ class ToolBar : public Panel {
     int size16 = 0, size24 = 0, size32 = 0;
   };
   struct CreateOptions {
-    int buttonHeight = 30;  // design pixels
+    int buttonWidth = 30, buttonHeight = 30;  // design pixels
     ImageStrips images;
   };
-  CreateOptions Create;
+  ToolBar(Control* parent, std::string name) : ToolBar(parent, std::move(name), CreateOptions{}) {}
+  ToolBar(Control* parent, std::string name, CreateOptions create)
+      : Panel(parent, std::move(name), Kind::ToolBar), Create(create) {}
+  const CreateOptions Create;
 };
 
 class Label : public Control {
@@ -295,17 +319,21 @@ class Button : public Control {
 };
 
 // A flat toolbar button with a picture (normal and disabled look) and a tooltip.
+// Without a picture of its own it shows its caption, drawn in its font. Its
+// toolbar places it: its width is the button's (0: the toolbar's), its left,
+// top and height are the toolbar's.
 class SpeedButton : public Button {
  public:
-  SpeedButton(Control* parent, std::string name) : Button(parent, std::move(name), Kind::SpeedButton) {
-    SetFlat(true);
-    SetTabStop(false);
-  }
-  // Taken when its toolbar's window is made.
   struct CreateOptions {
     int imageIndex = -1;  // the picture in its toolbar's image strips; -1: caption only
   };
-  CreateOptions Create;
+  SpeedButton(Control* parent, std::string name) : SpeedButton(parent, std::move(name), CreateOptions{}) {}
+  SpeedButton(Control* parent, std::string name, CreateOptions create)
+      : Button(parent, std::move(name), Kind::SpeedButton), Create(create) {
+    SetFlat(true);
+    SetTabStop(false);
+  }
+  const CreateOptions Create;
 };
 
 class Bevel : public Control {
@@ -325,12 +353,13 @@ class Edit : public Control {
 
 class Memo : public Edit {
  public:
-  Memo(Control* parent, std::string name) : Edit(parent, std::move(name), Kind::Memo) {}
-  // Read when the window is made.
   struct CreateOptions {
     bool verticalScroll = true;
   };
-  CreateOptions Create;
+  Memo(Control* parent, std::string name) : Memo(parent, std::move(name), CreateOptions{}) {}
+  Memo(Control* parent, std::string name, CreateOptions create)
+      : Edit(parent, std::move(name), Kind::Memo), Create(create) {}
+  const CreateOptions Create;
 };
 
 class CheckBox : public Control {
@@ -450,7 +479,12 @@ class TableModel {
 // It follows the changes its model tells it of.
 class Table : public Control {
  public:
-  Table(Control* parent, std::string name, int columns);
+  struct CreateOptions {
+    int rowHeight = 20;  // design pixels
+  };
+  Table(Control* parent, std::string name, int columns)
+      : Table(parent, std::move(name), columns, CreateOptions{}) {}
+  Table(Control* parent, std::string name, int columns, CreateOptions create);
   ~Table() override;
   void SetModel(const TableModel* m);
   const TableModel* Model() const { return model_; }
@@ -485,10 +519,7 @@ class Table : public Control {
   int ColumnCount() const { return static_cast<int>(widths_.size()); }
   int ColWidth(int c) const { return widths_[static_cast<size_t>(c)]; }
   void SetColWidth(int c, int w);
-  struct CreateOptions {
-    int rowHeight = 20;  // design pixels
-  };
-  CreateOptions Create;
+  const CreateOptions Create;
 
   // A click on a row (user) and a keyboard move of the current row.
   std::function<void()> OnRowChanged;  // the current row changed by code or keys
@@ -529,6 +560,7 @@ class MenuItem : public HasPeer {
   bool IsSeparator() const { return caption_ == "-"; }
   void SetCaption(std::string caption);  // shown at once
   ShortCut GetShortCut() const { return shortcut_; }
+  void SetShortCut(ShortCut sc);  // shown at once, and the key is this one from now on
   // The shortcut gives way to a focused edit field, which keeps the key for
   // itself (Ctrl+Z undoes the typing there).
   bool editKeysFirst = false;
@@ -558,15 +590,20 @@ class MainMenu : public MenuItem {
   bool HasMnemonic(char letter) const;
 };
 
+// A timer belongs to the form it is made on (a member of it, or made after it
+// and gone before it): it ticks while that form has its window, made before
+// or after the timer.
 class Timer : public HasPeer {
  public:
-  explicit Timer(std::string name) : name_(std::move(name)) {}
+  Timer(Form& owner, std::string name);
+  ~Timer() override;
   int Interval() const { return interval_; }
   void SetInterval(int ms);  // 0 stops; a different value restarts the count
   std::function<void()> OnTimer;
   void Tick();  // runs OnTimer while running
 
  private:
+  Form& owner_;
   std::string name_;
   int interval_ = 0;
 };
@@ -580,27 +617,29 @@ enum class BorderStyle { Sizeable, Dialog, DialogNoIcons };
 
 class Form : public Control {
  public:
-  Form(Application& app, std::string name);
-  ~Form() override;
-  Application& App() const { return app_; }
-  Form* AsForm() override { return this; }
-  bool IsContainer() const override { return true; }
-
-  // Read when the native window is made (Application::CreateForm, the first
-  // Show or modal showing); later changes are not shown.
+  // Taken when the native window is made (Application::CreateForm, the first
+  // Show or modal showing).
   struct CreateOptions {
     int clientWidth = 0, clientHeight = 0;  // design client size; 0 = use Bounds
     // The smallest client size the user can size the window to, in design
-    // pixels (read whenever the window is sized); 0 = no limit.
+    // pixels; 0 = no limit.
     int minClientWidth = 0, minClientHeight = 0;
     bool centerOnScreen = false;
     bool stayOnTop = false;
     BorderStyle border = BorderStyle::Sizeable;
     MainMenu* menu = nullptr;
-    std::vector<Timer*> timers;  // components with a native part
   };
-  CreateOptions Create;
+  Form(Application& app, std::string name) : Form(app, std::move(name), CreateOptions{}) {}
+  Form(Application& app, std::string name, CreateOptions create);
+  ~Form() override;
+  Application& App() const { return app_; }
+  Form* AsForm() override { return this; }
+  bool IsContainer() const override { return true; }
+
+  const CreateOptions Create;
   MainMenu* Menu() const { return Create.menu; }
+  // The timers made on this form, in the order they were made.
+  const std::vector<Timer*>& Timers() const { return timers_; }
 
   WindowState State() const { return state_; }
   void SetState(WindowState s);
@@ -688,7 +727,9 @@ class Form : public Control {
   void BoundsChanged(bool resized) override;  // raises OnResize
 
  private:
+  friend class Timer;
   Application& app_;
+  std::vector<Timer*> timers_;
   WindowState state_ = WindowState::Normal;
   bool restoresMaximized_ = false;  // the state before a minimize was Maximized
   bool showing_ = false;
@@ -697,6 +738,11 @@ class Form : public Control {
   ModalResult modalResult_ = ModalResult::None;
   Control* active_ = nullptr;
   int focusRequests_ = 0;  // SetActiveControl calls, to see whether a show handler chose the focus
+
+  // Only the application makes forms (Application::CreateForm completes the
+  // class with this): a form on the stack would take its window down after
+  // its controls had gone.
+  virtual void MadeByApplication() = 0;
 };
 
 }  // namespace tavrix::forms

@@ -17,15 +17,15 @@ struct Depth {
   ~Depth() { --g_depth; }
 };
 
-std::string_view TextOf(std::exception_ptr failure) {
+const std::string& TextOf(std::exception_ptr failure, const LibraryConfig::ErrorTexts& texts) {
   try {
     std::rethrow_exception(failure);
   } catch (const std::bad_alloc&) {
-    return kOutOfMemoryText;
+    return texts.outOfMemory;
   } catch (const std::length_error&) {
-    return kTooLargeText;
+    return texts.tooLarge;
   } catch (...) {
-    return kInternalErrorText;
+    return texts.internalError;
   }
 }
 
@@ -41,7 +41,7 @@ void ReportFailure(std::exception_ptr failure) noexcept {
   try {
     // Messages the box's loop dispatches are commands of their own.
     DispatchScope scope;
-    app->UI().MessageDlg(std::string(TextOf(failure)), MsgKind::Error, Buttons::Ok);
+    app->UI().MessageDlg(TextOf(failure, app->Config().errors), MsgKind::Error, Buttons::Ok);
   } catch (...) {
     // Not even the box could be shown: the command has stopped all the same.
   }

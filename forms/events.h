@@ -7,19 +7,14 @@
 
 #include <exception>
 #include <functional>
-#include <string_view>
 
 namespace tavrix::forms {
-
-// The texts of the error box, by what stopped the command.
-inline constexpr std::string_view kOutOfMemoryText = "Недостаточно памяти для выполнения команды.";
-inline constexpr std::string_view kTooLargeText = "Слишком большой объём данных для выполнения команды.";
-inline constexpr std::string_view kInternalErrorText = "Внутренняя ошибка программы. Команда не выполнена.";
 
 // Runs an event handler. The outermost handler (one that no other handler's
 // code raised) runs behind the barrier: a std::bad_alloc or std::length_error
 // from it is caught, the error box is shown through the application's
-// interaction service (MessageDlg, Error, OK) and false is returned. A nested
+// interaction service (MessageDlg, Error, OK, with the application's
+// LibraryConfig::errors text for what stopped it) and false is returned. A nested
 // handler lets the exception go on, so the whole command stops at the
 // outermost barrier. Other exceptions go on too (the native message loop has
 // its own last barrier). An empty handler does nothing and returns true.

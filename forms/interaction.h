@@ -12,6 +12,8 @@
 namespace tavrix::forms {
 
 class Form;
+struct TablePrint;
+enum class PrintOutcome;
 
 enum class MsgKind { Warning, Error, Information, Confirmation };
 enum class Buttons { YesNo, YesNoCancel, Ok, YesNoHelp, YesNoCancelHelp };
@@ -19,7 +21,7 @@ enum class Buttons { YesNo, YesNoCancel, Ok, YesNoHelp, YesNoCancelHelp };
 enum class ModalResult { None, Ok, Cancel, Yes, No };
 
 struct FileFilter {
-  std::string label;     // "Все файлы"
+  std::string label;     // "All files"
   std::string patterns;  // "*.*"
 };
 
@@ -60,9 +62,17 @@ class Progress {
     permille_.store(std::clamp(static_cast<int>(done * 1000), 0, 1000), std::memory_order_relaxed);
   }
   int Permille() const { return permille_.load(std::memory_order_relaxed); }  // -1: not told
+  // Work that can stop part-way says so first; the windows then offer the
+  // user to stop it (a Cancel button beside the progress, and Esc), and the
+  // work looks at Stopped() as it goes.
+  void AllowStop() { stoppable_.store(true, std::memory_order_relaxed); }
+  bool Stoppable() const { return stoppable_.load(std::memory_order_relaxed); }
+  void Stop() { stopped_.store(true, std::memory_order_relaxed); }
+  bool Stopped() const { return stopped_.load(std::memory_order_relaxed); }
 
  private:
   std::atomic<int> permille_{-1};
+  std::atomic<bool> stoppable_{false}, stopped_{false};
 };
 
 class Interaction {
@@ -80,6 +90,10 @@ class Interaction {
   virtual std::optional<std::string> SaveFile(const FileDialogSpec& spec) = 0;
   // The print dialog; true when the user confirmed it (`job` then prints).
   virtual bool PrintDialog(const std::function<void(void* printerDc)>& job) = 0;
+  // The print dialog, then the table printed on the chosen printer as one
+  // job, as long work that the user can stop (forms/print_layout.h).
+  // Headless: the print dialog alone.
+  virtual PrintOutcome PrintTable(const TablePrint& table);
   // Shows a form modally until it closes; returns its modal result.
   virtual ModalResult ShowModal(Form& form) = 0;
   // Help by context number.

@@ -7,7 +7,10 @@ A file of a layer includes headers of its own layer and of the layers below it,
 never of a layer above it nor of tests/, tools/, bench/ or fuzz/ (those may include
 anything). Windows headers (<windows.h>, <shellapi.h>, ...) and the headers of a
 win32/ folder are seen only by the files under a win32/ folder and by the entry
-files named in WINDOWS_ENTRY_FILES below, each with its reason.
+files named in WINDOWS_ENTRY_FILES below, each with its reason. The forms library
+(forms/) knows no text of the program: no Cyrillic letter stands in it, not even in
+a comment; the program's texts reach it through its configuration
+(app/library_config.cpp).
 
 Usage: check-layers.py [FILE...]   (default: every tracked .cpp, .h and .c file)
 Prints one line per broken rule, naming the file, the line and the rule, and exits 1
@@ -61,6 +64,9 @@ WINDOWS_ENTRY_FOLDERS = {
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+CYRILLIC = re.compile(r"[\u0400-\u04FF]")
+# Folders that hold no Cyrillic text.
+NO_PROGRAM_TEXT = ("forms/",)
 
 
 def tracked_files():
@@ -83,6 +89,9 @@ def check_file(path, text):
     top = Path(path).parts[0] if len(Path(path).parts) > 1 else ""
     layer = LAYERS.get(top)
     for number, line in enumerate(text.splitlines(), 1):
+        if path.startswith(NO_PROGRAM_TEXT) and CYRILLIC.search(line):
+            problems.append(f"{path}:{number}: Cyrillic text in the forms library: the program's "
+                            "texts come in through its configuration (app/library_config.cpp)")
         m = INCLUDE.match(line)
         if not m:
             continue
@@ -124,7 +133,7 @@ def main(argv):
     for p in problems:
         print(p)
     if problems:
-        print(f"layer check: {len(problems)} include(s) break the layers")
+        print(f"layer check: {len(problems)} line(s) break the layers")
         return 1
     print(f"layer check: {len(files)} files keep their layers")
     return 0

@@ -15,7 +15,6 @@ namespace tavrix::forms::win32 {
 
 namespace {
 
-constexpr wchar_t kTipsProp[] = L"TavrixTips";
 constexpr UINT kFirstMenuId = 1000;
 constexpr UINT kActivated = WM_APP + 7;  // the form became active (OnActivate)
 
@@ -71,7 +70,7 @@ class MenuItemPeer : public Peer {
   MenuItemPeer(MenuItem& item, HMENU menu, UINT pos, HWND barWindow)
       : item_(item), menu_(menu), pos_(pos), barWindow_(barWindow) {}
   void Changed(Prop what) override {
-    if (what == Prop::Text) {
+    if (what == Prop::Text || what == Prop::ShortCut) {
       std::wstring caption = Wide(item_.Caption());
       if (item_.GetShortCut().key) caption += L"\t" + Wide(forms::ShortCutText(item_.GetShortCut()));
       MENUITEMINFOW mi{};
@@ -100,13 +99,36 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
 void SetFormIcon(int resource) { g_iconResource = resource; }
 
+namespace {
+OwnNames g_names;
+bool g_namesRegistered = false;  // the window classes of g_names are registered
+}  // namespace
+
+void SetNamePrefix(std::string_view cp1251) {
+  const std::wstring p = Wide(cp1251);
+  OwnNames names{p + L"Form",   p + L"Panel", p + L"Message", p + L"Timers",
+                 p + L"Dialog", p + L"Tips",  p + L"BoxState"};
+  if (names.form == g_names.form) return;
+  g_names = std::move(names);
+  g_namesRegistered = false;
+}
+
+const OwnNames& Names() {
+  if (g_names.form.empty()) SetNamePrefix(LibraryConfig().windowClassPrefix);
+  return g_names;
+}
+
 void EnsureInit() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_COOL_CLASSES |
-                                            ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&icc);
+  static bool controls = false;
+  if (!controls) {
+    controls = true;
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_COOL_CLASSES |
+                                              ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+  }
+  const OwnNames& names = Names();
+  if (g_namesRegistered) return;
+  g_namesRegistered = true;
 
   HICON icon = g_iconResource ? LoadIconW(Instance(), MAKEINTRESOURCEW(g_iconResource)) : nullptr;
   if (!icon) icon = LoadIconW(nullptr, IDI_APPLICATION);
@@ -117,26 +139,28 @@ void EnsureInit() {
   wc.hIcon = icon;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kFormClass;
+  wc.lpszClassName = names.form.c_str();
   RegisterClassExW(&wc);
 
   wc.lpfnWndProc = PanelProc;
   wc.hIcon = nullptr;
   wc.hbrBackground = nullptr;
-  wc.lpszClassName = kPanelClass;
+  wc.lpszClassName = names.panel.c_str();
   RegisterClassExW(&wc);
 
   wc.lpfnWndProc = MessageBoxProc;
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kMessageClass;
+  wc.lpszClassName = names.message.c_str();
   RegisterClassExW(&wc);
 
   wc.lpfnWndProc = TimerWindowProc;
   wc.hbrBackground = nullptr;
-  wc.lpszClassName = kTimerClass;
+  wc.lpszClassName = names.timers.c_str();
   RegisterClassExW(&wc);
-  g_timerWindow =
-      CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
+  // One window for every timer, made with the first classes.
+  if (!g_timerWindow)
+    g_timerWindow = CreateWindowExW(0, names.timers.c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    Instance(), nullptr);
 }
 
 // ---------------------------------------------------------------- tooltips
@@ -144,14 +168,14 @@ void EnsureInit() {
 void SetToolTip(HWND control, const std::string& text) {
   HWND root = GetAncestor(control, GA_ROOT);
   if (!root) return;
-  HWND tips = static_cast<HWND>(GetPropW(root, kTipsProp));
+  HWND tips = static_cast<HWND>(GetPropW(root, Names().tipsProp.c_str()));
   if (!tips) {
     if (text.empty()) return;
     tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, root, nullptr,
                            Instance(), nullptr);
     SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, 400);
-    SetPropW(root, kTipsProp, tips);
+    SetPropW(root, Names().tipsProp.c_str(), tips);
   }
   TTTOOLINFOW ti{};
   ti.cbSize = sizeof(ti);
@@ -171,9 +195,9 @@ void LayoutAligned(Control& container, int width, int height) {
   std::vector<Control*> tops, bottoms, clients;
   for (Control* c : container.Children()) {
     if (!c->Visible()) continue;
-    if (c->align == Align::Top) tops.push_back(c);
-    if (c->align == Align::Bottom) bottoms.push_back(c);
-    if (c->align == Align::Client) clients.push_back(c);
+    if (c->GetAlign() == Align::Top) tops.push_back(c);
+    if (c->GetAlign() == Align::Bottom) bottoms.push_back(c);
+    if (c->GetAlign() == Align::Client) clients.push_back(c);
   }
   // Top ones stack downwards in the order of their tops; bottom ones upwards,
   // the one placed lowest (a status bar always) at the very bottom.
@@ -279,8 +303,8 @@ class FormPeer : public NativePeer {
       : NativePeer(f), form_(f), onMainWindow_(std::move(onMainWindow)) {}
   ~FormPeer() override {
     if (hwnd_) {
-      if (HWND tips = static_cast<HWND>(GetPropW(hwnd_, kTipsProp))) DestroyWindow(tips);
-      RemovePropW(hwnd_, kTipsProp);
+      if (HWND tips = static_cast<HWND>(GetPropW(hwnd_, Names().tipsProp.c_str()))) DestroyWindow(tips);
+      RemovePropW(hwnd_, Names().tipsProp.c_str());
       UnregisterFormWindow(hwnd_);
       if (announcedMain_) onMainWindow_(nullptr);
     }
@@ -307,12 +331,13 @@ class FormPeer : public NativePeer {
     HWND owner = nullptr;
     if (Form* main = form_.App().MainForm(); main && main != &form_) owner = WindowOfForm(*main);
     const Rect b = form_.Bounds();
-    HWND h = CreateWindowExW(exStyle_, kFormClass, Wide(form_.Text()).c_str(), style_, b.left, b.top,
-                             b.width > 0 ? b.width : 400, b.height > 0 ? b.height : 300, owner, nullptr,
-                             Instance(), nullptr);
+    HWND h = CreateWindowExW(exStyle_, Names().form.c_str(), Wide(form_.Text()).c_str(), style_, b.left,
+                             b.top, b.width > 0 ? b.width : 400, b.height > 0 ? b.height : 300, owner,
+                             nullptr, Instance(), nullptr);
     Attach(h);
     form_.SetDpiFromBackend(WindowDpi(h));
     RegisterFormWindow(h, &form_);
+    if (form_.HelpContext()) SetWindowContextHelpId(h, static_cast<DWORD>(form_.HelpContext()));
     // Documents are opened and printed on behalf of the main window.
     if (form_.App().MainForm() == &form_ && onMainWindow_) {
       announcedMain_ = true;
@@ -324,7 +349,7 @@ class FormPeer : public NativePeer {
     PlaceWindow(true);
     RealizeChildren(form_, h);
     AddToolTips(form_);
-    for (Timer* t : form_.Create.timers) t->SetPeer(std::make_unique<TimerPeer>(*t));
+    MakeTimers();
     LayoutClient();
     SyncBounds();
   }
@@ -352,6 +377,10 @@ class FormPeer : public NativePeer {
       BringWindowToTop(hwnd_);
       return;
     }
+    if (what == Prop::Timers) {
+      MakeTimers();
+      return;
+    }
     if (syncing_) return;
     switch (what) {
       case Prop::Text:
@@ -359,6 +388,9 @@ class FormPeer : public NativePeer {
         break;
       case Prop::Enabled:
         EnableWindow(hwnd_, form_.Enabled());
+        break;
+      case Prop::HelpContext:
+        SetWindowContextHelpId(hwnd_, static_cast<DWORD>(form_.HelpContext()));
         break;
       case Prop::Bounds:
         PlaceWindow(false);
@@ -539,6 +571,14 @@ class FormPeer : public NativePeer {
     }
   }
 
+  // Every timer of the form without its system timer gets one.
+  void MakeTimers() {
+    for (Timer* t : form_.Timers())
+      if (!t->GetPeer()) t->SetPeer(std::make_unique<TimerPeer>(*t));
+  }
+
+  void LayOut() override { LayoutClient(); }
+
   // The aligned controls fill the client area (in design pixels).
   void LayoutClient() {
     RECT cr;
@@ -680,11 +720,15 @@ void SetModalDisabled(Form& f, std::vector<HWND> windows) {
 
 // ---------------------------------------------------------------- backend
 
-Win32Backend::Win32Backend(int iconResource) {
-  SetFormIcon(iconResource);
-  EnsureInit();
-}
+// The window classes are registered with the first window, once the
+// application has told its configuration.
+Win32Backend::Win32Backend(int iconResource) { SetFormIcon(iconResource); }
 Win32Backend::~Win32Backend() = default;
+
+void Win32Backend::Configure(const LibraryConfig& config) {
+  SetNamePrefix(config.windowClassPrefix);
+  SetSecondLayout(config.secondLayoutRows);
+}
 
 void Win32Backend::Realize(Form& form) {
   EnsureInit();
@@ -696,7 +740,9 @@ void Win32Backend::Realize(Form& form) {
 }
 
 void Win32Backend::Destroy(Form& form) {
-  if (FormPeerOf(form)) form.SetPeer(nullptr);
+  if (!FormPeerOf(form)) return;
+  form.SetPeer(nullptr);
+  for (Timer* t : form.Timers()) t->SetPeer(nullptr);  // no window, no ticks
 }
 
 void Win32Backend::Run() {

@@ -22,6 +22,8 @@ class Win32Backend : public forms::Backend {
   void Destroy(Form& form) override;
   void Run() override;  // the message loop, until Quit
   void Quit() override;
+  // The names of the window classes and the second keyboard layout.
+  void Configure(const LibraryConfig& config) override;
   int ScreenDpi() const override;
 
   // Told the main form's native window (an HWND) when it is made, and null
@@ -33,7 +35,8 @@ class Win32Backend : public forms::Backend {
 class Win32Interaction : public forms::Interaction {
  public:
   explicit Win32Interaction(platform::Help& help);
-  // The application gives the caption of plain messages and the help file.
+  // The application gives the caption of plain messages, the texts of the
+  // boxes and the help file.
   void Attach(forms::Application& app);
 
   ModalResult MessageDlg(const std::string& text, MsgKind kind, Buttons buttons,
@@ -42,12 +45,16 @@ class Win32Interaction : public forms::Interaction {
   std::optional<std::string> OpenFile(const FileDialogSpec& spec) override;
   std::optional<std::string> SaveFile(const FileDialogSpec& spec) override;
   bool PrintDialog(const std::function<void(void* printerDc)>& job) override;
+  PrintOutcome PrintTable(const TablePrint& table) override;
   ModalResult ShowModal(Form& form) override;
   void Help(int context) override;
   void Busy(const std::function<void()>& work) override;
   void LongWork(const std::function<void(Progress&)>& work) override;
 
  private:
+  // The captions of the boxes: the application's, the library's before Attach.
+  const LibraryConfig::MessageBoxTexts& Texts() const;
+
   platform::Help& help_;
   forms::Application* app_ = nullptr;
 };

@@ -21,11 +21,13 @@ class LabelPeer : public NativePeer {
   }
 
   void Changed(Prop what) override {
-    if (what == Prop::Font || what == Prop::Look) {
-      if (what == Prop::Look) {
-        SetStyleBits(hwnd_, SS_CENTER, label_.Centered());
-        InvalidateRect(hwnd_, nullptr, TRUE);
-      }
+    if (what == Prop::Centered) {
+      SetStyleBits(hwnd_, SS_CENTER, label_.Centered());
+      InvalidateRect(hwnd_, nullptr, TRUE);
+      if (autoSize_) AutoSize();
+      return;
+    }
+    if (what == Prop::Font || what == Prop::HandCursor) {
       ApplyFont();  // a link is underlined
       if (autoSize_) AutoSize();
       return;
@@ -114,20 +116,23 @@ class ButtonPeer : public NativePeer {
     if (b.Flat()) Unthemed(hwnd_);
   }
   void Changed(Prop what) override {
-    NativePeer::Changed(what);  // and for a new look, the tab stop
-    if (what != Prop::Look) return;
-    const bool flat = (GetWindowLongW(hwnd_, GWL_STYLE) & BS_FLAT) != 0;
-    if (flat != button_.Flat()) {
+    if (what == Prop::Flat) {
       SetStyleBits(hwnd_, BS_FLAT, button_.Flat());
       if (button_.Flat())
         Unthemed(hwnd_);
       else
         Themed(hwnd_);
+      InvalidateRect(hwnd_, nullptr, TRUE);
+      return;
     }
-    // BM_SETSTYLE keeps the other style bits and repaints the frame.
-    const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
-    SendMessageW(hwnd_, BM_SETSTYLE,
-                 (style & ~BS_TYPEMASK) | (button_.IsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), TRUE);
+    if (what == Prop::Default) {
+      // BM_SETSTYLE keeps the other style bits and repaints the frame.
+      const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
+      SendMessageW(hwnd_, BM_SETSTYLE,
+                   (style & ~BS_TYPEMASK) | (button_.IsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), TRUE);
+      return;
+    }
+    NativePeer::Changed(what);
   }
   bool OnCommand(WORD, WORD code) override {
     if (code == BN_CLICKED) button_.Click();
@@ -283,7 +288,7 @@ class ImagePeer : public NativePeer {
     Load();
   }
   void Changed(Prop what) override {
-    if (what == Prop::Look) {
+    if (what == Prop::Picture || what == Prop::Stretch) {
       if (image_.Resource() != loaded_) Load();
       InvalidateRect(hwnd_, nullptr, TRUE);
       return;

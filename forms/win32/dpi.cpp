@@ -82,7 +82,7 @@ RECT ScreenPlace(const Control& c, HWND parent) {
   RECT r{s.left, s.top, s.left + s.width, s.top + s.height};
   // An aligned control reaches its container's edges exactly, whatever the
   // rounding of the container's size into design pixels was.
-  if (c.align != Align::None && parent) {
+  if (c.GetAlign() != Align::None && parent) {
     RECT cr;
     GetClientRect(parent, &cr);
     if (d.left + d.width == ToDesign(static_cast<int>(cr.right), dpi)) r.right = cr.right;

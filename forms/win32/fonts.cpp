@@ -19,7 +19,7 @@ SIZE TextSize(HFONT font, const std::wstring& text) {
   return {r.right, r.bottom};
 }
 
-int FontHeight(HFONT font) { return TextSize(font, L"Жy").cy; }
+int FontHeight(HFONT font) { return TextSize(font, L"Wy").cy; }
 
 // ---------------------------------------------------------------- fonts
 

@@ -9,8 +9,6 @@ namespace tavrix::forms::win32 {
 
 namespace {
 
-constexpr wchar_t kDialogProp[] = L"TavrixDialog";
-
 std::map<HWND, Form*>& FormWindows() {
   static std::map<HWND, Form*> m;
   return m;
@@ -36,8 +34,8 @@ HWND WindowOfForm(const Form& f) {
 
 void RegisterFormWindow(HWND h, Form* f) { FormWindows()[h] = f; }
 void UnregisterFormWindow(HWND h) { FormWindows().erase(h); }
-void MarkDialogWindow(HWND h) { SetPropW(h, kDialogProp, reinterpret_cast<HANDLE>(1)); }
-bool IsDialogWindow(HWND h) { return GetPropW(h, kDialogProp) != nullptr; }
+void MarkDialogWindow(HWND h) { SetPropW(h, Names().dialogProp.c_str(), reinterpret_cast<HANDLE>(1)); }
+bool IsDialogWindow(HWND h) { return GetPropW(h, Names().dialogProp.c_str()) != nullptr; }
 
 // ---------------------------------------------------------------- modal helpers
 

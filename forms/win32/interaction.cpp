@@ -11,6 +11,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <windowsx.h>
 
 namespace tavrix::forms::win32 {
 
@@ -37,8 +38,6 @@ struct MessageBoxState {
   ModalResult result = ModalResult::None;
   bool done = false;
 };
-
-constexpr wchar_t kStateProp[] = L"TavrixBoxState";
 
 // Word wrapping breaks lines only at blanks, so a long path would stay one
 // line wider than the screen: a word wider than `width` is broken after the
@@ -74,7 +73,9 @@ std::wstring BreakLongWords(HDC dc, const std::wstring& text, int width) {
   return out;
 }
 
-MessageBoxState* StateOf(HWND h) { return static_cast<MessageBoxState*>(GetPropW(h, kStateProp)); }
+MessageBoxState* StateOf(HWND h) {
+  return static_cast<MessageBoxState*>(GetPropW(h, Names().boxStateProp.c_str()));
+}
 
 // Shows the box and runs its loop; timer ticks and other windows' messages
 // keep arriving meanwhile.
@@ -114,10 +115,10 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& messa
   AdjustWindowRectForDpi(wr, style, false, ex, dpi);
   const int w = wr.right - wr.left, h = wr.bottom - wr.top;
   const int x = work.left + (work.right - work.left - w) / 2, y = work.top + (work.bottom - work.top - h) / 2;
-  HWND box = CreateWindowExW(ex, kMessageClass, caption.c_str(), style, x, y, w, h, owner, nullptr,
+  HWND box = CreateWindowExW(ex, Names().message.c_str(), caption.c_str(), style, x, y, w, h, owner, nullptr,
                              Instance(), nullptr);
   if (!box) return ModalResult::None;
-  SetPropW(box, kStateProp, &st);
+  SetPropW(box, Names().boxStateProp.c_str(), &st);
   MarkDialogWindow(box);
 
   if (icon) {
@@ -153,7 +154,7 @@ ModalResult RunMessageBox(const std::wstring& caption, const std::wstring& messa
   RunUntil([&] { return st.done; });
   EnableWindows(disabled);
   if (owner && IsWindow(owner)) SetActiveWindow(owner);
-  RemovePropW(box, kStateProp);
+  RemovePropW(box, Names().boxStateProp.c_str());
   DestroyWindow(box);
   return st.result;
 }
@@ -212,11 +213,18 @@ Win32Interaction::Win32Interaction(platform::Help& help) : help_(help) {}
 
 void Win32Interaction::Attach(forms::Application& app) { app_ = &app; }
 
+const LibraryConfig::MessageBoxTexts& Win32Interaction::Texts() const {
+  static const LibraryConfig::MessageBoxTexts defaults;
+  return app_ ? app_->Config().boxes : defaults;
+}
+
 ModalResult Win32Interaction::MessageDlg(const std::string& text, MsgKind kind, Buttons buttons,
                                          const std::function<void()>& onHelp) {
   MessageBoxState st;
-  const BoxButton yes{L"&Yes", ModalResult::Yes}, no{L"&No", ModalResult::No},
-      cancel{L"Cancel", ModalResult::Cancel}, ok{L"OK", ModalResult::Ok}, help{L"&Help", ModalResult::None};
+  const LibraryConfig::MessageBoxTexts& texts = Texts();
+  const BoxButton yes{Wide(texts.yes), ModalResult::Yes}, no{Wide(texts.no), ModalResult::No},
+      cancel{Wide(texts.cancel), ModalResult::Cancel}, ok{Wide(texts.ok), ModalResult::Ok},
+      help{Wide(texts.help), ModalResult::None};
   switch (buttons) {
     case Buttons::YesNo:
       st.buttons = {yes, no};
@@ -242,30 +250,30 @@ ModalResult Win32Interaction::MessageDlg(const std::string& text, MsgKind kind, 
   st.defaultIndex = 0;  // OK where present, else Yes: the first button in every set
   st.onHelp = onHelp;
   st.keepEnabled = ViewerWindows(help_);
-  const wchar_t* caption = L"Warning";
+  const std::string* caption = &texts.warning;
   LPCWSTR icon = IDI_WARNING;
   switch (kind) {
     case MsgKind::Warning:
       break;
     case MsgKind::Error:
-      caption = L"Error";
+      caption = &texts.error;
       icon = IDI_ERROR;
       break;
     case MsgKind::Information:
-      caption = L"Information";
+      caption = &texts.information;
       icon = IDI_INFORMATION;
       break;
     case MsgKind::Confirmation:
-      caption = L"Confirm";
+      caption = &texts.confirmation;
       icon = IDI_QUESTION;
       break;
   }
-  return RunMessageBox(caption, MessageText(text), icon, st);
+  return RunMessageBox(Wide(*caption), MessageText(text), icon, st);
 }
 
 void Win32Interaction::ShowMessage(const std::string& text) {
   MessageBoxState st;
-  st.buttons = {{L"OK", ModalResult::Ok}};
+  st.buttons = {{Wide(Texts().ok), ModalResult::Ok}};
   st.escape = ModalResult::Ok;
   st.keepEnabled = ViewerWindows(help_);
   RunMessageBox(Wide(app_ ? app_->Title : std::string()), MessageText(text), nullptr, st);
@@ -336,6 +344,17 @@ bool Win32Interaction::PrintDialog(const std::function<void(void* printerDc)>& j
   return ok != FALSE;
 }
 
+PrintOutcome Win32Interaction::PrintTable(const TablePrint& table) {
+  PrintOutcome outcome = PrintOutcome::NotPrinted;
+  PrintDialog([&](void* dc) {
+    LongWork([&](Progress& p) {
+      p.AllowStop();
+      outcome = PrintTableOn(static_cast<HDC>(dc), table, p);
+    });
+  });
+  return outcome;
+}
+
 ModalResult Win32Interaction::ShowModal(Form& form) {
   form.App().GetBackend().Realize(form);
   HWND own = WindowOfForm(form);
@@ -374,7 +393,9 @@ constexpr DWORD kProgressAfterMs = 300;  // shorter work shows the busy cursor a
 // screen (at start-up, before the main window shows).
 class ProgressBar {
  public:
-  explicit ProgressBar(Application* app) {
+  ProgressBar(Application* app, bool stoppable) {
+    static const LibraryConfig::MessageBoxTexts defaults;
+    const std::wstring cancelText = Wide((app ? app->Config().boxes : defaults).cancel);
     HWND main = app && app->MainForm() ? WindowOfForm(*app->MainForm()) : nullptr;
     HWND status = main && IsWindowVisible(main) && !IsIconic(main)
                       ? FindWindowExW(main, nullptr, STATUSCLASSNAMEW, nullptr)
@@ -384,9 +405,16 @@ class ProgressBar {
       GetClientRect(status, &r);
       const int dpi = WindowDpi(status);
       const int width = std::min<int>(ToScreen(200, dpi), r.right - r.left);
-      bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE,
-                             r.right - width - ToScreen(18, dpi), r.top + 2, width, r.bottom - r.top - 4,
-                             status, nullptr, GetModuleHandleW(nullptr), nullptr);
+      const int right = r.right - ToScreen(18, dpi);
+      bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, right - width, r.top + 2, width,
+                             r.bottom - r.top - 4, status, nullptr, GetModuleHandleW(nullptr), nullptr);
+      if (stoppable) {
+        const int w = ToScreen(60, dpi);
+        cancel_ = CreateWindowExW(0, L"BUTTON", cancelText.c_str(), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                                  right - width - w - ToScreen(4, dpi), r.top + 1, w, r.bottom - r.top - 2,
+                                  status, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(cancel_, WM_SETFONT, SendMessageW(status, WM_GETFONT, 0, 0), TRUE);
+      }
     } else {
       const int dpi = SystemDpi();
       const DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER;
@@ -398,24 +426,32 @@ class ProgressBar {
                              (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2,
                              w, h, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
       if (own_) {
+        const int barWidth = stoppable ? 220 : 296;
         bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, ToScreen(12, dpi),
-                               ToScreen(12, dpi), ToScreen(296, dpi), ToScreen(20, dpi), own_, nullptr,
+                               ToScreen(12, dpi), ToScreen(barWidth, dpi), ToScreen(20, dpi), own_, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
+        if (stoppable)
+          cancel_ = CreateWindowExW(0, L"BUTTON", cancelText.c_str(), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                                    ToScreen(240, dpi), ToScreen(10, dpi), ToScreen(68, dpi),
+                                    ToScreen(24, dpi), own_, nullptr, GetModuleHandleW(nullptr), nullptr);
         ShowWindow(own_, SW_SHOWNOACTIVATE);
       }
     }
     if (bar_) SendMessageW(bar_, PBM_SETRANGE32, 0, 1000);
   }
   ~ProgressBar() {
-    if (own_)
+    if (own_) {
       DestroyWindow(own_);
-    else if (bar_)
-      DestroyWindow(bar_);
+    } else {
+      if (bar_) DestroyWindow(bar_);
+      if (cancel_) DestroyWindow(cancel_);
+    }
   }
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
 
   HWND Bar() const { return bar_; }
+  HWND CancelButton() const { return cancel_; }
 
   // Shows `permille`; -1: the work goes on, how far is not known.
   void Show(int permille) {
@@ -433,7 +469,7 @@ class ProgressBar {
   }
 
  private:
-  HWND own_ = nullptr, bar_ = nullptr;
+  HWND own_ = nullptr, bar_ = nullptr, cancel_ = nullptr;
   bool marquee_ = false;
   int shown_ = -2;
 };
@@ -443,6 +479,26 @@ struct LongJob {
   Progress progress;
   std::exception_ptr error;
 };
+
+// Work that can stop stops at Esc and at a click on its Cancel button (the
+// button alone is given its mouse input, the rest waits).
+void StopOnRequest(HWND cancel, Progress& progress) {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) && m.wParam == VK_ESCAPE) {
+    PeekMessageW(&m, m.hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
+    progress.Stop();
+  }
+  if (!cancel) return;
+  while (PeekMessageW(&m, cancel, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    DispatchMessageW(&m);
+    if (m.message == WM_LBUTTONUP) {
+      RECT r;
+      GetClientRect(cancel, &r);
+      const POINT at{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+      if (PtInRect(&r, at)) progress.Stop();
+    }
+  }
+}
 
 DWORD WINAPI RunLongJob(LPVOID p) {
   auto* job = static_cast<LongJob*>(p);
@@ -471,13 +527,16 @@ void Win32Interaction::LongWork(const std::function<void(Progress&)>& work) {
     for (;;) {
       const DWORD waited = MsgWaitForMultipleObjects(1, &thread, FALSE, 40, QS_PAINT | QS_SENDMESSAGE);
       if (waited == WAIT_OBJECT_0) break;
-      if (!bar && GetTickCount() - start >= kProgressAfterMs) bar = std::make_unique<ProgressBar>(app_);
+      const bool stoppable = job.progress.Stoppable();
+      if (!bar && GetTickCount() - start >= kProgressAfterMs)
+        bar = std::make_unique<ProgressBar>(app_, stoppable);
       if (bar) bar->Show(job.progress.Permille());
       MSG m;
       for (int i = 0; i < 64 && PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
         DispatchMessageW(&m);
       if (bar && bar->Bar())
         while (PeekMessageW(&m, bar->Bar(), WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&m);
+      if (stoppable) StopOnRequest(bar ? bar->CancelButton() : nullptr, job.progress);
     }
     CloseHandle(thread);
     if (job.error) std::rethrow_exception(job.error);

@@ -2,17 +2,20 @@
 // letter, in every form; in a dialog window a plain letter does too where the
 // focused control takes no characters.
 //
-// A letter is matched first as typed (either case), so a Russian layout
-// reaches Cyrillic captions and a Latin one Latin captions. When no control
-// has the typed letter, the key's place counts: the letter that key carries on
-// the Russian (ЙЦУКЕН) layout for a Cyrillic caption, on the Latin (QWERTY)
-// one for a Latin caption, so Alt+Y reaches "&Найти..." under a Latin layout
-// and Alt+С reaches "&Copyright..." under a Russian one. In a window with a
-// menu bar the controls have the first say on the typed letter, as
-// IsDialogMessage gives them in a dialog with a menu; a letter that names a
-// menu of the bar as typed is the bar's, and no control takes it by place.
+// A letter is matched first as typed (either case), so each layout reaches
+// the captions in its own letters. When no control has the typed letter, the
+// key's place counts: the letter that key carries on the second layout
+// (LibraryConfig::secondLayoutRows) or on the Latin (QWERTY) one, so a
+// caption's mnemonic is reached by its key whichever of the two layouts is
+// on. In a window with a menu bar the controls have the first say on the
+// typed letter, as IsDialogMessage gives them in a dialog with a menu; a
+// letter that names a menu of the bar as typed is the bar's, and no control
+// takes it by place.
 // The menus follow the same two steps (WM_MENUCHAR).
+#include <array>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "core/cp1251.h"
 #include "forms/win32/ui.h"
@@ -21,26 +24,30 @@ namespace tavrix::forms::win32 {
 
 namespace {
 
-// Scan codes (set 1) of the three letter rows, with what each key carries.
+// Scan codes (set 1) of the three letter rows, with what each key carries on
+// the Latin layout.
 struct KeyRow {
   unsigned first;
-  const char* latin;
-  const char* russian;
+  std::string_view latin;
 };
 constexpr KeyRow kRows[] = {
-    {0x10, "qwertyuiop[]", "йцукенгшщзхъ"},
-    {0x1E, "asdfghjkl;'`", "фывапролджэё"},
-    {0x2C, "zxcvbnm,./", "ячсмитьбю."},
+    {0x10, "qwertyuiop[]"},
+    {0x1E, "asdfghjkl;'`"},
+    {0x2C, "zxcvbnm,./"},
 };
+// What they carry on the second layout (the program's configuration).
+std::array<std::string, 3> g_second;
 
 struct KeyLetters {
-  char latin = 0, russian = 0;
+  char latin = 0, second = 0;
 };
 
 KeyLetters LettersAt(unsigned scan) {
-  for (const KeyRow& r : kRows) {
-    const size_t n = std::char_traits<char>::length(r.latin);
-    if (scan >= r.first && scan < r.first + n) return {r.latin[scan - r.first], r.russian[scan - r.first]};
+  for (size_t i = 0; i < std::size(kRows); ++i) {
+    const KeyRow& r = kRows[i];
+    if (scan < r.first || scan >= r.first + r.latin.size()) continue;
+    const size_t at = scan - r.first;
+    return {r.latin[at], at < g_second[i].size() ? g_second[i][at] : '\0'};
   }
   return {};
 }
@@ -67,12 +74,14 @@ void TranslateByPlace(HWND root, MSG& m, char typed, KeyLetters at) {
     const char letter = MnemonicOf(WindowText(c));
     if (!letter) continue;
     if (Same(letter, typed)) return;  // named as typed
-    if (!byPlace && (Same(letter, at.russian) || Same(letter, at.latin))) byPlace = letter;
+    if (!byPlace && (Same(letter, at.second) || Same(letter, at.latin))) byPlace = letter;
   }
   if (byPlace) m.wParam = Wide(std::string(1, byPlace))[0];
 }
 
 }  // namespace
+
+void SetSecondLayout(const std::array<std::string, 3>& rows) { g_second = rows; }
 
 bool RouteMnemonic(MSG& m) {
   if (m.message != WM_SYSCHAR && m.message != WM_CHAR) return false;
@@ -100,7 +109,7 @@ bool RouteMnemonic(MSG& m) {
     f->SetActiveControl(&p->GetControl());
   if (f->Mnemonic(typed)) return true;
   if (m.message == WM_SYSCHAR && f->Menu() && f->Menu()->HasMnemonic(typed)) return false;  // the bar's own
-  for (char c : {at.russian, at.latin})
+  for (char c : {at.second, at.latin})
     if (c && !Same(c, typed) && f->Mnemonic(c)) return true;
   return false;
 }
@@ -116,7 +125,7 @@ LRESULT MenuCharByPlace(WPARAM wp, LPARAM lp) {
     wchar_t text[256] = {};
     if (GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION) <= 0) continue;
     const char letter = MnemonicOf(Narrow(text));
-    if (letter && (Same(letter, at.russian) || Same(letter, at.latin))) return MAKELRESULT(i, MNC_EXECUTE);
+    if (letter && (Same(letter, at.second) || Same(letter, at.latin))) return MAKELRESULT(i, MNC_EXECUTE);
   }
   return 0;
 }

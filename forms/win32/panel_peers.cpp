@@ -20,7 +20,7 @@ class PanelPeer : public NativePeer {
     DWORD style = ChildStyle(p) & ~WS_TABSTOP;
     DWORD ex = WS_EX_CONTROLPARENT;
     if (panel_ && panel_->Bevelled()) ex |= WS_EX_STATICEDGE;
-    Attach(CreateChild(kPanelClass, L"", style, ex, p, parent));
+    Attach(CreateChild(Names().panel.c_str(), L"", style, ex, p, parent));
     if (IsGroup()) {
       caption_ = CreateWindowExW(0, L"Static", Wide(p.Text()).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 0,
                                  10, 10, hwnd_, nullptr, Instance(), nullptr);
@@ -42,12 +42,13 @@ class PanelPeer : public NativePeer {
       }
       return;
     }
-    if (what == Prop::Look) {
-      if (panel_) {
-        SetExStyleBits(hwnd_, WS_EX_STATICEDGE, panel_->Bevelled());
-        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-      }
+    if (what == Prop::Bevelled && panel_) {
+      SetExStyleBits(hwnd_, WS_EX_STATICEDGE, panel_->Bevelled());
+      SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      return;
+    }
+    if (what == Prop::White) {
       // Children of a white panel keep its background.
       RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
       return;
@@ -63,7 +64,9 @@ class PanelPeer : public NativePeer {
     return GetSysColorBrush(COLOR_BTNFACE);
   }
 
-  void ChildrenMade() override {
+  void ChildrenMade() override { LayOut(); }
+
+  void LayOut() override {
     RECT cr;
     GetClientRect(hwnd_, &cr);
     LayoutAligned(control_, ToDesign(static_cast<int>(cr.right), Dpi()),

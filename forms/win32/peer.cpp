@@ -103,6 +103,8 @@ void NativePeer::Changed(Prop what) {
       break;
     case Prop::Visible:
       ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
+      // A hidden aligned control gives its place to the others, a shown one takes it back.
+      if (control_.GetAlign() != Align::None) LayOutParent();
       break;
     case Prop::Text:
       SetWindowTextCp(hwnd_, control_.Text());
@@ -116,8 +118,14 @@ void NativePeer::Changed(Prop what) {
     case Prop::Hint:
       SetToolTip(hwnd_, control_.Hint());
       break;
-    case Prop::Look:
+    case Prop::TabStop:
       SetStyleBits(hwnd_, WS_TABSTOP, control_.TabStop());
+      break;
+    case Prop::HelpContext:
+      SetWindowContextHelpId(hwnd_, static_cast<DWORD>(control_.HelpContext()));
+      break;
+    case Prop::Align:
+      LayOutParent();
       break;
     case Prop::Focus: {
       HWND f = GetFocus();
@@ -127,6 +135,11 @@ void NativePeer::Changed(Prop what) {
     default:
       break;
   }
+}
+
+void NativePeer::LayOutParent() {
+  if (Control* parent = control_.Parent())
+    if (auto* p = dynamic_cast<NativePeer*>(parent->GetPeer())) p->LayOut();
 }
 
 HBRUSH NativePeer::OnCtlColor(HDC dc, HBRUSH parentBrush) {
@@ -149,7 +162,10 @@ HWND CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWOR
   HWND h = CreateWindowExW(exStyle, cls, text.c_str(), style, r.left, r.top, r.right - r.left,
                            r.bottom - r.top, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextChildId())), Instance(), nullptr);
-  if (h) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c.GetFont(), DpiOf(c))), FALSE);
+  if (h) {
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c.GetFont(), DpiOf(c))), FALSE);
+    if (c.HelpContext()) SetWindowContextHelpId(h, static_cast<DWORD>(c.HelpContext()));
+  }
   return h;
 }
 

@@ -350,6 +350,8 @@ class TablePeer : public NativePeer {
     else
       SendMessageW(hwnd_, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
     updating_ = false;
+    // A list view that had no items has no selected item to look for.
+    if (before == 0) selectedItem_ = kNoneSelected;
     // A view at the end of the list may have moved up.
     if (!local || SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0) != top) {
       ShowHeader();
@@ -371,7 +373,8 @@ class TablePeer : public NativePeer {
       return i >= 0 && (SendMessageW(hwnd_, LVM_GETITEMSTATE, i, LVIS_SELECTED) & LVIS_SELECTED);
     };
     const int selected =
-        isSelected(item) ? item
+        selectedItem_ == kNoneSelected ? -1
+        : isSelected(item)             ? item
         : isSelected(selectedItem_)
             ? selectedItem_
             : static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
@@ -639,7 +642,10 @@ class TablePeer : public NativePeer {
   bool tipCut_ = false;
   std::wstring tipText_;
   std::vector<std::wstring> captions_;  // the header's captions as last set
-  int selectedItem_ = -1;               // the item selected last, -1 for none
+  // The item selected last, -1 for none, kNoneSelected while no item can be
+  // selected (none was since the list view had no items).
+  static constexpr int kNoneSelected = -2;
+  int selectedItem_ = -1;
   bool updating_ = false;
   bool quietStyle_ = false;  // the window's style is being changed by Quietly
 };

@@ -136,11 +136,7 @@ class ToolButtonPeer : public NativePeer {
  public:
   ToolButtonPeer(Control& c, HWND toolbar, int id) : NativePeer(c), toolbar_(toolbar), id_(id) {}
   int Id() const { return id_; }
-  void Changed(Prop what) override {
-    if (what == Prop::Enabled)
-      SendMessageW(toolbar_, TB_ENABLEBUTTON, id_, MAKELPARAM(control_.Enabled(), 0));
-    if (what == Prop::Visible) SendMessageW(toolbar_, TB_HIDEBUTTON, id_, MAKELPARAM(!control_.Visible(), 0));
-  }
+  void Changed(Prop what) override;
 
  private:
   HWND toolbar_;
@@ -188,6 +184,23 @@ class ToolBarPeer : public NativePeer {
     if (!buttons.empty())
       SendMessageW(hwnd_, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
     SizeButtons();
+  }
+
+  // A button's caption, font or width changed after the toolbar was made.
+  void ButtonChanged(Control& c, int id, Prop what) {
+    TBBUTTONINFOW bi{};
+    bi.cbSize = sizeof(bi);
+    if (what == Prop::Bounds) {
+      bi.dwMask = TBIF_SIZE;
+      bi.cx = static_cast<WORD>(ButtonWidth(c));
+    } else if (c.GetKind() == Kind::SpeedButton) {
+      bi.dwMask = TBIF_IMAGE;
+      bi.iImage = PictureOf(static_cast<SpeedButton&>(c));
+    } else {
+      return;
+    }
+    SendMessageW(hwnd_, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&bi));
+    InvalidateRect(hwnd_, nullptr, TRUE);
   }
 
   // Another scale: the picture set drawn for it, buttons and separators to match.
@@ -267,29 +280,60 @@ class ToolBarPeer : public NativePeer {
   }
 
   // The button's picture in the current set: its own, or one drawn from its
-  // caption (once per set), or none.
+  // caption in its font (once per set, caption and font), or none.
   int PictureOf(const SpeedButton& sb) {
     if (sb.Create.imageIndex >= 0 && sb.Create.imageIndex < images_->stripPictures)
       return sb.Create.imageIndex;
     if (sb.Text().empty()) return I_IMAGENONE;
-    const auto key = std::make_pair(images_, &sb);
-    if (auto it = captionPictures_.find(key); it != captionPictures_.end()) return it->second;
-    return captionPictures_[key] = CaptionImage(*images_, Wide(sb.Text()), sb.GetFont(), Dpi());
+    for (const CaptionPicture& p : captionPictures_)
+      if (p.set == images_ && p.caption == sb.Text() && p.font == sb.GetFont()) return p.index;
+    const int index = CaptionImage(*images_, Wide(sb.Text()), sb.GetFont(), Dpi());
+    captionPictures_.push_back({images_, sb.Text(), sb.GetFont(), index});
+    return index;
   }
 
   int SeparatorWidth(const Control& c) const { return std::max(2, ToScreen(c.Bounds().width, Dpi())); }
+  // A button's own width, or the toolbar's for a width of 0.
+  int ButtonWidth(const Control& c) const {
+    if (c.GetKind() != Kind::SpeedButton) return SeparatorWidth(c);
+    return c.Bounds().width > 0 ? ToScreen(c.Bounds().width, Dpi()) : 0;
+  }
 
   void SizeButtons() {
     SendMessageW(hwnd_, TB_SETBUTTONSIZE, 0,
-                 MAKELPARAM(ToScreen(31, Dpi()), ToScreen(toolbar_.Create.buttonHeight, Dpi())));
+                 MAKELPARAM(ToScreen(toolbar_.Create.buttonWidth, Dpi()),
+                            ToScreen(toolbar_.Create.buttonHeight, Dpi())));
+    // Speed buttons of a width of their own.
+    for (auto& [id, c] : ids_) {
+      if (c->GetKind() != Kind::SpeedButton || c->Bounds().width <= 0) continue;
+      TBBUTTONINFOW bi{};
+      bi.cbSize = sizeof(bi);
+      bi.dwMask = TBIF_SIZE;
+      bi.cx = static_cast<WORD>(ButtonWidth(*c));
+      SendMessageW(hwnd_, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&bi));
+    }
   }
 
   ToolBar& toolbar_;
   ImageSet* images_ = nullptr;
-  std::map<std::pair<ImageSet*, const SpeedButton*>, int> captionPictures_;
+  struct CaptionPicture {
+    ImageSet* set;
+    std::string caption;
+    Font font;
+    int index;
+  };
+  std::vector<CaptionPicture> captionPictures_;
   std::vector<std::pair<int, Control*>> ids_;
   std::wstring tip_;
 };
+
+void ToolButtonPeer::Changed(Prop what) {
+  if (what == Prop::Enabled) SendMessageW(toolbar_, TB_ENABLEBUTTON, id_, MAKELPARAM(control_.Enabled(), 0));
+  if (what == Prop::Visible) SendMessageW(toolbar_, TB_HIDEBUTTON, id_, MAKELPARAM(!control_.Visible(), 0));
+  if (what == Prop::Text || what == Prop::Font || what == Prop::Bounds)
+    if (auto* bar = dynamic_cast<ToolBarPeer*>(control_.Parent()->GetPeer()))
+      bar->ButtonChanged(control_, id_, what);
+}
 
 class CoolBarPeer : public NativePeer {
  public:

@@ -16,6 +16,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,15 +26,24 @@
 #include "forms/application.h"
 #include "forms/controls.h"
 #include "forms/events.h"
+#include "forms/print_layout.h"
 #include "platform/win32/wide.h"
 
 namespace tavrix::forms::win32 {
 
-// Window classes of our own windows.
-inline constexpr wchar_t kFormClass[] = L"TavrixForm";
-inline constexpr wchar_t kPanelClass[] = L"TavrixPanel";
-inline constexpr wchar_t kMessageClass[] = L"TavrixMessage";
-inline constexpr wchar_t kTimerClass[] = L"TavrixTimers";
+// Names of our own window classes and window properties: the program's
+// prefix (LibraryConfig::windowClassPrefix) and what each is. SetNamePrefix
+// comes from the backend's configuration, before the first window; the next
+// EnsureInit registers the classes under those names (another application in
+// the same process may name them anew: windows made before keep theirs).
+struct OwnNames {
+  std::wstring form, panel, message, timers;        // window classes
+  std::wstring dialogProp, tipsProp, boxStateProp;  // window properties
+};
+void SetNamePrefix(std::string_view cp1251);
+const OwnNames& Names();
+// Mnemonics by a key's place on a second layout (LibraryConfig::secondLayoutRows).
+void SetSecondLayout(const std::array<std::string, 3>& rows);
 
 // Text at the boundary: CP1251 inside, UTF-16 outside (platform/win32/wide.h).
 using platform::win32::Narrow;
@@ -143,6 +153,8 @@ class NativePeer : public Peer {
   virtual bool MakesOwnChildren() const { return false; }
   virtual void MakeOwnChildren() {}
   virtual void ChildrenMade() {}
+  // A container places its aligned children anew (one of them changed its alignment).
+  virtual void LayOut() {}
 
   static NativePeer* FromHwnd(HWND h);
   // Also finds the peer of a window inside a control (a radio button, a header).
@@ -155,6 +167,8 @@ class NativePeer : public Peer {
   void AttachExtra(HWND h);
   virtual void ApplyBounds();
   void ApplyFont();
+  // The container around this control places its aligned children anew.
+  void LayOutParent();
 
   Control& control_;
   HWND hwnd_ = nullptr;
@@ -176,6 +190,9 @@ std::unique_ptr<NativePeer> MakeRichEditPeer(RichEdit& r, HWND parent);
 std::unique_ptr<NativePeer> MakeTablePeer(Table& t, HWND parent);
 // Prints the lines as one print job on the printer's device context.
 void PrintLines(const std::vector<std::string>& lines, HDC dc, const std::string& title);
+// Prints the table as one print job, page by page as its rows come; stops
+// (taking the job back) once `progress` is stopped.
+PrintOutcome PrintTableOn(HDC dc, const TablePrint& table, Progress& progress);
 // Places the children with an alignment inside a container of the given client size.
 void LayoutAligned(Control& container, int clientWidth, int clientHeight);
 // The window procedure shared by forms and panels for their children's messages.

@@ -36,9 +36,11 @@ class AboutFixture : public ::testing::Test {
   forms::HeadlessBackend backend;
   testing::ScriptedInteraction ui;
   forms::Application app{backend, ui};
-  forms::Form host{app, "MainFrm"};
+  forms::FormPtr<forms::Form> hostPtr = app.CreateForm<forms::Form>("MainFrm");
+  forms::Form& host = *hostPtr;
   FakeWeb web;
-  TAboutBox about{app, web};
+  forms::FormPtr<TAboutBox> aboutPtr = app.CreateForm<TAboutBox>(web);
+  TAboutBox& about = *aboutPtr;
 };
 
 TEST_F(AboutFixture, ShowsTheProgramAndItsHomePage) {

@@ -38,7 +38,8 @@ class KeyboardFixture : public ::testing::Test {
   // The control the program properties open on, and what `act` then finds.
   std::string ProgPropFocus(bool enabledeffile, std::function<void(TProgPropFrm&)> act = {}) {
     settings.enabledeffile = enabledeffile;
-    TProgPropFrm dlg(app, settings, timer);
+    const auto dlgPtr = app.CreateForm<TProgPropFrm>(settings, timer);
+    TProgPropFrm& dlg = *dlgPtr;
     std::string focus;
     ui.ExpectModal("ProgPropFrm", [&](forms::Form&) {
       focus = Focused(dlg);
@@ -65,9 +66,10 @@ class KeyboardFixture : public ::testing::Test {
   forms::HeadlessBackend backend;
   testing::ScriptedInteraction ui;
   forms::Application app{backend, ui};
-  forms::Form host{app, "MainFrm"};
+  forms::FormPtr<forms::Form> hostPtr = app.CreateForm<forms::Form>("MainFrm");
+  forms::Form& host = *hostPtr;
   ProgramSettings settings;
-  forms::Timer timer{"Timer1"};
+  forms::Timer timer{host, "Timer1"};
   DocumentList list;
   RegionalFormats formats;
   int marks = 0;
@@ -83,7 +85,8 @@ TEST_F(KeyboardFixture, EachDialogOpensOnItsFirstEnabledControlInEveryOpeningSta
   EXPECT_EQ(ListPropFocus("D:\\Архив\\", ""), "StdChk");
 
   NoWeb web;
-  TAboutBox about(app, web);
+  const auto aboutPtr = app.CreateForm<TAboutBox>(web);
+  TAboutBox& about = *aboutPtr;
   std::string aboutFocus, copyrightFocus;
   ui.ExpectModal("AboutBox", [&](forms::Form&) {
     aboutFocus = Focused(about);
@@ -99,7 +102,8 @@ TEST_F(KeyboardFixture, EachDialogOpensOnItsFirstEnabledControlInEveryOpeningSta
   forms::Table table(&host, "Table", 3);
   ListModel model(list);
   table.SetModel(&model);
-  TFindFrm find(app, list, table);
+  const auto findPtr = app.CreateForm<TFindFrm>(list, table);
+  TFindFrm& find = *findPtr;
   find.Show();
   EXPECT_EQ(Focused(find), "FindEd");
   find.CloseBtn.SetFocus();
@@ -158,7 +162,8 @@ TEST_F(KeyboardFixture, FindDialogsLettersReachEveryControl) {
   ListModel model(list);
   table.SetModel(&model);
   table.SelectRow(1);
-  TFindFrm find(app, list, table);
+  const auto findPtr = app.CreateForm<TFindFrm>(list, table);
+  TFindFrm& find = *findPtr;
   find.Show();
   find.FindEd.SetText("план");
   struct Case {
@@ -187,7 +192,8 @@ TEST_F(KeyboardFixture, FindDialogsLettersReachEveryControl) {
 
 TEST_F(KeyboardFixture, AboutBoxLettersOpenTheInformationDialogs) {
   NoWeb web;
-  TAboutBox about(app, web);
+  const auto aboutPtr = app.CreateForm<TAboutBox>(web);
+  TAboutBox& about = *aboutPtr;
   ui.ExpectModal("AboutBox", [&](forms::Form&) {
     ui.ExpectModal("CopyrightFrm", [&](forms::Form& f) {
       EXPECT_TRUE(f.Mnemonic('п'));  // "&Печать..."

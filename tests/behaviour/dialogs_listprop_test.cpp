@@ -29,14 +29,16 @@ class ListPropFixture : public ::testing::Test {
   forms::HeadlessBackend backend;
   testing::ScriptedInteraction ui;
   forms::Application app{backend, ui};
-  forms::Form host{app, "MainFrm"};
+  forms::FormPtr<forms::Form> hostPtr = app.CreateForm<forms::Form>("MainFrm");
+  forms::Form& host = *hostPtr;
   DocumentList list;
   RegionalFormats formats;
   int marks = 0;
 };
 
 TEST_F(ListPropFixture, FreshDialogIsAsDesigned) {
-  TListPropFrm dlg(app, list, [] {});
+  const auto dlgPtr = app.CreateForm<TListPropFrm>(list, [] {});
+  TListPropFrm& dlg = *dlgPtr;
   EXPECT_EQ(Cp1251ToUtf8(dlg.Text()), Cp1251ToUtf8("Свойсва списка"));
   EXPECT_EQ(dlg.Create.clientWidth, 339);
   EXPECT_EQ(dlg.Create.clientHeight, 162);

@@ -17,7 +17,8 @@ class ProgPropFixture : public ::testing::Test {
  protected:
   // Shows a fresh dialog modally; `act` plays the user while it is open.
   forms::ModalResult Run(std::function<void(TProgPropFrm&)> act) {
-    TProgPropFrm dlg(app, settings, timer);
+    const auto dlgPtr = app.CreateForm<TProgPropFrm>(settings, timer);
+    TProgPropFrm& dlg = *dlgPtr;
     ui.ExpectModal("ProgPropFrm", [&](forms::Form&) {
       if (act) act(dlg);
     });
@@ -29,13 +30,15 @@ class ProgPropFixture : public ::testing::Test {
   forms::HeadlessBackend backend;
   testing::ScriptedInteraction ui;
   forms::Application app{backend, ui};
-  forms::Form host{app, "MainFrm"};
+  forms::FormPtr<forms::Form> hostPtr = app.CreateForm<forms::Form>("MainFrm");
+  forms::Form& host = *hostPtr;
   ProgramSettings settings;
-  forms::Timer timer{"Timer1"};
+  forms::Timer timer{host, "Timer1"};
 };
 
 TEST_F(ProgPropFixture, FreshDialogIsAsDesigned) {
-  TProgPropFrm dlg(app, settings, timer);
+  const auto dlgPtr = app.CreateForm<TProgPropFrm>(settings, timer);
+  TProgPropFrm& dlg = *dlgPtr;
   EXPECT_EQ(Cp1251ToUtf8(dlg.Text()), Cp1251ToUtf8("Свойства программы"));
   EXPECT_EQ(dlg.Create.clientWidth, 339);
   EXPECT_EQ(dlg.Create.clientHeight, 154);
@@ -191,7 +194,8 @@ TEST_F(ProgPropFixture, RunningTimerTakesEachNewSpeedAtOnceAndAStoppedOneStaysSt
 
 TEST_F(ProgPropFixture, PathButtonPutsTheChosenFileIntoTheEdit) {
   settings.deffile = "default.tvr";
-  TProgPropFrm dlg(app, settings, timer);
+  const auto dlgPtr = app.CreateForm<TProgPropFrm>(settings, timer);
+  TProgPropFrm& dlg = *dlgPtr;
   ui.ExpectModal("ProgPropFrm", [&](forms::Form&) {
     dlg.PathBtn.SetFocus();
     dlg.PathBtn.Click();

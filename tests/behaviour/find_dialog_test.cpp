@@ -69,11 +69,13 @@ class FindFixture : public ::testing::Test {
   forms::HeadlessBackend backend;
   testing::ScriptedInteraction ui;
   forms::Application app{backend, ui};
-  forms::Form host{app, "MainFrm"};
+  forms::FormPtr<forms::Form> hostPtr = app.CreateForm<forms::Form>("MainFrm");
+  forms::Form& host = *hostPtr;
   DocumentList list;
   ListModel model{list};
   forms::Table table{&host, "Table", kColumns};
-  TFindFrm find{app, list, table};
+  forms::FormPtr<TFindFrm> findPtr = app.CreateForm<TFindFrm>(list, table);
+  TFindFrm& find = *findPtr;
   std::vector<int> moves;  // the current row after every row change
 };
 

@@ -14,7 +14,14 @@
 namespace tavrix::testing {
 namespace {
 
-const std::string kNoMemory(forms::kOutOfMemoryText);
+// The program's texts for the error box, as it configures the library.
+forms::LibraryConfig Configured() {
+  forms::LibraryConfig c;
+  c.errors.outOfMemory = "Out of memory: the command stopped.";
+  c.errors.tooLarge = "Too much: the command stopped.";
+  return c;
+}
+const std::string kNoMemory = Configured().errors.outOfMemory;
 
 struct Rows : forms::TableModel {
   int RowCount() const override { return 4; }
@@ -23,10 +30,8 @@ struct Rows : forms::TableModel {
 
 // A form with one control of each kind that raises events.
 struct TestForm : forms::Form {
-  explicit TestForm(forms::Application& app) : Form(app, "TestForm") {
-    Create.menu = &menu;
+  explicit TestForm(forms::Application& app) : Form(app, "TestForm", {.menu = &menu}) {
     table.SetModel(&rows);
-    Create.timers.push_back(&timer);
   }
   forms::MainMenu menu;
   forms::MenuItem& command = menu.Add("N1", "&Файл").Add("MCommand", "&Команда", {forms::keys::Return});
@@ -35,15 +40,16 @@ struct TestForm : forms::Form {
   forms::CheckBox check{this, "CheckBox1"};
   forms::TrackBar track{this, "TrackBar1"};
   forms::Table table{this, "Table1", 3};
-  forms::Timer timer{"Timer1"};
+  forms::Timer timer{*this, "Timer1"};
   Rows rows;
 };
 
 struct EventBarrier : ::testing::Test {
   forms::HeadlessBackend backend;
   ScriptedInteraction ui;
-  forms::Application app{backend, ui};
-  TestForm form{app};
+  forms::Application app{backend, ui, Configured()};
+  forms::FormPtr<TestForm> made = app.CreateForm<TestForm>();
+  TestForm& form = *made;
 };
 
 TEST_F(EventBarrier, EveryEventSourceStopsAFailedCommandWithTheErrorBox) {
@@ -118,7 +124,7 @@ TEST_F(EventBarrier, ACloseQueryThatFailsKeepsTheFormOpen) {
 
 TEST_F(EventBarrier, TooLargeHasItsOwnText) {
   form.button.OnClick = [] { throw std::length_error("list too large"); };
-  ui.ExpectMessage(std::string(forms::kTooLargeText), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  ui.ExpectMessage(Configured().errors.tooLarge, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   form.button.Click();
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "forms/application.h"
@@ -31,6 +32,11 @@ struct Recorded : Form {
   ~Recorded() override { g_events.push_back(Name() + " members gone"); }
   forms::Button ok;
 };
+
+// Forms come only from the application: a form class cannot be made on the
+// stack or with new, where its window would outlive its controls.
+static_assert(std::is_abstract_v<Form> && std::is_abstract_v<Recorded>);
+static_assert(!std::is_constructible_v<Recorded, Application&, std::string>);
 
 // Records when a form's native window goes (the first time: going again does nothing).
 struct RecordingBackend : forms::HeadlessBackend {

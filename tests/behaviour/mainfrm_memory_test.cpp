@@ -9,6 +9,9 @@
 namespace tavrix::testing {
 namespace {
 
+// The program's error box text for a command that ran out of memory.
+const std::string kOutOfMemory = "Недостаточно памяти для выполнения команды.";
+
 struct MainFrmMemory : ::testing::Test {
   LoadedProgram p{4};
   TMainFrm& m() { return p.Main(); }
@@ -27,7 +30,7 @@ TEST_F(MainFrmMemory, ChangeThatCannotGetMemoryShowsTheErrorAndChangesNothing) {
   m().PathEd.SetText("novoe.doc");
   m().CommEd.SetText("Новый комментарий");
   test_seam::FailRecordStoreAllocation(0);
-  p.ui.ExpectMessage(std::string(forms::kOutOfMemoryText), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  p.ui.ExpectMessage(kOutOfMemory, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   m().KeyDown({forms::keys::Return});  // Enter: Change
   p.ui.Verify();
   EXPECT_FALSE(test_seam::RecordStoreFailurePending());
@@ -49,7 +52,7 @@ TEST_F(MainFrmMemory, AddThatCannotGetMemoryCommitsNothingAndAppendsNothing) {
   m().PathEd.SetText("chernovik.doc");
   const std::vector<DocumentRecord> before = Records();
   test_seam::FailRecordStoreAllocation(0);
-  p.ui.ExpectMessage(std::string(forms::kOutOfMemoryText), MsgKind::Error, Buttons::Ok, ModalResult::Ok);
+  p.ui.ExpectMessage(kOutOfMemory, MsgKind::Error, Buttons::Ok, ModalResult::Ok);
   m().KeyDown({forms::keys::Insert});
   p.ui.Verify();
   EXPECT_EQ(Records(), before);

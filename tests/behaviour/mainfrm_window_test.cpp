@@ -81,7 +81,8 @@ TEST_F(MainFrmFresh, ToolbarButtonsInOrderWithHintsAndStartStates) {
   }
   EXPECT_EQ(m().Bevel4.Bounds().width, 3);
   EXPECT_EQ(m().Bevel3.Bounds().width, 2);
-  EXPECT_EQ(m().ToolBar.HelpContext, 25);
+  EXPECT_EQ(m().ToolBar.HelpContext(), 25);
+  EXPECT_EQ(m().ToolBar.Create.buttonWidth, 31);
   EXPECT_EQ(m().ToolBar.Create.buttonHeight, 30);
   EXPECT_EQ(m().CoolBar1.Bounds().height, 42);
   EXPECT_EQ(m().CoolBar1.Create.bandMinHeight, 36);
@@ -102,7 +103,7 @@ TEST_F(MainFrmFresh, TableAndEditorPanel) {
   EXPECT_EQ(m().Table.ColWidth(0), 337);
   EXPECT_EQ(m().Table.ColWidth(1), 97);
   EXPECT_EQ(m().Table.ColWidth(2), 90);
-  EXPECT_EQ(m().Table.HelpContext, 27);
+  EXPECT_EQ(m().Table.HelpContext(), 27);
   EXPECT_EQ(m().Table.Create.rowHeight, 20);
   EXPECT_EQ(m().Table.RowCount(), 1000);
   EXPECT_EQ(m().Table.Model()->CellText(0, 0), "Название");
@@ -110,7 +111,7 @@ TEST_F(MainFrmFresh, TableAndEditorPanel) {
   EXPECT_EQ(m().Table.Model()->CellText(0, 2), "Примечание");
 
   EXPECT_EQ(m().Panel1.Bounds().height, 148);
-  EXPECT_EQ(m().ScrollBox1.HelpContext, 29);
+  EXPECT_EQ(m().ScrollBox1.HelpContext(), 29);
   EXPECT_EQ(m().NameEd.EffectiveHelpContext(), 29);
   EXPECT_EQ(m().NameEd.Bounds(), (forms::Rect{16, 18, 505, 21}));
   EXPECT_EQ(m().CommEd.Bounds(), (forms::Rect{15, 58, 505, 39}));
@@ -149,6 +150,8 @@ TEST_F(MainFrmFresh, MenuItemsCaptionsShortcutsAndStartStates) {
        {"N6", "-", none, true},
        {"MWord", "Открыть &документ", {'W', true}, false},
        {"MPrint", "&Распечатать документ", {'P', true}, false},
+       {"MPrintList", "&Печать списка...", {'P', true, true}, false},
+       {"MExport", "&Экспорт...", {'E', true}, false},
        {"N14", "-", none, true},
        {"MCheckDocs", "Пров&ерить наличие документов", {forms::keys::F5}, false},
        {"MMissingDocs", "О&тсутствующие документы...", none, false},

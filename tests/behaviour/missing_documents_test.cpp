@@ -93,6 +93,10 @@ class SlowFiles : public MemoryFiles {
 
 // A list and its check on threads, with the slow files.
 struct Checked : ::testing::Test {
+  forms::HeadlessBackend backend;
+  ScriptedInteraction ui;
+  forms::Application app{backend, ui};
+  forms::FormPtr<forms::Form> owner = app.CreateForm<forms::Form>("Owner");
   DocumentList list;
   SlowFiles files;
   std::vector<std::pair<int, int>> repaints;
@@ -105,7 +109,7 @@ struct Checked : ::testing::Test {
       list.StoreRecord(list.RowCount() - 1, "Документ", l, "");
     }
     check = std::make_unique<MissingDocuments>(
-        list, files, [](std::string_view l) { return std::string(l); },
+        *owner, list, files, [](std::string_view l) { return std::string(l); },
         [this](int first, int count) { repaints.emplace_back(first, count); }, limits);
     list.SetObserver([this](const ListChange& c) { check->ListChanged(c); });
   }

@@ -48,9 +48,11 @@ struct World {
   ScaledBackend backend;
   testing::ScriptedInteraction ui;
   forms::Application app{backend, ui};
-  forms::Form mainForm{app, "MainFrm"};
+  forms::FormPtr<forms::Form> mainFormPtr = app.CreateForm<forms::Form>("MainFrm");
+  forms::Form& mainForm = *mainFormPtr;
   forms::Table table{&mainForm, "Table", 3};
-  forms::Form findForm{app, "FindFrm"};
+  forms::FormPtr<forms::Form> findFormPtr = app.CreateForm<forms::Form>("FindFrm");
+  forms::Form& findForm = *findFormPtr;
   ProgramSettings settings;
 
   World() {

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/library_config.h"
 #include "app/startup.h"
 #include "app/umainfrm.h"
 #include "core/document_list.h"
 #include "forms/application.h"
+#include "forms/print_layout.h"
 #include "platform/services.h"
 #include "tests/doubles/memory_registry.h"
 #include "tests/doubles/platform_doubles.h"
@@ -30,6 +32,22 @@ struct HarnessInteraction : ScriptedInteraction {
     busy = true;
     work();
     busy = false;
+  }
+  // A table to print: after the scripted print dialog (ExpectPrint), what it
+  // would print is kept, and the print ends with `printOutcome`.
+  forms::PrintOutcome printOutcome = forms::PrintOutcome::Printed;
+  forms::TablePrint printed;
+  std::vector<std::vector<std::string>> printedCells;  // by row and column, as asked for
+  forms::PrintOutcome PrintTable(const forms::TablePrint& table) override {
+    if (!PrintDialog([](void*) {})) return forms::PrintOutcome::NotPrinted;
+    printed = table;
+    printedCells.clear();
+    for (size_t r = 0; r < table.rows; ++r) {
+      printedCells.emplace_back();
+      for (int c = 0; c < static_cast<int>(table.widths.size()); ++c)
+        printedCells.back().emplace_back(table.cell(r, c));
+    }
+    return printOutcome;
   }
 };
 
@@ -65,7 +83,7 @@ struct ProgramHarness {
 
   forms::HeadlessBackend backend;
   HarnessInteraction ui;
-  forms::Application app{backend, ui};
+  forms::Application app{backend, ui, ProgramLibraryConfig()};
   platform::Services services;
   std::unique_ptr<TavrixProgram> program;
 };

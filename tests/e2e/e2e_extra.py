@@ -960,14 +960,16 @@ class PdfPrinter:
     PPD = Path("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")
 
     @classmethod
-    def make(cls, e):
+    def make(cls, e, to_file: Path | None = None):
+        """With to_file, the printer's jobs go as PostScript to that file instead (so
+        that the PDFs of another scenario's printer in ~/PDF stay the only ones there)."""
         tools = ("cupsd", "lpadmin", "lpstat", "gs", "pdftotext")
         if not all(shutil.which(t) for t in tools) or not Path("/usr/lib/cups/backend/cups-pdf").exists() \
                 or not cls.PPD.exists():
             return None
-        return cls(e)
+        return cls(e, to_file)
 
-    def __init__(self, e):
+    def __init__(self, e, to_file: Path | None = None):
         self.dir = Path(e.work) / "cups"
         d = self.dir
         for sub in ("etc", "spool", "tmp", "cache", "state", "log"):
@@ -983,7 +985,8 @@ class PdfPrinter:
             f"ServerRoot {d / 'etc'}\nRequestRoot {d / 'spool'}\nTempDir {d / 'tmp'}\n"
             f"CacheDir {d / 'cache'}\nStateDir {d / 'state'}\nErrorLog {d / 'log' / 'error_log'}\n"
             f"AccessLog {d / 'log' / 'access_log'}\nPageLog {d / 'log' / 'page_log'}\n"
-            "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\nSystemGroup root\n")
+            "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\nSystemGroup root\n"
+            + ("FileDevice Yes\n" if to_file else ""))
         self.env = dict(os.environ, CUPS_SERVER=str(self.socket))
         self.proc = subprocess.Popen(["cupsd", "-f", "-c", str(d / "etc" / "cupsd.conf"),
                                       "-s", str(d / "etc" / "cups-files.conf")],
@@ -991,7 +994,8 @@ class PdfPrinter:
         wait_for("the print scheduler", lambda: self.socket.exists() and subprocess.run(
             ["lpstat", "-r"], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE).returncode == 0,
             timeout=20)
-        for cmd in (["lpadmin", "-p", "PDF", "-v", "cups-pdf:/", "-P", str(self.PPD), "-E"],
+        device = f"file://{to_file}" if to_file else "cups-pdf:/"
+        for cmd in (["lpadmin", "-p", "PDF", "-v", device, "-P", str(self.PPD), "-E"],
                     ["lpadmin", "-d", "PDF"]):
             r = subprocess.run(cmd, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             if r.returncode != 0:

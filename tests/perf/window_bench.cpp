@@ -40,6 +40,7 @@
 
 #include <shellapi.h>
 
+#include "app/library_config.h"
 #include "app/list_io.h"
 #include "app/ufindfrm.h"
 #include "app/umainfrm.h"
@@ -251,6 +252,15 @@ void SetHeadings(TMainFrm& f) {
   f.List.SetHeading(1, "Расположение");
   f.List.SetHeading(2, "Примечание");
 }
+
+// The main window without the start-up work of its creation (the registry,
+// the first-start questions): the figures are the window's and the list's.
+struct BenchMainFrm : TMainFrm {
+  BenchMainFrm(forms::Application& app, platform::Services& services, const std::vector<std::string>& args)
+      : TMainFrm(app, services, args) {
+    OnCreate = nullptr;
+  }
+};
 
 struct Figure {
   std::vector<double> ms;
@@ -842,7 +852,7 @@ int main(int argc, char** argv) {
   forms::win32::Win32Backend backend;
   forms::win32::Win32Interaction realUi(*services.help);
   AnsweringInteraction ui(realUi);
-  forms::Application app(backend, ui);
+  forms::Application app(backend, ui, ProgramLibraryConfig());
   realUi.Attach(app);
   app.Title = "Orvane Tavrix";
   const RegionalFormats formats = services.regional->Formats();
@@ -901,7 +911,7 @@ int main(int argc, char** argv) {
   Figure startup;
   for (int run = 0; !editsOnly && run <= runs / 2; ++run) {
     const double t0 = Now();
-    const forms::FormPtr<TMainFrm> f(new TMainFrm(app, services, args));
+    const forms::FormPtr<TMainFrm> f = app.CreateForm<BenchMainFrm>(services, args);
     SetHeadings(*f);
     if (!f->Load(path)) Fail("the start-up load failed");
     f->EnableListCommands();
@@ -917,7 +927,7 @@ int main(int argc, char** argv) {
   g_stage = "the Open command";
   // The main window as a user has it before opening a list: shown, with the
   // heading row alone.
-  const forms::FormPtr<TMainFrm> mainForm(new TMainFrm(app, services, args));
+  const forms::FormPtr<TMainFrm> mainForm = app.CreateForm<BenchMainFrm>(services, args);
   TMainFrm& main = *mainForm;
   SetHeadings(main);
   main.Show();
@@ -979,7 +989,8 @@ int main(int argc, char** argv) {
   // the found row; beside tvrtool.exe finding the same text in the list file.
   Figure findCmd, findNextCmd, toolFind, toolStart;  // the list as opened
   if (!editsOnly) {
-    TFindFrm find(app, main.List, main.Table);
+    const auto findPtr = app.CreateForm<TFindFrm>(main.List, main.Table);
+    TFindFrm& find = *findPtr;
     const int lastRow = main.List.RowCount() - 1;
     const std::string text = ExpectedName(records);  // the last record's name
     find.FindEd.SetText(text);

@@ -14,6 +14,7 @@
 #include "forms/win32/ui.h"
 #include "tests/doubles/platform_doubles.h"
 #include "tests/platform/platform_util.h"
+#include "tests/platform/real_windows.h"
 
 namespace tavrix::forms {
 namespace {
@@ -104,10 +105,12 @@ class Rows : public TableModel {
 // bar at the bottom.
 struct ScaledForm : Form {
   explicit ScaledForm(Application& app)
-      : Form(app, "ScaledForm"),
+      : Form(app, "ScaledForm", {.clientWidth = 420, .clientHeight = 300}),
         Bar(this, "CoolBar1"),
-        Tools(&Bar, "ToolBar"),
-        Open(&Tools, "BtnOpen"),
+        // Strips the test program does not have: sets of empty pictures of each size.
+        Tools(&Bar, "ToolBar",
+              {.buttonWidth = 31, .images = {9001, 9002, 9003}}),  // the program's buttons are 31 x 30
+        Open(&Tools, "BtnOpen", {.imageIndex = 0}),
         Gap(&Tools, "Bevel1"),
         Word(&Tools, "BtnWord"),
         Grid(this, "Table", 3),
@@ -117,23 +120,18 @@ struct ScaledForm : Form {
         NameEd(&Panel1, "NameEd"),
         FileBtn(&Panel1, "FileBtn") {
     SetText("Scaled");
-    Create.clientWidth = 420;
-    Create.clientHeight = 300;
     SetBounds({40, 30, 0, 0});
-    Bar.align = Align::Top;
+    Bar.SetAlign(Align::Top);
     Bar.SetBounds({0, 0, 420, 42});
     Tools.SetBounds({0, 0, 420, 36});
-    // Strips the test program does not have: sets of empty pictures of each size.
-    Tools.Create.images = {9001, 9002, 9003};
-    Open.Create.imageIndex = 0;
     Gap.SetBounds({31, 0, 3, 30});
     Word.SetText("W");
-    Grid.align = Align::Client;
+    Grid.SetAlign(Align::Client);
     Grid.SetModel(&rows);
     Grid.SetColWidth(0, 200);
-    Status.align = Align::Bottom;
+    Status.SetAlign(Align::Bottom);
     Status.SetBounds({0, 281, 420, 19});
-    Panel1.align = Align::Bottom;
+    Panel1.SetAlign(Align::Bottom);
     Panel1.SetBounds({0, 200, 420, 81});
     Caption.SetText("Название");
     Caption.SetBounds({4, 3, 52, 13});
@@ -200,13 +198,10 @@ void ExpectShownAt(ScaledForm& f, int dpi) {
   EXPECT_NEAR(row.bottom - row.top, ToScreen(f.Grid.Create.rowHeight, dpi), 1);
 }
 
-struct ScaledWindows : ::testing::Test {
-  testing::RecordingHelp help;
-  Win32Backend backend;
-  Win32Interaction ui{help};
-  Application app{backend, ui};
+struct ScaledWindows : platform_test::RealWindows {
   void SetUp() override {
-    if (!platform_test::CanMakeWindows()) GTEST_SKIP() << "no display to make windows on";
+    RealWindows::SetUp();
+    if (IsSkipped()) return;
     // As the program's manifest asks: aware of each screen's scale.
     using SetContext = BOOL(WINAPI*)(HANDLE);
     if (auto set = reinterpret_cast<SetContext>(reinterpret_cast<void*>(
@@ -214,12 +209,12 @@ struct ScaledWindows : ::testing::Test {
       set(reinterpret_cast<HANDLE>(-4));  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
     else
       SetProcessDPIAware();
-    ui.Attach(app);
   }
 };
 
 TEST_F(ScaledWindows, ShownAtTheSystemScaleAndRelaidOnAnotherScreen) {
-  ScaledForm f(app);
+  const auto fPtr = app.CreateForm<ScaledForm>();
+  ScaledForm& f = *fPtr;
   f.Show();
   Pump();
   const int dpi = SystemDpi();

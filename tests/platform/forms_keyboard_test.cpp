@@ -10,6 +10,7 @@
 #include "forms/win32/ui.h"
 #include "tests/doubles/platform_doubles.h"
 #include "tests/platform/platform_util.h"
+#include "tests/platform/real_windows.h"
 
 namespace tavrix::forms::win32 {
 namespace {
@@ -39,22 +40,12 @@ void PostChar(HWND target, wchar_t ch, unsigned scan) {
 constexpr unsigned kJ_O = 0x24, kC_S = 0x2E, kN_T = 0x31, kG_P = 0x22, kB_I = 0x30, kP_Z = 0x19, kD_V = 0x20,
                    kY_N = 0x15, kL_D = 0x26;
 
-struct Win32Keys : ::testing::Test {
-  testing::RecordingHelp help;
-  Win32Backend backend;
-  Win32Interaction ui{help};
-  Application app{backend, ui};
-  void SetUp() override {
-    if (!platform_test::CanMakeWindows()) GTEST_SKIP() << "no display to make windows on";
-    app.Title = "Tavrix";
-    ui.Attach(app);
-  }
-};
+using Win32Keys = platform_test::RealWindows;
 
 // A dialog with every kind of control a caption's "&" can lead to.
 struct KeysDialog : Form {
   explicit KeysDialog(Application& app)
-      : Form(app, "KeysDlg"),
+      : Form(app, "KeysDlg", {.clientWidth = 420, .clientHeight = 200, .border = BorderStyle::Dialog}),
         Group(this, "GroupBox1"),
         FindEd(&Group, "FindEd"),
         Order(this, "OrderGrp"),
@@ -66,9 +57,6 @@ struct KeysDialog : Form {
         Copyr(this, "CopyrigBtn"),
         Off(this, "OffBtn") {
     SetText("Клавиши");
-    Create.border = BorderStyle::Dialog;
-    Create.clientWidth = 420;
-    Create.clientHeight = 200;
     Group.SetText("&Текст, который требуется найти");
     Group.SetTabStop(false);
     Group.SetBounds({2, 0, 305, 57});
@@ -134,7 +122,8 @@ TEST_F(Win32Keys, EveryMnemonicReachesItsControlByLetterAndByPlace) {
       {WM_CHAR, L'о', kJ_O, "cancel"},      // a plain letter where a button has the focus
       {WM_CHAR, L'j', kJ_O, "cancel"},
   };
-  KeysDialog d(app);
+  const auto dPtr = app.CreateForm<KeysDialog>();
+  KeysDialog& d = *dPtr;
   d.Show();
   const HWND start = WindowOf(d.Copyr);
   for (const Case& c : cases) {
@@ -186,7 +175,8 @@ TEST_F(Win32Keys, EveryMnemonicReachesItsControlByLetterAndByPlace) {
 }
 
 TEST_F(Win32Keys, EqualLettersTakeTurnsFromTheFocusedControl) {
-  KeysDialog d(app);
+  const auto dPtr = app.CreateForm<KeysDialog>();
+  KeysDialog& d = *dPtr;
   d.Copyr.SetText("&Отмена 2");  // two buttons with О
   d.Show();
   SetFocus(WindowOf(d.FindEd));
@@ -206,22 +196,20 @@ TEST_F(Win32Keys, EqualLettersTakeTurnsFromTheFocusedControl) {
 // A main window: a control's letter and the menu bar's letters.
 struct MenuWindow : Form {
   explicit MenuWindow(Application& app)
-      : Form(app, "MainFrm"),
+      : Form(app, "MainFrm", {.menu = &menu}),
         Panel1(this, "Panel1"),
         PathEd(&Panel1, "PathEd"),
         FileBtn(&Panel1, "FileBtn"),
         LoadBtn(&Panel1, "LoadBtn") {
-    app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
     SetText("Orvane Tavrix 2.7");
     SetBounds({40, 30, 558, 397});
-    Panel1.align = Align::Client;
+    Panel1.SetAlign(Align::Client);
     PathEd.SetBounds({15, 116, 300, 21});
     FileBtn.SetText("&Найти...");
     FileBtn.SetFlat(true);
     FileBtn.SetBounds({332, 115, 89, 22});
     LoadBtn.SetText("&Load");  // Latin L: on the key of Д
     LoadBtn.SetBounds({432, 115, 89, 22});
-    Create.menu = &menu;
     MenuItem* doc = &menu.Add("N1", "&Документ");
     doc->Add("MOpenList", "&Открыть список...");
     doc->Add("NListProp", "С&войства списка...");
@@ -251,7 +239,8 @@ struct MenuWatch {
 };
 
 TEST_F(Win32Keys, MainWindowControlsAndTheMenuBarShareTheAltKeys) {
-  MenuWindow f(app);
+  const auto fPtr = app.CreateMainForm<MenuWindow>();
+  MenuWindow& f = *fPtr;
   f.Show();
   HWND h = WindowOf(f);
   HWND ed = WindowOf(f.PathEd);
@@ -299,9 +288,9 @@ TEST_F(Win32Keys, MainWindowControlsAndTheMenuBarShareTheAltKeys) {
 }
 
 TEST_F(Win32Keys, MessageBoxButtonsByTheirLettersPlace) {
-  MenuWindow f(app);
-  Timer t("Timer1");
-  f.Create.timers.push_back(&t);
+  const auto fPtr = app.CreateMainForm<MenuWindow>();
+  MenuWindow& f = *fPtr;
+  Timer t(f, "Timer1");
   f.Show();
   struct Case {
     wchar_t ch;
@@ -314,7 +303,7 @@ TEST_F(Win32Keys, MessageBoxButtonsByTheirLettersPlace) {
   for (const Case& c : cases) {
     int ticks = 0;
     t.OnTimer = [&] {
-      HWND box = FindWindowW(kMessageClass, L"Confirm");
+      HWND box = FindWindowW(Names().message.c_str(), L"Confirm");
       if (!box) return;
       if (++ticks == 1) PostAltChar(GetFocus(), c.ch, c.scan);
       if (ticks == 50) PostMessageW(box, WM_CLOSE, 0, 0);  // the key did nothing: no answer
@@ -329,16 +318,13 @@ TEST_F(Win32Keys, MessageBoxButtonsByTheirLettersPlace) {
 // box that disables it, then the buttons.
 struct PropsDialog : Form {
   explicit PropsDialog(Application& app)
-      : Form(app, "PropsFrm"),
+      : Form(app, "PropsFrm", {.clientWidth = 339, .clientHeight = 154, .border = BorderStyle::Dialog}),
         Group(this, "GroupBox1"),
         PathEd(&Group, "PathEd"),
         StdChk(&Group, "StdChk"),
         CancelBtn(this, "CancelBtn"),
         OkBtn(this, "OkBtn") {
     SetText("Свойства");
-    Create.border = BorderStyle::Dialog;
-    Create.clientWidth = 339;
-    Create.clientHeight = 154;
     Group.SetTabStop(false);
     Group.SetBounds({2, 65, 335, 56});
     StdChk.SetText("Не загружать");
@@ -359,9 +345,9 @@ struct PropsDialog : Form {
 };
 
 TEST_F(Win32Keys, AFormOpensWithTheFocusOnItsFirstEnabledControlAfterItsShowHandler) {
-  MenuWindow f(app);
-  Timer t("Timer1");
-  f.Create.timers.push_back(&t);
+  const auto fPtr = app.CreateMainForm<MenuWindow>();
+  MenuWindow& f = *fPtr;
+  Timer t(f, "Timer1");
   f.Show();
   struct Case {
     const char* name;
@@ -387,7 +373,8 @@ TEST_F(Win32Keys, AFormOpensWithTheFocusOnItsFirstEnabledControlAfterItsShowHand
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PropsDialog d(app);
+    const auto dPtr = app.CreateForm<PropsDialog>();
+    PropsDialog& d = *dPtr;
     if (!c.editAtDesign) d.StdChk.SetChecked(true);  // ticked and the edit disabled at design
     if (c.onShow) d.OnShow = [&] { c.onShow(d); };
     auto nameOf = [&](HWND h) -> std::string {
@@ -420,15 +407,16 @@ TEST_F(Win32Keys, AFormOpensWithTheFocusOnItsFirstEnabledControlAfterItsShowHand
 TEST_F(Win32Keys, ADoubleClickAnywhereOnTheTableButOnAColumnBorderActs) {
   struct Grid : Form {
     explicit Grid(Application& app) : Form(app, "MainFrm"), Table(this, "Table", 3) {
-      app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
       SetBounds({40, 30, 558, 397});
-      Table.align = Align::Client;
+      Table.SetAlign(Align::Client);
       Table.SetColWidth(0, 200);
       Table.SetColWidth(1, 100);
       Table.SetColWidth(2, 90);
     }
     forms::Table Table;
-  } f(app);
+  };
+  const auto fPtr = app.CreateMainForm<Grid>();
+  Grid& f = *fPtr;
   struct Rows : TableModel {
     int RowCount() const override { return 4; }
     std::string_view CellText(int row, int) const override { return row == 0 ? "Название" : "Запись"; }

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "forms/dpi.h"
 #include "forms/events.h"
 #include "forms/win32/backend.h"
 #include "forms/win32/ui.h"
@@ -47,7 +51,7 @@ std::vector<HWND> RadioButtons(HWND group) {
 
 struct Shown : Form {
   explicit Shown(Application& app)
-      : Form(app, "SettersFrm"),
+      : Form(app, "SettersFrm", {.menu = &menu}),
         Caption(this, "Caption"),
         Ok(this, "OkBtn"),
         Name(this, "NameEd"),
@@ -57,7 +61,6 @@ struct Shown : Form {
         Frame(this, "Panel1"),
         Text(this, "RichEdit1"),
         Table(this, "Table", 2) {
-    Create.menu = &menu;
     SetText("Свойства");
     SetBounds({50, 40, 460, 360});
     Caption.SetText("Название");
@@ -192,10 +195,233 @@ TEST_F(Setters, ASetterOnAShownControlUpdatesItsWindow) {
       {"form hidden", [](Shown& f) { f.Hide(); }, [](Shown& f) { return !IsWindowVisible(WindowOf(f)); }},
   };
   // One window for all: each case changes what no case before it has.
-  Shown f(app);
+  const auto fPtr = app.CreateForm<Shown>();
+  Shown& f = *fPtr;
   f.Show();
   Pump();
   ASSERT_TRUE(IsWindowVisible(WindowOf(f)));
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.shows(f)) << c.property << ": shown before it was set";
+    c.set(f);
+    Pump();
+    EXPECT_TRUE(c.shows(f)) << c.property << ": the window did not take it";
+  }
+}
+
+// The kinds of property that once stopped at the model or reached only some
+// windows: a toolbar button's caption, font and width, a bevel's width, a
+// timer made after the window, alignment, help contexts, menu captions and
+// shortcuts, and the looks that were one property.
+struct Live : Form {
+  explicit Live(Application& app)
+      : Form(app, "LiveFrm", {.menu = &menu}),
+        Tools(this, "ToolBar"),
+        Word(&Tools, "BtnWord"),
+        Gap(&Tools, "Bevel1"),
+        Open(&Tools, "BtnOpen"),
+        Side(this, "Panel1"),
+        Name(this, "NameEd"),
+        Link(this, "Label1"),
+        Status(this, "StatusBar1") {
+    SetText("Свойства");
+    SetBounds({60, 50, 460, 360});
+    Tools.SetBounds({0, 0, 300, 36});
+    Word.SetText("W");
+    Word.SetBounds({0, 0, 31, 30});
+    Gap.SetBounds({31, 0, 2, 30});
+    Open.SetText("O");
+    Open.SetBounds({33, 0, 31, 30});
+    Side.SetBounds({300, 40, 100, 100});
+    Name.SetBounds({8, 60, 200, 21});
+    Link.SetText("Домашняя страница");
+    Link.SetBounds({8, 90, 0, 0});
+    Status.SetAlign(Align::Bottom);
+    Status.SetBounds({0, 300, 460, 19});
+    save.OnClick = [this] { ++saves; };
+  }
+  MainMenu menu;
+  MenuItem& file = menu.Add("N1", "&Документ");
+  MenuItem& save = file.Add("MSave", "&Сохранить");
+  ToolBar Tools;
+  SpeedButton Word;
+  Bevel Gap;
+  SpeedButton Open;
+  Panel Side;
+  Edit Name;
+  Label Link;
+  StatusBar Status;
+  std::optional<Timer> late;
+  int ticks = 0, saves = 0;
+  std::vector<DWORD> captionBefore, fontBefore;  // the buttons' pictures before the change
+};
+
+// The picture a toolbar button shows, drawn onto white; empty without one.
+std::vector<DWORD> ButtonPicture(HWND toolbar, int index) {
+  TBBUTTON b{};
+  SendMessageW(toolbar, TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&b));
+  auto* images = reinterpret_cast<HIMAGELIST>(SendMessageW(toolbar, TB_GETIMAGELIST, 0, 0));
+  int cx = 0, cy = 0;
+  if (!images || b.iBitmap < 0 || !ImageList_GetIconSize(images, &cx, &cy)) return {};
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(bi.bmiHeader), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  RECT all{0, 0, cx, cy};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ImageList_Draw(images, b.iBitmap, dc, 0, 0, ILD_NORMAL);
+  GdiFlush();
+  std::vector<DWORD> out(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + cx * cy);
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  return out;
+}
+
+int ButtonWidth(HWND toolbar, int index) {
+  RECT r{};
+  SendMessageW(toolbar, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+  return r.right - r.left;
+}
+
+RECT ClientOf(HWND h) {
+  RECT r{};
+  GetClientRect(h, &r);
+  return r;
+}
+
+// A child window's rectangle in its parent's client coordinates.
+RECT PlaceIn(HWND child, HWND parent) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+std::wstring MenuText(HMENU menu, UINT pos) {
+  wchar_t buf[256] = {};
+  GetMenuStringW(menu, pos, buf, 256, MF_BYPOSITION);
+  return buf;
+}
+
+// The colour a window's background is erased with.
+COLORREF Background(HWND h) {
+  HDC screen = GetDC(h);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 8, 8);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  const COLORREF c = GetPixel(dc, 4, 4);
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  ReleaseDC(h, screen);
+  return c;
+}
+
+// What cannot be changed once the object exists cannot be written to.
+static_assert(!std::is_assignable_v<decltype((std::declval<Form&>().Create.border)), BorderStyle>);
+static_assert(!std::is_assignable_v<decltype((std::declval<Form&>().Create.menu)), MainMenu*>);
+static_assert(!std::is_assignable_v<decltype((std::declval<Memo&>().Create.verticalScroll)), bool>);
+static_assert(!std::is_assignable_v<decltype((std::declval<forms::Table&>().Create.rowHeight)), int>);
+static_assert(!std::is_assignable_v<decltype((std::declval<ToolBar&>().Create.buttonHeight)), int>);
+static_assert(!std::is_assignable_v<decltype((std::declval<CoolBar&>().Create.bandMinHeight)), int>);
+static_assert(!std::is_assignable_v<decltype((std::declval<SpeedButton&>().Create.imageIndex)), int>);
+
+TEST_F(Setters, ToolbarTimerLayoutHelpMenuAndLookSettersReachTheShownWindow) {
+  struct Case {
+    const char* property;
+    std::function<void(Live&)> set;
+    std::function<bool(Live&)> shows;  // read back from the native window
+  };
+  const Case cases[] = {
+      {"speed button caption",
+       [](Live& f) {
+         f.captionBefore = ButtonPicture(WindowOf(f.Tools), 0);
+         f.Word.SetText("Ж");
+       },
+       [](Live& f) {
+         const std::vector<DWORD> now = ButtonPicture(WindowOf(f.Tools), 0);
+         return !f.captionBefore.empty() && !now.empty() && now != f.captionBefore;
+       }},
+      {"speed button font",
+       [](Live& f) {
+         f.fontBefore = ButtonPicture(WindowOf(f.Tools), 2);
+         Font big = f.Open.GetFont();
+         big.size = 14;
+         big.bold = true;
+         f.Open.SetFont(big);
+       },
+       [](Live& f) {
+         const std::vector<DWORD> now = ButtonPicture(WindowOf(f.Tools), 2);
+         return !f.fontBefore.empty() && !now.empty() && now != f.fontBefore;
+       }},
+      {"speed button width", [](Live& f) { f.Word.SetWidth(50); },
+       [](Live& f) { return ButtonWidth(WindowOf(f.Tools), 0) == ToScreen(50, f.Dpi()); }},
+      {"bevel width", [](Live& f) { f.Gap.SetWidth(12); },
+       [](Live& f) { return ButtonWidth(WindowOf(f.Tools), 1) == ToScreen(12, f.Dpi()); }},
+      {"timer made after the window",
+       [](Live& f) {
+         f.late.emplace(f, "Timer2");
+         f.late->OnTimer = [&f] { ++f.ticks; };
+         f.late->SetInterval(10);
+       },
+       [](Live& f) {
+         for (int i = 0; f.late && f.ticks == 0 && i < 200; ++i) {
+           Pump();
+           Sleep(5);
+         }
+         return f.ticks > 0;
+       }},
+      {"align", [](Live& f) { f.Side.SetAlign(Align::Client); },
+       [](Live& f) {
+         const RECT client = ClientOf(WindowOf(f)), panel = PlaceIn(WindowOf(f.Side), WindowOf(f));
+         return panel.left == 0 && panel.top == 0 && panel.right == client.right &&
+                panel.bottom == PlaceIn(WindowOf(f.Status), WindowOf(f)).top;
+       }},
+      {"aligned control hidden", [](Live& f) { f.Status.SetVisible(false); },
+       [](Live& f) { return PlaceIn(WindowOf(f.Side), WindowOf(f)).bottom == ClientOf(WindowOf(f)).bottom; }},
+      {"control help context", [](Live& f) { f.Name.SetHelpContext(77); },
+       [](Live& f) { return GetWindowContextHelpId(WindowOf(f.Name)) == 77; }},
+      {"form help context", [](Live& f) { f.SetHelpContext(130); },
+       [](Live& f) { return GetWindowContextHelpId(WindowOf(f)) == 130; }},
+      {"menu bar caption", [](Live& f) { f.file.SetCaption("&Список"); },
+       [](Live& f) { return MenuText(GetMenu(WindowOf(f)), 0) == L"&Список"; }},
+      {"menu item caption", [](Live& f) { f.save.SetCaption("Со&хранить как..."); },
+       [](Live& f) { return MenuText(GetSubMenu(GetMenu(WindowOf(f)), 0), 0) == L"Со&хранить как..."; }},
+      {"menu shortcut",
+       [](Live& f) {
+         f.save.SetShortCut({'S', true});
+       },
+       [](Live& f) {
+         // Shown after the caption, and the key the window routes to it.
+         const int before = f.saves;
+         platform_test::HoldCtrl(true);
+         platform_test::PostKey(WindowOf(f.Name), 'S');
+         Pump();
+         platform_test::HoldCtrl(false);
+         return MenuText(GetSubMenu(GetMenu(WindowOf(f)), 0), 0) == L"Со&хранить как...\tCtrl+S" &&
+                f.saves == before + 1;
+       }},
+      {"white panel", [](Live& f) { f.Side.SetWhite(true); },
+       [](Live& f) { return Background(WindowOf(f.Side)) == RGB(255, 255, 255); }},
+      {"link label", [](Live& f) { f.Link.SetHandCursor(true); },
+       [](Live& f) {
+         LOGFONTW lf{};
+         GetObjectW(reinterpret_cast<HFONT>(SendMessageW(WindowOf(f.Link), WM_GETFONT, 0, 0)), sizeof(lf),
+                    &lf);
+         return lf.lfUnderline != 0;
+       }},
+  };
+  // One window for all: each case changes what no case before it has.
+  const auto fPtr = app.CreateMainForm<Live>();
+  Live& f = *fPtr;
+  f.Show();
+  Pump();
+  ASSERT_TRUE(IsWindowVisible(WindowOf(f)));
+  ASSERT_FALSE(ButtonPicture(WindowOf(f.Tools), 0).empty()) << "the caption is drawn as the button's picture";
+  ASSERT_FALSE(ButtonPicture(WindowOf(f.Tools), 2).empty()) << "the caption is drawn as the button's picture";
   for (const Case& c : cases) {
     EXPECT_FALSE(c.shows(f)) << c.property << ": shown before it was set";
     c.set(f);
@@ -214,7 +440,9 @@ TEST_F(Setters, AShownMemoGivenLongThenShortTextShowsItsTextAndScrollBar) {
       Comment.SetBounds({8, 8, 200, 40});
     }
     Memo Comment;
-  } f(app);
+  };
+  const auto fPtr = app.CreateForm<MemoForm>();
+  MemoForm& f = *fPtr;
   f.Show();
   Pump();
   const HWND memo = WindowOf(f.Comment);
@@ -254,7 +482,7 @@ TEST_F(Setters, AShownMemoGivenLongThenShortTextShowsItsTextAndScrollBar) {
 }
 
 TEST_F(Setters, AnExceptionInAHandlerStopsAtTheWindowWithTheErrorBoxAndTheProgramGoesOn) {
-  const std::string internal(kInternalErrorText);
+  const std::string internal = app.Config().errors.internalError;
   struct Source {
     const char* name;
     std::function<void(Shown&, std::function<void()>)> setHandler;
@@ -274,7 +502,8 @@ TEST_F(Setters, AnExceptionInAHandlerStopsAtTheWindowWithTheErrorBoxAndTheProgra
        }},
   };
   for (const Source& s : sources) {
-    Shown f(app);
+    const auto fPtr = app.CreateForm<Shown>();
+    Shown& f = *fPtr;
     f.Show();
     Pump();
     int runs = 0;

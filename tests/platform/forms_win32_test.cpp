@@ -18,6 +18,7 @@
 #include <shlobj.h>    // DROPFILES
 #include "tests/doubles/platform_doubles.h"
 #include "tests/platform/platform_util.h"
+#include "tests/platform/real_windows.h"
 
 namespace tavrix::forms::win32 {
 namespace {
@@ -43,19 +44,8 @@ void Pump(int rounds = 3) {
   }
 }
 
-// Sets or clears the Ctrl key in this thread's key state, as a held key would.
-void HoldCtrl(bool down) {
-  BYTE keys[256];
-  GetKeyboardState(keys);
-  keys[VK_CONTROL] = down ? 0x80 : 0;
-  keys[VK_LCONTROL] = down ? 0x80 : 0;
-  SetKeyboardState(keys);
-}
-
-void PostKey(HWND target, int vk) {
-  PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
-  PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(vk), 1 | (1u << 30) | (1u << 31));
-}
+using platform_test::HoldCtrl;
+using platform_test::PostKey;
 
 class RowsModel : public TableModel {
  public:
@@ -80,28 +70,16 @@ class RowsModel : public TableModel {
   mutable std::string text_;
 };
 
-struct Win32Forms : ::testing::Test {
-  testing::RecordingHelp help;
-  Win32Backend backend;
-  Win32Interaction ui{help};
-  Application app{backend, ui};
-  void SetUp() override {
-    // Windows need a display (Xvfb under Wine).
-    if (!platform_test::CanMakeWindows()) GTEST_SKIP() << "no display to make windows on";
-    app.Title = "Tavrix";
-    app.HelpFile = "C:\\prog\\TAVRIX.hlp";
-    ui.Attach(app);
-  }
-};
+using Win32Forms = platform_test::RealWindows;
 
 // A main window as the program lays it out: cool bar with a toolbar at the
 // top, the table in the middle, a panel and a status bar at the bottom.
 struct MainForm : Form {
   explicit MainForm(Application& app, int rows)
-      : Form(app, "MainFrm"),
+      : Form(app, "MainFrm", {.menu = &menu}),
         CoolBar1(this, "CoolBar1"),
         Tools(&CoolBar1, "ToolBar"),
-        BtnOpen(&Tools, "BtnOpen"),
+        BtnOpen(&Tools, "BtnOpen", {.imageIndex = 0}),
         Bevel1(&Tools, "Bevel1"),
         BtnWord(&Tools, "BtnWord"),
         Grid(this, "Table", 3),
@@ -114,23 +92,21 @@ struct MainForm : Form {
         Where(&Panel1, "WereGrp"),
         Caption(&Panel1, "Caption"),
         model(rows) {
-    app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
     SetText("Orvane Tavrix 2.7");
     SetBounds({40, 30, 558, 397});
-    CoolBar1.align = Align::Top;
+    CoolBar1.SetAlign(Align::Top);
     CoolBar1.SetBounds({0, 0, 550, 42});
     Tools.SetBounds({0, 0, 550, 36});
-    BtnOpen.Create.imageIndex = 0;
     BtnOpen.SetHint("Открыть список документов (Ctrl+O)");
     Bevel1.SetBounds({31, 0, 2, 30});
     BtnWord.SetText("W");
-    Grid.align = Align::Client;
+    Grid.SetAlign(Align::Client);
     Grid.SetModel(&model);
     Grid.SetColWidth(0, 337);
-    Status.align = Align::Bottom;
+    Status.SetAlign(Align::Bottom);
     Status.SetBounds({0, 351, 550, 19});
     Status.SetText("Каталог документов");
-    Panel1.align = Align::Bottom;
+    Panel1.SetAlign(Align::Bottom);
     Panel1.SetBounds({0, 203, 550, 148});
     NameEd.SetBounds({16, 18, 300, 21});
     CommEd.SetBounds({15, 58, 300, 39});
@@ -144,7 +120,6 @@ struct MainForm : Form {
     Where.SetColumns(2);
     Caption.SetBounds({4, 3, 0, 0});
     Caption.SetText("Название");
-    Create.menu = &menu;
     N1 = &menu.Add("N1", "&Документ");
     MSave = &N1->Add("MSaveList", "&Сохранить список", ShortCut{'S', true});
     MChange = &N1->Add("MChange", "&Изменить подпись", ShortCut{keys::Return});
@@ -172,7 +147,8 @@ struct MainForm : Form {
 };
 
 TEST_F(Win32Forms, MillionRowTableShowsAtOnceWithHeadingAsHeader) {
-  MainForm f(app, 1'000'001);
+  const auto fPtr = app.CreateMainForm<MainForm>(1'000'001);
+  MainForm& f = *fPtr;
   const DWORD start = GetTickCount();
   f.Show();
   Pump();
@@ -231,7 +207,8 @@ TEST_F(Win32Forms, MillionRowTableShowsAtOnceWithHeadingAsHeader) {
 // record, keys); the top row the table reports is the view's, so asking for
 // a top row the view left behind still scrolls it there.
 TEST_F(Win32Forms, TopRowFollowsTheViewWhenItScrollsToTheCurrentRow) {
-  MainForm f(app, 101);
+  const auto fPtr = app.CreateMainForm<MainForm>(101);
+  MainForm& f = *fPtr;
   f.Show();
   Pump();
   HWND lv = WindowOf(f.Grid);
@@ -273,7 +250,8 @@ TEST_F(Win32Forms, TopRowFollowsTheViewWhenItScrollsToTheCurrentRow) {
 // below the view nothing; a removal above the view all of it.
 TEST_F(Win32Forms, AToldChangeRepaintsOnlyTheRowsItChangedInView) {
   using K = TableChange::Kind;
-  MainForm f(app, 1001);
+  const auto fPtr = app.CreateMainForm<MainForm>(1001);
+  MainForm& f = *fPtr;
   f.Show();
   Pump();
   HWND lv = WindowOf(f.Grid);
@@ -343,7 +321,8 @@ TEST_F(Win32Forms, AToldChangeRepaintsOnlyTheRowsItChangedInView) {
 // With the heading row alone the captions show once: in the header, over no
 // rows. A comment's line break shows as a blank in its one-line cell.
 TEST_F(Win32Forms, HeadingRowAloneShowsOnlyInTheHeaderAndCellsShowBreaksAsBlanks) {
-  MainForm f(app, 5);
+  const auto fPtr = app.CreateMainForm<MainForm>(5);
+  MainForm& f = *fPtr;
   f.Show();
   HWND lv = WindowOf(f.Grid);
   f.model.rows = 1;
@@ -377,7 +356,8 @@ TEST_F(Win32Forms, HeadingRowAloneShowsOnlyInTheHeaderAndCellsShowBreaksAsBlanks
 }
 
 TEST_F(Win32Forms, TableUserInputComesBackWithItsEvents) {
-  MainForm f(app, 11);
+  const auto fPtr = app.CreateMainForm<MainForm>(11);
+  MainForm& f = *fPtr;
   int rowChanges = 0, dbl = 0;
   f.Grid.OnRowChanged = [&] { ++rowChanges; };
   f.Grid.OnDblClick = [&] { ++dbl; };
@@ -420,7 +400,8 @@ TEST_F(Win32Forms, TableUserInputComesBackWithItsEvents) {
 // A real mouse click (through the input queue): one event per click, the row
 // change for another row, the click for the current row.
 TEST_F(Win32Forms, MouseClickOnARowRaisesOneEvent) {
-  MainForm f(app, 11);
+  const auto fPtr = app.CreateMainForm<MainForm>(11);
+  MainForm& f = *fPtr;
   int rowChanges = 0, clicks = 0;
   f.Grid.OnRowChanged = [&] { ++rowChanges; };
   f.Grid.OnClick = [&] { ++clicks; };
@@ -465,7 +446,8 @@ void CALLBACK OnItemEvent(HWINEVENTHOOK, DWORD event, HWND h, LONG object, LONG 
 }
 
 TEST_F(Win32Forms, KeysMovingTheRowTellTheScreenReaderOfTheNewItem) {
-  MainForm f(app, 31);
+  const auto fPtr = app.CreateMainForm<MainForm>(31);
+  MainForm& f = *fPtr;
   f.Show();
   HWND lv = WindowOf(f.Grid);
   SetFocus(lv);
@@ -508,20 +490,21 @@ TEST_F(Win32Forms, KeysMovingTheRowTellTheScreenReaderOfTheNewItem) {
 // window of its own; its exception comes out of it.
 TEST_F(Win32Forms, LongWorkKeepsThePaintingAndShowsHowFarItHasGot) {
   {
-    MainForm hidden(app, 11);
+    const auto hidden = app.CreateMainForm<MainForm>(11);
     HWND seen = nullptr;
     bool visible = false;
     ui.LongWork([&](Progress& p) {
       p.Set(0.5);
       Sleep(700);
-      seen = FindWindowW(WC_DIALOG, L"Tavrix");
+      seen = FindWindowW(WC_DIALOG, L"Orvane Tavrix");
       visible = seen && IsWindowVisible(seen) && FindWindowExW(seen, nullptr, PROGRESS_CLASSW, nullptr);
     });
     ASSERT_NE(seen, nullptr) << "no progress window before the main window shows";
     EXPECT_TRUE(visible);
     EXPECT_FALSE(IsWindow(seen)) << "the progress window outlived the work";
   }
-  MainForm f(app, 11);
+  const auto fPtr = app.CreateMainForm<MainForm>(11);
+  MainForm& f = *fPtr;
   f.Show();
   Pump();
   HWND lv = WindowOf(f.Grid), status = WindowOf(f.Status);
@@ -543,6 +526,58 @@ TEST_F(Win32Forms, LongWorkKeepsThePaintingAndShowsHowFarItHasGot) {
   EXPECT_THROW(ui.LongWork([](Progress&) { throw std::runtime_error("failed"); }), std::runtime_error);
 }
 
+// Work that can stop offers a Cancel button beside its progress; a click on
+// it or Esc stops the work, and other work offers none.
+TEST_F(Win32Forms, StoppableLongWorkStopsAtItsCancelButtonAndAtEscape) {
+  const auto fPtr = app.CreateMainForm<MainForm>(11);
+  MainForm& f = *fPtr;
+  f.Show();
+  Pump();
+  HWND status = WindowOf(f.Status), lv = WindowOf(f.Grid);
+  // Waits in the work until it is stopped (true) or a while has gone by.
+  const auto stoppedWithin = [](Progress& p, DWORD ms) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(20))
+      if (p.Stopped()) return true;
+    return false;
+  };
+  HWND cancel = nullptr;
+  bool stopped = false;
+  ui.LongWork([&](Progress& p) {
+    p.AllowStop();
+    Sleep(700);
+    cancel = FindWindowExW(status, nullptr, L"BUTTON", L"Cancel");
+    if (!cancel) return;
+    RECT r;
+    GetClientRect(cancel, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    PostMessageW(cancel, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(cancel, WM_LBUTTONUP, 0, at);
+    stopped = stoppedWithin(p, 3000);
+  });
+  ASSERT_NE(cancel, nullptr) << "no Cancel button beside the progress";
+  EXPECT_TRUE(stopped) << "a click on Cancel did not stop the work";
+  EXPECT_FALSE(IsWindow(cancel));
+
+  stopped = false;
+  ui.LongWork([&](Progress& p) {
+    p.AllowStop();
+    PostMessageW(lv, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    stopped = stoppedWithin(p, 3000);
+  });
+  EXPECT_TRUE(stopped) << "Esc did not stop the work";
+
+  HWND none = nullptr;
+  ui.LongWork([&](Progress& p) {
+    Sleep(700);
+    none = FindWindowExW(status, nullptr, L"BUTTON", nullptr);
+    PostMessageW(lv, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    stopped = stoppedWithin(p, 300);
+  });
+  EXPECT_EQ(none, nullptr) << "work that cannot stop offers Cancel";
+  EXPECT_FALSE(stopped);
+  Pump();
+}
+
 // Files dropped from another program arrive as WM_DROPFILES with an HDROP: a
 // DROPFILES header followed by wide names, each ended by a NUL, and one more NUL.
 HDROP MakeDrop(const std::vector<std::wstring>& names) {
@@ -559,7 +594,9 @@ HDROP MakeDrop(const std::vector<std::wstring>& names) {
 }
 
 TEST_F(Win32Forms, DroppedFilesReachTheFormInCp1251AndOnlyAFormThatTakesThem) {
-  Form taker(app, "Taker"), other(app, "Other");
+  const auto takerPtr = app.CreateForm<Form>("Taker");
+  const auto otherPtr = app.CreateForm<Form>("Other");
+  Form &taker = *takerPtr, &other = *otherPtr;
   std::vector<std::vector<std::string>> drops;
   taker.OnDropFiles = [&](const std::vector<std::string>& paths) { drops.push_back(paths); };
   taker.SetBounds({40, 30, 300, 200});
@@ -583,7 +620,8 @@ TEST_F(Win32Forms, DroppedFilesReachTheFormInCp1251AndOnlyAFormThatTakesThem) {
 }
 
 TEST_F(Win32Forms, StateFromCodeReachesTheWindowsAndUserInputComesBack) {
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   f.Show();
   Pump();
   HWND name = WindowOf(f.NameEd), comm = WindowOf(f.CommEd), chk = WindowOf(f.StdChk);
@@ -658,7 +696,8 @@ TEST_F(Win32Forms, StateFromCodeReachesTheWindowsAndUserInputComesBack) {
 }
 
 TEST_F(Win32Forms, LabelsAndCaptionButtonsUseTheirFonts) {
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   Font bold;
   bold.bold = true;
   bold.size = 10;
@@ -681,7 +720,8 @@ TEST_F(Win32Forms, LabelsAndCaptionButtonsUseTheirFonts) {
 }
 
 TEST_F(Win32Forms, MainWindowLaysOutAlignedChildren) {
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   f.Show();
   Pump();
   RECT cr;
@@ -702,7 +742,8 @@ TEST_F(Win32Forms, MainWindowLaysOutAlignedChildren) {
 }
 
 TEST_F(Win32Forms, MenuShortcutsActWhereverTheFocusIsAndDisabledOnesSwallowTheKey) {
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   f.Show();
   HWND comm = WindowOf(f.CommEd);
   HMENU menuBar = GetMenu(WindowOf(f));
@@ -746,7 +787,8 @@ TEST_F(Win32Forms, MenuShortcutsActWhereverTheFocusIsAndDisabledOnesSwallowTheKe
 }
 
 TEST_F(Win32Forms, ClosingAsksTheFormAndEndingTheSessionOnlyAsks) {
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   int asked = 0;
   bool allow = false;
   f.OnCloseQuery = [&] {
@@ -781,7 +823,7 @@ TEST_F(Win32Forms, ClosingAsksTheFormAndEndingTheSessionOnlyAsks) {
 }
 
 // The dialog a timer tick finds on the screen, and its buttons' captions.
-HWND FindBox(const wchar_t* caption) { return FindWindowW(kMessageClass, caption); }
+HWND FindBox(const wchar_t* caption) { return FindWindowW(Names().message.c_str(), caption); }
 
 std::vector<std::wstring> ButtonCaptions(HWND box) {
   std::vector<std::wstring> out;
@@ -792,9 +834,9 @@ std::vector<std::wstring> ButtonCaptions(HWND box) {
 }
 
 TEST_F(Win32Forms, TimerTicksKeepArrivingWhileAMessageBoxIsOpen) {
-  MainForm f(app, 3);
-  Timer t("Timer1");
-  f.Create.timers.push_back(&t);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
+  Timer t(f, "Timer1");
   f.Show();
   int ticks = 0, helps = 0;
   std::vector<std::wstring> captions;
@@ -839,9 +881,9 @@ TEST_F(Win32Forms, MessageBoxEscapeCloseBoxAndEnter) {
       {Buttons::Ok, MsgKind::Information, L"Information", WM_KEYDOWN, VK_RETURN, ModalResult::Ok},
       {Buttons::YesNoCancel, MsgKind::Warning, L"Warning", WM_CLOSE, 0, ModalResult::None},
   };
-  Timer t("Timer1");
-  MainForm f(app, 3);
-  f.Create.timers.push_back(&t);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
+  Timer t(f, "Timer1");
   f.Show();
   for (const Case& c : cases) {
     bool sent = false;
@@ -861,7 +903,7 @@ TEST_F(Win32Forms, MessageBoxEscapeCloseBoxAndEnter) {
   // The plain box: the application title, one OK.
   std::vector<std::wstring> captions;
   t.OnTimer = [&] {
-    if (HWND box = FindBox(L"Tavrix")) {
+    if (HWND box = FindBox(L"Orvane Tavrix")) {
       captions = ButtonCaptions(box);
       PostMessageW(box, WM_CLOSE, 0, 0);
     }
@@ -874,12 +916,12 @@ TEST_F(Win32Forms, MessageBoxEscapeCloseBoxAndEnter) {
 
 struct Dialog : Form {
   explicit Dialog(Application& app)
-      : Form(app, "ProgPropFrm"), OkBtn(this, "OkBtn"), CancelBtn(this, "CancelBtn") {
+      : Form(
+            app, "ProgPropFrm",
+            {.clientWidth = 339, .clientHeight = 154, .centerOnScreen = true, .border = BorderStyle::Dialog}),
+        OkBtn(this, "OkBtn"),
+        CancelBtn(this, "CancelBtn") {
     SetText("Свойства программы");
-    Create.border = BorderStyle::Dialog;
-    Create.clientWidth = 339;
-    Create.clientHeight = 154;
-    Create.centerOnScreen = true;
     OkBtn.SetText("&Принять");
     OkBtn.SetBounds({218, 128, 75, 23});
     OkBtn.SetDefault(true);
@@ -898,9 +940,9 @@ TEST_F(Win32Forms, MessageNamingALongPathWrapsInsideTheScreen) {
   for (int i = 0; path.size() < 320; ++i) path += "\\Папка_номер_" + std::to_string(i) + "_с_длинным_именем";
   path += "\\список.tvr";
   const std::string text = "Невозможно прочитать файл \n\r" + path;
-  Timer t("Timer1");
-  MainForm f(app, 3);
-  f.Create.timers.push_back(&t);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
+  Timer t(f, "Timer1");
   f.Show();
   RECT box{}, label{};
   std::wstring shown;
@@ -939,11 +981,12 @@ TEST_F(Win32Forms, MessageNamingALongPathWrapsInsideTheScreen) {
 }
 
 TEST_F(Win32Forms, ModalFormRunsItsOwnLoopWithTimersAndGivesTheWindowsBack) {
-  MainForm f(app, 3);
-  Timer t("Timer1");
-  f.Create.timers.push_back(&t);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
+  Timer t(f, "Timer1");
   f.Show();
-  Dialog d(app);
+  const auto dPtr = app.CreateForm<Dialog>();
+  Dialog& d = *dPtr;
   int ticks = 0;
   bool mainDisabled = false;
   RECT client{};
@@ -983,15 +1026,16 @@ TEST_F(Win32Forms, ModalFormRunsItsOwnLoopWithTimersAndGivesTheWindowsBack) {
 // A window without a menu (the find dialog): Enter presses its default button,
 // Esc its cancel button, and the main window's Ctrl shortcuts act from it.
 TEST_F(Win32Forms, WindowWithoutMenuLendsTheMainShortcuts) {
-  MainForm f(app, 3);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
   f.Show();
   struct Find : Form {
     explicit Find(Application& app)
-        : Form(app, "FindFrm"), FindEd(this, "FindEd"), Next(this, "Next"), Close(this, "Close") {
-      Create.border = BorderStyle::Dialog;
-      Create.stayOnTop = true;
-      Create.clientWidth = 405;
-      Create.clientHeight = 123;
+        : Form(app, "FindFrm",
+               {.clientWidth = 405, .clientHeight = 123, .stayOnTop = true, .border = BorderStyle::Dialog}),
+          FindEd(this, "FindEd"),
+          Next(this, "Next"),
+          Close(this, "Close") {
       FindEd.SetBounds({16, 24, 281, 21});
       Next.SetBounds({315, 36, 85, 23});
       Next.SetText("Найти &далее");
@@ -1002,7 +1046,9 @@ TEST_F(Win32Forms, WindowWithoutMenuLendsTheMainShortcuts) {
     }
     Edit FindEd;
     Button Next, Close;
-  } d(app);
+  };
+  const auto dPtr = app.CreateForm<Find>();
+  Find& d = *dPtr;
   int next = 0, closes = 0;
   d.Next.OnClick = [&] { ++next; };
   d.Close.OnClick = [&] { ++closes; };
@@ -1033,9 +1079,9 @@ TEST_F(Win32Forms, SaveDialogGivesTheChosenPathWithTheDefaultExtension) {
   options.defaultExt = "tvr";
   options.initialFile = dir + "новый список";
   options.pathMustExist = true;
-  Timer t("Timer1");
-  MainForm f(app, 3);
-  f.Create.timers.push_back(&t);
+  const auto fPtr = app.CreateMainForm<MainForm>(3);
+  MainForm& f = *fPtr;
+  Timer t(f, "Timer1");
   f.Show();
   std::wstring title;
   t.OnTimer = [&] {
@@ -1065,7 +1111,8 @@ TEST_F(Win32Forms, HelpGoesToTheHelpFileWithTheContext) {
 TEST_F(Win32Forms, SampleWindowForAScreenshot) {
   char ms[16] = {};
   if (!GetEnvironmentVariableA("TAVRIX_FORMS_SHOW_MS", ms, sizeof ms)) GTEST_SKIP();
-  MainForm f(app, 1'000'001);
+  const auto fPtr = app.CreateMainForm<MainForm>(1'000'001);
+  MainForm& f = *fPtr;
   f.NameEd.SetText("Приказ о назначении");
   f.CommEd.SetText("Примечание: ёжик в тумане\nвторая строка");
   f.Where.SetItemIndex(0);

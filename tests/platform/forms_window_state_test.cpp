@@ -14,6 +14,7 @@
 #include "tests/doubles/memory_registry.h"
 #include "tests/doubles/platform_doubles.h"
 #include "tests/platform/platform_util.h"
+#include "tests/platform/real_windows.h"
 
 namespace tavrix::forms {
 // Rectangles in failure messages.
@@ -60,29 +61,18 @@ void UserCommand(HWND h, WPARAM sc) {
   Pump();
 }
 
-struct FormWindowState : ::testing::Test {
-  testing::RecordingHelp help;
-  Win32Backend backend;
-  Win32Interaction ui{help};
-  Application app{backend, ui};
-  void SetUp() override {
-    if (!platform_test::CanMakeWindows()) GTEST_SKIP() << "no display to make windows on";
-    app.Title = "Orvane Tavrix";
-    ui.Attach(app);
-  }
-};
+using FormWindowState = platform_test::RealWindows;
 
 // The main window as the program makes it: sizeable, at its stored normal
 // place, with or without its menu bar.
 struct MainWindow : Form {
-  MainWindow(Application& app, bool withMenu) : Form(app, "MainFrm"), Grid(this, "Table", 3) {
-    app.SetMainForm(this);  // closing it ends the run; the other windows belong to it
+  MainWindow(Application& app, bool withMenu)
+      : Form(app, "MainFrm", {.menu = withMenu ? &menu : nullptr}), Grid(this, "Table", 3) {
     SetText("Orvane Tavrix 2.7");
     SetBounds(kNormal);
-    Grid.align = Align::Client;
+    Grid.SetAlign(Align::Client);
     N1 = &menu.Add("N1", "&Документ");
     N1->Add("MExit", "В&ыход");
-    if (withMenu) Create.menu = &menu;
   }
   Table Grid;
   MainMenu menu;
@@ -102,7 +92,8 @@ TEST_F(FormWindowState, StateSetBeforeTheFirstShowIsTheStateItShowsIn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MainWindow f(app, c.menu);
+    const auto fPtr = app.CreateMainForm<MainWindow>(c.menu);
+    MainWindow& f = *fPtr;
     f.SetState(c.state);
     f.Show();
     Pump();
@@ -168,8 +159,10 @@ TEST_F(FormWindowState, SettingsWrittenAtCloseAreWhatRestoringWouldShow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MainWindow f(app, true);
-    Form find(app, "FindFrm");
+    const auto fPtr = app.CreateMainForm<MainWindow>(true);
+    MainWindow& f = *fPtr;
+    const auto findPtr = app.CreateForm<Form>("FindFrm");
+    Form& find = *findPtr;
     ProgramSettings settings;
     f.SetState(c.atShow);
     f.Show();
@@ -228,7 +221,7 @@ BoxProbe* g_probe = nullptr;
 VOID CALLBACK ProbeBox(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
   g_probe->buttons = TaskBarButtons();
-  if (HWND box = FindWindowW(kMessageClass, nullptr)) {
+  if (HWND box = FindWindowW(Names().message.c_str(), nullptr)) {
     wchar_t text[256] = {};
     GetWindowTextW(box, text, 256);
     g_probe->caption = text;
@@ -239,10 +232,11 @@ VOID CALLBACK ProbeBox(HWND, UINT, UINT_PTR id, DWORD) {
 // The main window owns the program's one task bar button, with its caption;
 // the program's other windows and its boxes belong to it.
 TEST_F(FormWindowState, TheMainWindowOwnsTheTaskBarButtonWithItsCaption) {
-  MainWindow f(app, true);
-  Form find(app, "FindFrm");
+  const auto fPtr = app.CreateMainForm<MainWindow>(true);
+  MainWindow& f = *fPtr;
+  const auto findPtr = app.CreateForm<Form>("FindFrm", Form::CreateOptions{.border = BorderStyle::Dialog});
+  Form& find = *findPtr;
   find.SetText("Поиск");
-  find.Create.border = BorderStyle::Dialog;
   find.SetBounds({134, 151, 330, 120});
   f.SetState(WindowState::Maximized);
   f.Show();

@@ -13,19 +13,23 @@
 #include "app/umainfrm.h"
 #include "core/document_list.h"
 #include "core/list_file.h"
-#include "forms/events.h"
 #include "forms/win32/backend.h"
 #include "forms/win32/ui.h"
 #include "tests/doubles/memory_registry.h"
 #include "tests/doubles/platform_doubles.h"
 #include "tests/doubles/recording_dde.h"
 #include "tests/platform/platform_util.h"
+#include "tests/platform/real_windows.h"
 
 namespace tavrix::forms::win32 {
 namespace {
 
 constexpr char kProgramPath[] = "C:\\Program Files\\Tavrix\\tavrix.exe";
 constexpr char kListPath[] = "D:\\Lists\\work.tvr";
+// The program's window classes: the setup program and the end-to-end driver
+// look for its windows by these names.
+constexpr wchar_t kMainClass[] = L"TavrixForm";
+constexpr wchar_t kBoxClass[] = L"TavrixMessage";
 
 std::wstring TextOf(HWND h) {
   wchar_t buf[1024] = {};
@@ -51,7 +55,7 @@ Answers* g_answers = nullptr;
 
 // Answers an "Error" box with OK (a click on its button), as a user would.
 void CALLBACK AnswerErrorBox(HWND, UINT, UINT_PTR, DWORD) {
-  HWND box = FindWindowW(kMessageClass, L"Error");
+  HWND box = FindWindowW(kBoxClass, L"Error");
   if (!box || !g_answers || !IsWindowVisible(box)) return;
   if (GetPropW(box, L"TavrixAnswered")) return;
   SetPropW(box, L"TavrixAnswered", reinterpret_cast<HANDLE>(1));
@@ -74,23 +78,19 @@ void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 // The whole program on the real windows, with the platform services as doubles.
-struct RealMainWindow : ::testing::Test {
+struct RealMainWindow : platform_test::RealWindows {
   testing::MemoryRegistry registry;
   testing::MemoryFiles files;
   testing::FakeShell shell;
   testing::FixedClock clock;
   testing::FixedRegional regional;
-  testing::RecordingHelp help;
   testing::RecordingWeb web;
   platform::Services services;
-  Win32Backend backend;
-  Win32Interaction ui{help};
-  Application app{backend, ui};
   std::unique_ptr<TavrixProgram> program;
 
   void SetUp() override {
-    if (!platform_test::CanMakeWindows()) GTEST_SKIP() << "no display to make windows on";
-    ui.Attach(app);
+    RealWindows::SetUp();
+    if (IsSkipped()) return;
     services.files = &files;
     services.registry = &registry;
     services.shell = &shell;
@@ -129,12 +129,10 @@ HWND WindowOf(Control& c) {
   return p ? p->Hwnd() : nullptr;
 }
 
-void PostKey(HWND target, int vk) {
-  PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
-  PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(vk), 1 | (1u << 30) | (1u << 31));
-}
+using platform_test::PostKey;
 
-// The menu bar as the user sees it once a list is open: every item in its
+// The main window is of the class the setup program looks for, and its menu
+// bar is as the user sees it once a list is open: every item in its
 // place with its key after a tab, Save and the two history items greyed.
 TEST_F(RealMainWindow, TheMenuBarShowsEveryCommandWithItsKeyAndState) {
   struct Item {
@@ -151,6 +149,8 @@ TEST_F(RealMainWindow, TheMenuBarShowsEveryCommandWithItsKeyAndState) {
         {nullptr, true},
         {"Открыть &документ\tCtrl+W", true},
         {"&Распечатать документ\tCtrl+P", true},
+        {"&Печать списка...\tCtrl+Shift+P", true},
+        {"&Экспорт...\tCtrl+E", true},
         {nullptr, true},
         {"В&ыход\tAlt+F4", true}}},
       {"&Правка",
@@ -166,6 +166,9 @@ TEST_F(RealMainWindow, TheMenuBarShowsEveryCommandWithItsKeyAndState) {
         {"&Свойства программы...", true}}},
       {"&?", {{"&О программе...", true}, {"&Справка", true}, {"&WWW", true}}},
   };
+  wchar_t cls[32] = {};
+  GetClassNameW(WindowOf(m()), cls, 32);
+  EXPECT_STREQ(cls, kMainClass);
   HMENU bar = GetMenu(WindowOf(m()));
   ASSERT_TRUE(bar);
   ASSERT_EQ(GetMenuItemCount(bar), static_cast<int>(menus.size()));
@@ -216,7 +219,7 @@ TEST_F(RealMainWindow, EnterThatCannotGetMemoryShowsTheErrorBoxAndTheLoopGoesOn)
   int step = 0;
   bool listUnchanged = false, modifiedAfterFailure = true, changedLater = false;
   g_script = [&] {
-    if (step == 0 && answers.errorBoxes == 1 && !FindWindowW(kMessageClass, L"Error")) {
+    if (step == 0 && answers.errorBoxes == 1 && !FindWindowW(kBoxClass, L"Error")) {
       // The box has closed: nothing changed, and the window goes on.
       std::vector<DocumentRecord> now;
       for (int i = 1; i < m().List.RowCount(); ++i) now.push_back(m().List.Record(i));
@@ -229,7 +232,7 @@ TEST_F(RealMainWindow, EnterThatCannotGetMemoryShowsTheErrorBoxAndTheLoopGoesOn)
       step = 2;
       PostMessageW(main, WM_CLOSE, 0, 0);
     } else if (step == 2) {
-      if (HWND ask = FindWindowW(kMessageClass, L"Warning"))
+      if (HWND ask = FindWindowW(kBoxClass, L"Warning"))
         PostMessageW(FindWindowExW(ask, nullptr, L"Button", L"&No"), BM_CLICK, 0, 0);
     }
   };
@@ -245,7 +248,8 @@ TEST_F(RealMainWindow, EnterThatCannotGetMemoryShowsTheErrorBoxAndTheLoopGoesOn)
 
   EXPECT_FALSE(g_timedOut) << "step " << step;
   EXPECT_EQ(answers.errorBoxes, 1);
-  EXPECT_NE(std::find(answers.texts.begin(), answers.texts.end(), Wide(std::string(kOutOfMemoryText))),
+  EXPECT_NE(std::find(answers.texts.begin(), answers.texts.end(),
+                      Wide("Недостаточно памяти для выполнения команды.")),
             answers.texts.end());
   EXPECT_EQ(answers.buttons, (std::vector<std::wstring>{L"OK"}));
   EXPECT_FALSE(answers.mainEnabledWhileOpen);  // the box is modal to the window

@@ -36,6 +36,21 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
   }
 }
 
+// Sets or clears the Ctrl key in this thread's key state, as a held key would.
+inline void HoldCtrl(bool down) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  keys[VK_LCONTROL] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+// A key pressed and let go on a window, as posted messages.
+inline void PostKey(HWND target, int vk) {
+  PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
+  PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(vk), 1 | (1u << 30) | (1u << 31));
+}
+
 // Whether this session can make windows (a display is there); the tests of
 // windows are skipped without one.
 inline bool CanMakeWindows() {

@@ -41,10 +41,10 @@ TEST(ShellOwner, IsTheMainWindowWhileItExistsAndNoneAfter) {
 
   HWND mainWindow = nullptr;
   {
-    forms::Form main(app, "Main");
-    forms::Form dialog(app, "Dialog");
-    app.SetMainForm(&main);
-    dialog.Create.border = forms::BorderStyle::Dialog;
+    const auto mainPtr = app.CreateMainForm<forms::Form>("Main");
+    const auto dialogPtr = app.CreateForm<forms::Form>(
+        "Dialog", forms::Form::CreateOptions{.border = forms::BorderStyle::Dialog});
+    forms::Form &main = *mainPtr, &dialog = *dialogPtr;
     EXPECT_EQ(shell.OwnerWindow(), nullptr) << "no window yet";
 
     backend.Realize(main);

@@ -37,6 +37,19 @@ TEST(ContentHash, PiecesHashAsTheWhole) {
       ASSERT_EQ(h.Value(), HashBytes(text)) << cut1 << " " << cut2;
     }
   EXPECT_NE(HashBytes("ab"), HashBytes(std::string_view("ab\0", 3)));
+  // Wholes of several 4 MiB pieces, hashed on several processors at once, and
+  // fed piece by piece in odd sizes, as a save writes them.
+  for (const size_t size : {size_t{4} << 20, size_t{8} << 20, (size_t{13} << 20) + 17}) {
+    std::string big(size, '\0');
+    for (size_t i = 0; i < size; ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+    ContentHasher h;
+    for (size_t at = 0; at < size; at += (1u << 20) + 7)
+      h.Add(std::string_view(big).substr(at, (1u << 20) + 7));
+    const uint64_t whole = HashBytes(big);
+    ASSERT_EQ(h.Value(), whole) << size;
+    big[(size_t{9} << 20) % size] ^= 1;
+    EXPECT_NE(HashBytes(big), whole) << size;
+  }
   EXPECT_NE(RecordHash("ab", "c", ""), RecordHash("a", "bc", ""));
 }
 

@@ -215,6 +215,46 @@ TEST_F(Tvrtool, ConvertWritesTheCurrentFormat) {
   EXPECT_EQ(files_.Text("again.tvr"), files_.Text("list.tvr"));
 }
 
+// The window's export of the loaded list writes the same bytes.
+TEST_F(Tvrtool, ConvertToCsvAndHtmlWritesWhatTheWindowExports) {
+  files_.currentFolder = "C:\\work\\";
+  DocumentList escaped;
+  escaped.ClearList();
+  escaped.AppendRecord();
+  escaped.StoreRecord(1, Utf16ToCp1251(u"M\u00FCller \U0001F4C4"), "m.doc", "&#252;, \"x\"");
+  const std::vector<char> bytes = WriteListFile(escaped, RegionalFormats{});
+  files_.Put("names.tvr", std::string(bytes.begin(), bytes.end()));
+  for (const std::string list : {"list.tvr", "names.tvr", "old.lst"}) {
+    const std::string text = files_.Text(list);
+    std::vector<char> file(text.begin(), text.end());
+    const FirstLineKind kind = ClassifyFirstLine(FirstLine(file));
+    DocumentList loaded;
+    ResetAttributesForLoad(loaded.Attr);
+    ApplyParsedList(loaded, ParseListFile(std::move(file), kind == FirstLineKind::Older, RegionalFormats{}));
+    const ExportPlaces places{loaded.Attr.MainDir, loaded.Attr.DefDir, "C:\\work\\", "C:\\work\\"};
+    for (const auto& [to, format] :
+         {std::pair{"csv", ExportFormat::Csv}, std::pair{"html", ExportFormat::Html}}) {
+      std::string expected;
+      BufferedWriter w([&](const char* d, size_t n) {
+        expected.append(d, n);
+        return true;
+      });
+      WriteCatalogue(w, format, loaded, places, ListTitle(list, ""));
+      ASSERT_TRUE(w.Flush());
+      ASSERT_EQ(Run({"convert", list, "out", "--to", to}), 0) << err_;
+      EXPECT_EQ(files_.Text("out"), expected) << list << " " << to;
+    }
+  }
+  // Bare names are found in the folder given for the program's.
+  ASSERT_EQ(Run({"convert", "old.lst", "out", "--to=html", "--program-dir", "D:\\Программа"}), 0);
+  EXPECT_NE(
+      files_.Text("out").find("href=\"file:///D:/%D0%9F%D1%80%D0%BE%D0%B3%D1%80%D0%B0%D0%BC%D0%BC%D0%B0/"
+                              "template/%D0%9F%D1%83%D1%82%D1%8C\""),
+      std::string::npos);
+  EXPECT_EQ(Run({"convert", "old.lst", "out", "--to", "xls"}), tvrtool::kError);
+  EXPECT_EQ(Run({"show", "old.lst", "--to", "csv"}), tvrtool::kError);
+}
+
 // The system's own files, in a fresh folder (ASCII names: the test's paths
 // pass through std::filesystem).
 class TvrtoolOnDisk : public ::testing::Test {

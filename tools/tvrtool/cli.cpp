@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 #include "core/cp1251.h"
+#include "core/doc_path.h"
 #include "core/document_list.h"
+#include "core/export.h"
 #include "core/list_file.h"
 #include "core/text_search.h"
 
@@ -19,7 +21,12 @@ namespace {
 const char kUsage[] =
     "usage: tvrtool [--date-format F] [--time-format F] COMMAND ...\n"
     "  show [--json] FILE                 list the records of a list file\n"
-    "  convert IN OUT                     write a list (either format) in the current format\n"
+    "  convert IN OUT [--to tvr|csv|html] [--program-dir DIR]\n"
+    "                                     write a list (either format) in the current format,\n"
+    "                                     or as a table for spreadsheets (CSV, UTF-8) or a web\n"
+    "                                     page with links to the documents (HTML, UTF-8); the\n"
+    "                                     links find bare file names in DIR (the program's\n"
+    "                                     folder; the list file's folder when not given)\n"
     "  find FILE TEXT [--in name|path|comment|all]\n"
     "                                     numbers of the records whose field holds TEXT\n"
     "                                     (letter case ignored)\n"
@@ -267,6 +274,8 @@ struct Options {
   RegionalFormats formats;
   bool json = false;
   std::optional<std::string> in;
+  std::optional<std::string> to;
+  std::optional<std::string> programDir;
   bool help = false;
   std::vector<std::string> positional;
 };
@@ -308,6 +317,10 @@ Options ParseArgs(const std::vector<std::string>& args, const RegionalFormats& d
       o.formats.LongTime = picture();
     } else if (name == "--in") {
       o.in = takeValue();
+    } else if (name == "--to") {
+      o.to = takeValue();
+    } else if (name == "--program-dir") {
+      o.programDir = takeValue();
     } else if (name == "--json" && !hasValue) {
       o.json = true;
     } else if (name == "--help" && !hasValue) {
@@ -324,6 +337,42 @@ void Expect(const Options& o, size_t count, const char* command) {
     throw UsageError(std::string(command) + ": wrong number of arguments");
 }
 
+// convert --to csv|html: the catalogue as the window's export writes it.
+int Export(const Options& o, platform::Files& files, const std::string& target) {
+  ExportFormat format;
+  if (*o.to == "csv")
+    format = ExportFormat::Csv;
+  else if (*o.to == "html")
+    format = ExportFormat::Html;
+  else
+    throw UsageError("--to takes tvr, csv or html, not " + *o.to);
+  const std::string source = CpPath(o.positional[1]);
+  const std::string current = files.CurrentFolder();
+  // The program's folder, where the window finds a bare file name of a list
+  // without folders; a list kept beside its documents' folder finds them there.
+  const std::string programDir =
+      AddBackslash(o.programDir ? FullPathOf(CpPath(*o.programDir), current)
+                                : DirectoryPart(FullPathOf(source, current), PathSeparators::AlsoSlash));
+  WithList(files, o.positional[1], o.formats, [&](const Loaded& l, ListFileReader& in) {
+    const ExportPlaces places{l.attr.MainDir, l.attr.DefDir, programDir, current};
+    const bool written = files.WriteSafelyStreamed(target, [&](const platform::Files::ByteWriter& write) {
+      BufferedWriter file(write, 256u << 10);
+      CatalogueWriter catalogue(file, format, places);
+      catalogue.Begin(ListTitle(source, {}));
+      std::string_view fields[kColumns];
+      std::string decoded[kColumns];
+      const bool escaped = in.Header().escaped;
+      while (in.Next(fields[0], fields[1], fields[2]))
+        catalogue.Record(ListText(fields[0], escaped, decoded[0]), ListText(fields[1], escaped, decoded[1]),
+                         ListText(fields[2], escaped, decoded[2]));
+      catalogue.End();
+      return file.Flush();
+    });
+    if (!written) throw Failure("cannot write " + o.positional[2]);
+  });
+  return kOk;
+}
+
 int Execute(const Options& o, platform::Files& files, BufferedWriter& out) {
   if (o.help) {
     out.Put(kUsage);
@@ -333,6 +382,8 @@ int Execute(const Options& o, platform::Files& files, BufferedWriter& out) {
   const std::string& cmd = o.positional[0];
   if (cmd != "show" && o.json) throw UsageError("--json belongs to show");
   if (cmd != "find" && o.in) throw UsageError("--in belongs to find");
+  if (cmd != "convert" && (o.to || o.programDir))
+    throw UsageError("--to and --program-dir belong to convert");
 
   if (cmd == "show") {
     Expect(o, 1, "show");
@@ -347,6 +398,7 @@ int Execute(const Options& o, platform::Files& files, BufferedWriter& out) {
   if (cmd == "convert") {
     Expect(o, 2, "convert");
     const std::string target = CpPath(o.positional[2]);
+    if (o.to && *o.to != "tvr") return Export(o, files, target);
     WithList(files, o.positional[1], o.formats, [&](const Loaded& l, ListFileReader& in) {
       // Written as it is made: the header, then the records as they are read.
       const bool written = files.WriteSafelyStreamed(target, [&](const platform::Files::ByteWriter& write) {
