@@ -234,6 +234,7 @@ namespace {
 bool IsMarked(DocumentState s) { return s == DocumentState::Missing || s == DocumentState::NoAnswer; }
 bool IsSettled(DocumentState s) { return s != DocumentState::Unchecked && s != DocumentState::Asking; }
 constexpr int kFedPerPoll = 1024;
+constexpr int kFeedMs = 3;
 }  // namespace
 
 MissingDocuments::MissingDocuments(forms::Form& owner, DocumentList& list, platform::Files& files,
@@ -336,7 +337,13 @@ void MissingDocuments::ListChanged(const ListChange& c) {
 }
 
 void MissingDocuments::Feed() {
+  // While a box or dialog is up the user is at it: the answers under way
+  // still come in, no new questions go out.
+  if (forms::ModalUp()) return;
+  // A few milliseconds of the windows' thread at most, whatever the list.
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kFeedMs);
   int fed = 0;
+  const auto inTime = [&] { return fed % 64 != 0 || Clock::now() < until; };
   const auto ask = [&](size_t i) {
     const int row = static_cast<int>(i) + 1;
     const std::string_view location = list_.Cell(row, 1);
@@ -349,7 +356,7 @@ void MissingDocuments::Feed() {
     ++fed;
     probe_->Ask(ticket, std::move(full));
   };
-  while (scan_ < states_.size() && fed < kFedPerPoll && asking_.size() < kMostAsked) {
+  while (scan_ < states_.size() && fed < kFedPerPoll && asking_.size() < kMostAsked && inTime()) {
     if (states_[scan_] == DocumentState::Unchecked) {
       states_[scan_] = DocumentState::Asking;
       ask(scan_);
@@ -357,7 +364,7 @@ void MissingDocuments::Feed() {
     ++scan_;
   }
   againEnd_ = std::min(againEnd_, states_.size());
-  while (again_ < againEnd_ && fed < kFedPerPoll && asking_.size() < kMostAsked) {
+  while (again_ < againEnd_ && fed < kFedPerPoll && asking_.size() < kMostAsked && inTime()) {
     if (IsSettled(states_[again_])) ask(again_);
     ++again_;
   }
