@@ -5,6 +5,7 @@
 #include "app/edit_history.h"
 #include "app/list_io.h"
 #include "app/list_order.h"
+#include "app/missing_documents.h"
 #include "app/record_menu.h"
 #include "resources/resource_ids.h"
 #include "core/doc_path.h"
@@ -78,7 +79,16 @@ StoredLayout CollectLayout(const forms::Form& mainForm, const forms::Table& tabl
 }
 
 DocumentTableModel::DocumentTableModel(DocumentList& list) : list_(list) {
-  list_.SetObserver([this](const ListChange& c) { Changed(c); });
+  list_.SetObserver([this](const ListChange& c) {
+    Changed(c);
+    if (missing_) missing_->ListChanged(c);
+  });
+}
+
+bool DocumentTableModel::RowMarked(int row) const { return missing_ && missing_->Marked(row); }
+
+std::string DocumentTableModel::RowNote(int row) const {
+  return missing_ ? missing_->Note(row) : std::string();
 }
 
 DocumentTableModel::~DocumentTableModel() { list_.SetObserver(nullptr); }
@@ -143,6 +153,13 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   if (services_.makeDdeClient) DdeClient = services_.makeDdeClient();
   History = std::make_unique<EditHistory>(*this);
   RecordPopup = std::make_unique<RecordMenu>(*this);
+  ExistenceProbe::Limits limits;
+  if (!services_.threadSafeFiles) limits.threads = 0;
+  Missing = std::make_unique<MissingDocuments>(
+      *this, List, services_.threadSafeFiles ? *services_.threadSafeFiles : *services_.files,
+      [this](std::string_view location) { return DocumentFullPath(List, location, Documents()); },
+      [this](int first, int count) { model_.MarksChanged(first, count); }, limits);
+  model_.SetMissing(Missing.get());
   WireEvents();
 }
 
@@ -237,7 +254,10 @@ void TMainFrm::WireEvents() {
   OnQueryEndSession = [this] { return QueryEndSession(); };
   OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };
 
-  OnActivate = [this] { History->Activated(); };
+  OnActivate = [this] {
+    History->Activated();
+    Missing->Refresh();
+  };
   FileBtn.OnClick = [this] { FileBtnClick(); };
   Table.OnRowChanged = [this] { TableClick(); };
   Table.OnClick = [this] { TableClick(); };
@@ -758,6 +778,11 @@ void TMainFrm::MPrintListClick() {
 void TMainFrm::MExportClick() {
   if (SettleTyping(true)) ExportCatalogue(List, {App().UI(), *services_.files, programDir_});
 }
+void TMainFrm::MCheckDocsClick() { Missing->Refresh(); }
+
+void TMainFrm::MMissingDocsClick() { ShowMissingDocuments(*this, *Missing); }
+
+void TMainFrm::MFindMovedClick() { FindMovedFiles(*this, *Missing, *services_.files); }
 
 // --- Auto-scroll ---------------------------------------------------------------------
 

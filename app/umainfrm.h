@@ -26,6 +26,7 @@ class TGoToWeb;
 }
 class EditHistory;
 class RecordMenu;
+class MissingDocuments;
 
 // The table's view of the open list: every change of the list reaches the
 // table through it.
@@ -35,9 +36,16 @@ class DocumentTableModel : public forms::TableModel {
   ~DocumentTableModel() override;
   int RowCount() const override { return list_.RowCount(); }
   std::string_view CellText(int row, int col) const override { return list_.Cell(row, col); }
+  // The records whose document is missing are marked (missing_documents.h).
+  bool RowMarked(int row) const override;
+  std::string RowNote(int row) const override;
+  void SetMissing(MissingDocuments* missing) { missing_ = missing; }
+  // The marks of rows [first, first + count) changed.
+  void MarksChanged(int first, int count) const { Changed({ListChange::Kind::Cells, first, count}); }
 
  private:
   DocumentList& list_;
+  MissingDocuments* missing_ = nullptr;
 };
 
 // The stored window layout put onto the main window, its table and the find
@@ -100,6 +108,10 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const MPrint = Commands.Item("MPrint");
   forms::MenuItem* const MShowFolder = Commands.Item("MShowFolder");
   forms::MenuItem* const MFileProps = Commands.Item("MFileProps");
+  forms::MenuItem* const N14 = Commands.Item("N14");
+  forms::MenuItem* const MCheckDocs = Commands.Item("MCheckDocs");
+  forms::MenuItem* const MMissingDocs = Commands.Item("MMissingDocs");
+  forms::MenuItem* const MFindMoved = Commands.Item("MFindMoved");
   forms::MenuItem* const N7 = Commands.Item("N7");
   forms::MenuItem* const MExit = Commands.Item("MExit");
   forms::MenuItem* const N2 = Commands.Item("N2");
@@ -149,6 +161,7 @@ class TMainFrm : public forms::Form {
   std::unique_ptr<RegistryAccessor> Reg;        // the one registry accessor of the run
   std::unique_ptr<EditHistory> History;         // Undo, Redo and the list file's state
   std::unique_ptr<RecordMenu> RecordPopup;      // the table's context menu
+  std::unique_ptr<MissingDocuments> Missing;    // the check of the documents' files
   forms::Form* FindFrm = nullptr;               // set when the find dialog is made
   forms::Form* AboutBox = nullptr;              // set when the About box is made
   bool QuitRequested() const { return quit_; }  // the version guard ended the start
@@ -205,6 +218,9 @@ class TMainFrm : public forms::Form {
   void MHomePageClick();
   void MPartnerServerClick();
   void MNewsPageClick();
+  void MCheckDocsClick();
+  void MMissingDocsClick();
+  void MFindMovedClick();
 
   // --- Operations ---
   void EnableListCommands();

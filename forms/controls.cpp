@@ -326,6 +326,14 @@ void Table::RowsChanged() { Follow({}); }
 
 void Table::CellsChanged(int row) { Follow({TableChange::Kind::Cells, row, 1}); }
 
+std::string Table::TipText(int row, int col, bool cut) const {
+  if (!model_ || row < 0 || row >= RowCount() || col < 0 || col >= ColumnCount()) return {};
+  std::string tip = cut ? std::string(model_->CellText(row, col)) : std::string();
+  const std::string note = row > 0 ? model_->RowNote(row) : std::string();
+  if (!note.empty()) tip += (tip.empty() ? "" : "\r\n") + note;
+  return tip;
+}
+
 void Table::SetColWidth(int c, int w) {
   if (widths_[static_cast<size_t>(c)] == w) return;
   widths_[static_cast<size_t>(c)] = w;

@@ -462,6 +462,10 @@ class TableModel {
   virtual ~TableModel();
   virtual int RowCount() const = 0;  // row 0 is the heading row
   virtual std::string_view CellText(int row, int col) const = 0;
+  // A row drawn apart (greyed and struck through), and the note its tooltip
+  // gives why; a model tells the table of a change of them as of its cells.
+  virtual bool RowMarked(int) const { return false; }
+  virtual std::string RowNote(int) const { return {}; }
 
  protected:
   void Changed(const TableChange& c) const;
@@ -508,6 +512,10 @@ class Table : public Control {
   void CellsChanged(int row);
   // The change the table was told of last, for its peer.
   const TableChange& LastChange() const { return change_; }
+  // What the tooltip over a cell says: the cell's whole text when `cut` (it
+  // is shown cut off), then the row's note; empty for no tooltip.
+  std::string TipText(int row, int col, bool cut) const;
+  bool RowMarked(int row) const { return model_ && row > 0 && row < RowCount() && model_->RowMarked(row); }
 
   int ColumnCount() const { return static_cast<int>(widths_.size()); }
   int ColWidth(int c) const { return widths_[static_cast<size_t>(c)]; }
@@ -560,7 +568,8 @@ struct ShortCut {
   bool operator==(const ShortCut&) const = default;
 };
 namespace keys {
-inline constexpr int Return = 0x0D, Escape = 0x1B, Insert = 0x2D, Delete = 0x2E, F1 = 0x70, F4 = 0x73;
+inline constexpr int Return = 0x0D, Escape = 0x1B, Insert = 0x2D, Delete = 0x2E, F1 = 0x70, F4 = 0x73,
+                     F5 = 0x74;
 }
 // The key as menus and hints name it: "Ctrl+Shift+S", "Enter", "Ins", "Alt+F4"; empty for none.
 std::string ShortCutText(const ShortCut& sc);

@@ -16,6 +16,10 @@ namespace tavrix::platform {
 
 struct Services {
   Files* files = nullptr;
+  // Files that may be asked from any thread: the check of the documents'
+  // existence asks it from threads of its own. Null: it asks `files`, on the
+  // windows' thread, when it takes the answers.
+  Files* threadSafeFiles = nullptr;
   Registry* registry = nullptr;
   Shell* shell = nullptr;
   // Makes the DDE client of a window (one conversation per client).

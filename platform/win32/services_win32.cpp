@@ -6,6 +6,7 @@ namespace tavrix::platform {
 Services Win32Services() {
   Services s;
   s.files = &SystemFiles();
+  s.threadSafeFiles = s.files;
   s.registry = &Win32RegistryInstance();
   s.shell = &Win32ShellInstance();
   s.makeDdeClient = [] { return MakeWin32DdeClient(); };
