@@ -107,6 +107,16 @@ constexpr Row kCommands[] = {
      .enabling = Enabling::List,
      .handler = &TMainFrm::MPrintClick},
     {.menu = Document,
+     .item = "MShowFolder",
+     .caption = "Открыть папку с &файлом",
+     .enabling = Enabling::List,
+     .handler = &TMainFrm::MShowFolderClick},
+    {.menu = Document,
+     .item = "MFileProps",
+     .caption = "Сво&йства файла",
+     .enabling = Enabling::List,
+     .handler = &TMainFrm::MFilePropsClick},
+    {.menu = Document,
      .item = "MPrintList",
      .caption = "&Печать списка...",
      .key = Ctrl('P', true),
@@ -118,6 +128,23 @@ constexpr Row kCommands[] = {
      .key = Ctrl('E'),
      .enabling = Enabling::List,
      .handler = &TMainFrm::MExportClick},
+    {.menu = Document, .item = "N14", .caption = "-"},
+    {.menu = Document,
+     .item = "MCheckDocs",
+     .caption = "Пров&ерить наличие документов",
+     .key = {forms::keys::F5},
+     .enabling = Enabling::List,
+     .handler = &TMainFrm::MCheckDocsClick},
+    {.menu = Document,
+     .item = "MMissingDocs",
+     .caption = "О&тсутствующие документы...",
+     .enabling = Enabling::List,
+     .handler = &TMainFrm::MMissingDocsClick},
+    {.menu = Document,
+     .item = "MFindMoved",
+     .caption = "Найти пере&мещённые файлы...",
+     .enabling = Enabling::List,
+     .handler = &TMainFrm::MFindMovedClick},
     {.menu = Document, .item = "N7", .caption = "-"},
     {.menu = Document,
      .item = "MExit",
@@ -158,8 +185,11 @@ constexpr Row kCommands[] = {
     {.menu = Edit,
      .item = "MRemove",
      .caption = "&Удалить из списка",
+     .key = {forms::keys::Delete},
+     .editKeysFirst = true,  // Del in a field deletes text there
      .button = "DisBtnErase",
      .hint = "Удалить документ из списка",
+     .keyInHint = false,
      .picture = "erase",
      .group = 3,
      .enabling = Enabling::List,
@@ -179,6 +209,18 @@ constexpr Row kCommands[] = {
      .caption = "Добавить &папку...",
      .enabling = Enabling::List,
      .handler = &TMainFrm::MAddFolderClick},
+    {.menu = Edit,
+     .item = "MCopyRecord",
+     .caption = "&Копировать запись",
+     .key = Ctrl('C'),
+     .editKeysFirst = true,  // a field copies its selected text
+     .enabling = Enabling::List,
+     .handler = &TMainFrm::MCopyRecordClick},
+    {.menu = Edit,
+     .item = "MCopyPath",
+     .caption = "Копировать &путь к файлу",
+     .enabling = Enabling::List,
+     .handler = &TMainFrm::MCopyPathClick},
     {.menu = Edit, .item = "N12", .caption = "-"},
     {.menu = Edit,
      .item = "MFind",
@@ -232,6 +274,38 @@ constexpr Row kCommands[] = {
      .enabling = Enabling::List,
      .handler = &TMainFrm::ScrollBtnClick},
 };
+
+// The table's context menu: commands of the table above, in this order,
+// each with what it needs of the record it is shown for.
+struct RecordMenuRow {
+  const char* command;  // the item of the command in kCommands; "-" a separator
+  RecordNeeds needs = RecordNeeds::Record;
+};
+constexpr RecordMenuRow kRecordMenu[] = {
+    {"MWord", RecordNeeds::Document},
+    {"MPrint", RecordNeeds::File},
+    {"MShowFolder", RecordNeeds::Document},
+    {"-"},
+    {"MCopyRecord", RecordNeeds::Record},
+    {"MCopyPath", RecordNeeds::Location},
+    {"-"},
+    {"MRemove", RecordNeeds::Record},
+    {"-"},
+    {"MFileProps", RecordNeeds::Document},
+};
+
+constexpr const Row* CommandRow(std::string_view item) {
+  for (const Row& r : kCommands)
+    if (r.item && item == r.item) return &r;
+  return nullptr;
+}
+
+constexpr bool EveryRecordMenuItemIsACommand() {
+  for (const RecordMenuRow& r : kRecordMenu)
+    if (std::string_view(r.command) != "-" && !CommandRow(r.command)) return false;
+  return true;
+}
+static_assert(EveryRecordMenuItemIsACommand(), "an item of the record menu names no command of the table");
 
 // The bevels between the toolbar's groups, from left to right, and their widths.
 struct BevelRow {
@@ -383,6 +457,24 @@ std::string CommandControls::Hint(std::string_view name, std::string_view detail
         (kCommands[i].item && name == kCommands[i].item))
       return HintOf(kCommands[i], detail);
   Unknown(name);
+}
+
+std::vector<RecordMenuItem> MakeRecordMenu(TMainFrm& frm, forms::PopupMenu& menu) {
+  std::vector<RecordMenuItem> items;
+  int separators = 0;
+  for (const RecordMenuRow& r : kRecordMenu) {
+    if (std::string_view(r.command) == "-") {
+      menu.Add("PN" + std::to_string(++separators), "-");
+      continue;
+    }
+    const Row& c = *CommandRow(r.command);
+    // The item shows its command's key as the main menu does; the key itself
+    // belongs to the main menu's item.
+    forms::MenuItem& item = menu.Add(std::string("P") + c.item, c.caption, c.key);
+    item.OnClick = [&frm, h = c.handler] { (frm.*h)(); };
+    items.push_back({&item, r.needs, frm.Commands.Item(c.item)});
+  }
+  return items;
 }
 
 void CommandControls::EnableForList() {

@@ -62,4 +62,23 @@ class CommandControls {
   std::vector<Command> commands_;                         // per table row
 };
 
+// What an item of the table's context menu needs of the record it is shown
+// for to apply (besides its command being enabled).
+enum class RecordNeeds {
+  Record,    // a record
+  Location,  // a record with a location
+  Document,  // a record whose document (file or folder) is there
+  File,      // a record whose document is a file that is there
+};
+
+struct RecordMenuItem {
+  forms::MenuItem* item;
+  RecordNeeds needs;
+  const forms::MenuItem* command;  // the command's item in the main menu
+};
+
+// Fills the table's context menu from its table (commands.cpp): its items,
+// named "P" and their command's item ("PMWord"), run that command's handler.
+std::vector<RecordMenuItem> MakeRecordMenu(TMainFrm& frm, forms::PopupMenu& menu);
+
 }  // namespace tavrix

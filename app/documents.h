@@ -31,6 +31,15 @@ struct DocumentContext {
 // process's current folder.
 std::string DocumentFullPath(const DocumentList& list, std::string_view location, const DocumentContext& ctx);
 
+// What the document of a record is on disk (a file, a folder or nothing),
+// asked without a message: a name that cannot be a file's names nothing.
+platform::Entry::Kind DocumentKind(const DocumentList& list, std::string_view location,
+                                   const DocumentContext& ctx);
+
+// The full path of the record's document when it names an entry that is
+// there; empty after the message (the open command's) that says why not.
+std::string ExistingDocument(const DocumentList& list, std::string_view location, const DocumentContext& ctx);
+
 // Opens the document in the program its type is associated with (text files
 // in Notepad), or a folder in a file window. Only the entry the full path
 // names exactly is handed over, also when that is a program.

@@ -41,6 +41,8 @@ const char* CommandWord(UndoKind k) {
       return "упорядочение";
     case UndoKind::AddFolder:
       return "добавление папки";
+    case UndoKind::Relink:
+      return "поиск перемещённых файлов";
   }
   return "";
 }

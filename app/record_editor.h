@@ -63,6 +63,8 @@ class RecordEditor {
   // The editor fields hold typing that differs from the record they were
   // filled from (also the pending new record, filled empty, once typed into).
   bool Dirty() const;
+  // The row of the record the typing belongs to; 0 for none.
+  int RecordRow() const { return filled_ ? record_.Row() : 0; }
   // Before anything but the user's own row change replaces the fields: typing
   // that is not in its record yet is offered to it (Yes writes it, refused by
   // the "not enough data" message when a field it needs is empty; No throws

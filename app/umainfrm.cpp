@@ -5,6 +5,8 @@
 #include "app/add_folder.h"
 #include "app/catalogue.h"
 #include "app/list_order.h"
+#include "app/missing_documents.h"
+#include "app/record_menu.h"
 #include "core/doc_path.h"
 #include "core/version.h"
 #include "resources/resource_ids.h"
@@ -78,7 +80,16 @@ StoredLayout CollectLayout(const forms::Form& mainForm, const forms::Table& tabl
 }
 
 DocumentTableModel::DocumentTableModel(DocumentList& list) : list_(list) {
-  list_.SetObserver([this](const ListChange& c) { Changed(c); });
+  list_.SetObserver([this](const ListChange& c) {
+    Changed(c);
+    if (missing_) missing_->ListChanged(c);
+  });
+}
+
+bool DocumentTableModel::RowMarked(int row) const { return missing_ && missing_->Marked(row); }
+
+std::string DocumentTableModel::RowNote(int row) const {
+  return missing_ ? missing_->Note(row) : std::string();
 }
 
 DocumentTableModel::~DocumentTableModel() { list_.SetObserver(nullptr); }
@@ -148,6 +159,14 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
 
   BuildPanel();
   AddFolderDlg.title = "Укажите папку, файлы которой добавить в список";
+  recordPopup_ = std::make_unique<RecordMenu>(*this);
+  ExistenceProbe::Limits limits;
+  if (!services_.threadSafeFiles) limits.threads = 0;
+  missing_ = std::make_unique<MissingDocuments>(
+      *this, list_, services_.threadSafeFiles ? *services_.threadSafeFiles : *services_.files,
+      [this](std::string_view location) { return DocumentFullPath(list_, location, Documents()); },
+      [this](int first, int count) { model_.MarksChanged(first, count); }, limits);
+  model_.SetMissing(missing_.get());
   WireEvents();
 }
 
@@ -207,12 +226,16 @@ void TMainFrm::WireEvents() {
   OnQueryEndSession = [this] { return QueryEndSession(); };
   OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };
 
-  OnActivate = [this] { history_.Activated(); };
+  OnActivate = [this] {
+    history_.Activated();
+    missing_->Refresh();
+  };
   FileBtn.OnClick = [this] { FileBtnClick(); };
   Table.OnRowChanged = [this] { TableClick(); };
   Table.OnClick = [this] { TableClick(); };
   Table.OnDblClick = [this] { MWordClick(); };
   Table.OnColumnClick = [this](int col) { TableColumnClick(col); };
+  Table.OnContextMenu = [this](int row, int x, int y) { TableContextMenu(row, x, y); };
   NameEd.OnChange = [this] { editor_.UpdateEditMark(); };
   PathEd.OnChange = [this] { editor_.UpdateEditMark(); };
   CommEd.OnChange = [this] { editor_.UpdateEditMark(); };
@@ -348,6 +371,16 @@ void TMainFrm::MWordClick() { documents_.OpenCurrent(); }
 
 void TMainFrm::MPrintClick() { documents_.PrintCurrent(); }
 
+void TMainFrm::MShowFolderClick() { ShowDocumentInFolder(list_, Table.Row(), Documents()); }
+
+void TMainFrm::MFilePropsClick() { ShowDocumentProperties(list_, Table.Row(), Documents()); }
+
+void TMainFrm::MCopyRecordClick() { CopyRecord(list_, Table.Row(), services_.clipboard, App().UI()); }
+
+void TMainFrm::MCopyPathClick() { CopyDocumentPath(list_, Table.Row(), Documents(), services_.clipboard); }
+
+void TMainFrm::TableContextMenu(int row, int x, int y) { recordPopup_->Show(row, x, y, Documents()); }
+
 // The catalogue on paper and in other programs' files: what the table shows,
 // typing not in its record offered to it first.
 void TMainFrm::MPrintListClick() {
@@ -431,5 +464,15 @@ void TMainFrm::OpenWebLink(const char* url) {
 void TMainFrm::MHomePageClick() { OpenWebLink(kHomePage); }
 void TMainFrm::MPartnerServerClick() { OpenWebLink(kPartnerServer); }
 void TMainFrm::MNewsPageClick() { OpenWebLink(kNewsPage); }
+
+void TMainFrm::MCheckDocsClick() { missing_->Refresh(); }
+
+void TMainFrm::MMissingDocsClick() { ShowMissingDocuments(*this, *missing_); }
+
+void TMainFrm::MFindMovedClick() { FindMovedFiles(*this, *missing_, *services_.files); }
+
+DocumentContext TMainFrm::Documents() {
+  return {App().UI(), *services_.files, *services_.shell, programDir_};
+}
 
 }  // namespace tavrix

@@ -29,6 +29,8 @@ namespace tavrix {
 namespace forms {
 class TGoToWeb;
 }
+class RecordMenu;
+class MissingDocuments;
 
 // The table's view of the open list: every change of the list reaches the
 // table through it.
@@ -38,9 +40,16 @@ class DocumentTableModel : public forms::TableModel {
   ~DocumentTableModel() override;
   int RowCount() const override { return list_.RowCount(); }
   std::string_view CellText(int row, int col) const override { return list_.Cell(row, col); }
+  // The records whose document is missing are marked (missing_documents.h).
+  bool RowMarked(int row) const override;
+  std::string RowNote(int row) const override;
+  void SetMissing(MissingDocuments* missing) { missing_ = missing; }
+  // The marks of rows [first, first + count) changed.
+  void MarksChanged(int first, int count) const { Changed({ListChange::Kind::Cells, first, count}); }
 
  private:
   DocumentList& list_;
+  MissingDocuments* missing_ = nullptr;
 };
 
 // The stored window layout put onto the main window, its table and the find
@@ -125,6 +134,12 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const N6 = Commands.Item("N6");
   forms::MenuItem* const MWord = Commands.Item("MWord");
   forms::MenuItem* const MPrint = Commands.Item("MPrint");
+  forms::MenuItem* const MShowFolder = Commands.Item("MShowFolder");
+  forms::MenuItem* const MFileProps = Commands.Item("MFileProps");
+  forms::MenuItem* const N14 = Commands.Item("N14");
+  forms::MenuItem* const MCheckDocs = Commands.Item("MCheckDocs");
+  forms::MenuItem* const MMissingDocs = Commands.Item("MMissingDocs");
+  forms::MenuItem* const MFindMoved = Commands.Item("MFindMoved");
   forms::MenuItem* const N7 = Commands.Item("N7");
   forms::MenuItem* const MExit = Commands.Item("MExit");
   forms::MenuItem* const N2 = Commands.Item("N2");
@@ -134,6 +149,8 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const MChange = Commands.Item("MChange");
   forms::MenuItem* const MRemove = Commands.Item("MRemove");
   forms::MenuItem* const MAdd = Commands.Item("MAdd");
+  forms::MenuItem* const MCopyRecord = Commands.Item("MCopyRecord");
+  forms::MenuItem* const MCopyPath = Commands.Item("MCopyPath");
   forms::MenuItem* const N12 = Commands.Item("N12");
   forms::MenuItem* const MFind = Commands.Item("MFind");
   forms::MenuItem* const N8 = Commands.Item("N8");
@@ -147,6 +164,9 @@ class TMainFrm : public forms::Form {
   forms::MenuItem* const MNewsPage = Commands.Item("MNewsPage");
 
   forms::Timer Timer1{*this, "Timer1"};
+  void MCheckDocsClick();
+  void MMissingDocsClick();
+  void MFindMovedClick();
 
   // --- Event handlers ---
   void FormCreate();
@@ -178,9 +198,15 @@ class TMainFrm : public forms::Form {
   void MAddClick();
   void MWordClick();
   void MPrintClick();
+  void MShowFolderClick();
+  void MFilePropsClick();
+  void MCopyRecordClick();
+  void MCopyPathClick();
   void MPrintListClick();  // app/catalogue.h
   void MExportClick();
   void TableClick();
+  // The table's context menu, for the record of `row` (0: none).
+  void TableContextMenu(int row, int x, int y);
   void FileBtnClick();
   void ScrollBtnClick();
   void Timer1Timer();
@@ -215,6 +241,8 @@ class TMainFrm : public forms::Form {
   ListStatus& Status() { return status_; }
   RecordEditor& Editor() { return editor_; }
   const EditHistory& History() const { return history_; }
+  EditHistory& History() { return history_; }
+  MissingDocuments& Missing() { return *missing_; }
   const forms::TGoToWeb& WebLink() const { return *goToWeb_; }
   platform::DdeClient* Dde() const { return dde_.get(); }
 
@@ -227,6 +255,8 @@ class TMainFrm : public forms::Form {
   void WireEvents();
   void LoadStartList();
   void OpenWebLink(const char* url);
+  // What the document commands work with.
+  DocumentContext Documents();
   const std::string& ProgramPath() const { return args_[0]; }
   std::string Argument1() const { return args_.size() > 1 ? args_[1] : std::string(); }
 
@@ -248,6 +278,8 @@ class TMainFrm : public forms::Form {
   EditHistory history_;  // Undo, Redo and the list file's state
   ListFileCommands listFiles_;
   TableRows findTarget_;
+  std::unique_ptr<RecordMenu> recordPopup_;    // the table's context menu
+  std::unique_ptr<MissingDocuments> missing_;  // the check of the documents' files
 };
 
 }  // namespace tavrix

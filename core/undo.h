@@ -18,7 +18,7 @@
 namespace tavrix {
 
 // The commands a step can stand for.
-enum class UndoKind { Add, Change, Remove, Drop, ListProperties, Merge, Order, AddFolder };
+enum class UndoKind { Add, Change, Remove, Drop, ListProperties, Merge, Order, AddFolder, Relink };
 
 class UndoHistory : public ListJournal {
  public:

@@ -326,6 +326,14 @@ void Table::RowsChanged() { Follow({}); }
 
 void Table::CellsChanged(int row) { Follow({TableChange::Kind::Cells, row, 1}); }
 
+std::string Table::TipText(int row, int col, bool cut) const {
+  if (!model_ || row < 0 || row >= RowCount() || col < 0 || col >= ColumnCount()) return {};
+  std::string tip = cut ? std::string(model_->CellText(row, col)) : std::string();
+  const std::string note = row > 0 ? model_->RowNote(row) : std::string();
+  if (!note.empty()) tip += (tip.empty() ? "" : "\r\n") + note;
+  return tip;
+}
+
 void Table::SetColWidth(int c, int w) {
   if (widths_[static_cast<size_t>(c)] == w) return;
   widths_[static_cast<size_t>(c)] = w;
@@ -357,6 +365,14 @@ void Table::SetSortMark(int col, SortMark mark) {
 
 void Table::UserMoveTo(int r) {
   if (Enabled()) SetRow(r);
+}
+
+void Table::UserContextMenu(int row, int x, int y) {
+  if (!Enabled()) return;
+  if (row < 1 || row >= RowCount()) row = 0;  // the heading row is no record
+  RunHandler([&] {
+    if (OnContextMenu) OnContextMenu(row, x, y);
+  });
 }
 
 MenuItem::MenuItem(std::string name, std::string caption, ShortCut sc)
@@ -419,6 +435,16 @@ static MenuItem* FindIn(MenuItem& m, const ShortCut& sc) {
     if (MenuItem* f = FindIn(*it, sc)) return f;
   }
   return nullptr;
+}
+
+bool PopupMenu::Popup(Control& at, int x, int y) {
+  Form* form = at.OwnerForm();
+  if (!form) return false;
+  RunHandler(OnPopup);
+  MenuItem* chosen = form->App().UI().TrackPopup(*this, at, x, y);
+  if (!chosen || !chosen->Enabled()) return false;
+  chosen->Click();
+  return true;
 }
 
 MenuItem* MainMenu::FindShortCut(const ShortCut& sc) { return sc.key ? FindIn(*this, sc) : nullptr; }

@@ -462,6 +462,10 @@ class TableModel {
   virtual ~TableModel();
   virtual int RowCount() const = 0;  // row 0 is the heading row
   virtual std::string_view CellText(int row, int col) const = 0;
+  // A row drawn apart (greyed and struck through), and the note its tooltip
+  // gives why; a model tells the table of a change of them as of its cells.
+  virtual bool RowMarked(int) const { return false; }
+  virtual std::string RowNote(int) const { return {}; }
 
  protected:
   void Changed(const TableChange& c) const;
@@ -508,6 +512,10 @@ class Table : public Control {
   void CellsChanged(int row);
   // The change the table was told of last, for its peer.
   const TableChange& LastChange() const { return change_; }
+  // What the tooltip over a cell says: the cell's whole text when `cut` (it
+  // is shown cut off), then the row's note; empty for no tooltip.
+  std::string TipText(int row, int col, bool cut) const;
+  bool RowMarked(int row) const { return model_ && row > 0 && row < RowCount() && model_->RowMarked(row); }
 
   int ColumnCount() const { return static_cast<int>(widths_.size()); }
   int ColWidth(int c) const { return widths_[static_cast<size_t>(c)]; }
@@ -534,6 +542,12 @@ class Table : public Control {
   void SetSortMark(int col, SortMark mark);
   int SortColumn() const { return sortCol_; }
   SortMark SortDirection() const { return sortMark_; }
+  // The context menu is asked for (a right click, Shift+F10, the menu key) at
+  // (x, y), design pixels in the table's client area: `row` is the record row
+  // it is for, 0 when it is for none (below the last row). A peer makes a
+  // right-clicked row current first, as a left click does (UserClick).
+  std::function<void(int row, int x, int y)> OnContextMenu;
+  void UserContextMenu(int row, int x, int y);
 
  private:
   friend class TableModel;
@@ -554,7 +568,8 @@ struct ShortCut {
   bool operator==(const ShortCut&) const = default;
 };
 namespace keys {
-inline constexpr int Return = 0x0D, Escape = 0x1B, Insert = 0x2D, F1 = 0x70, F4 = 0x73;
+inline constexpr int Return = 0x0D, Escape = 0x1B, Insert = 0x2D, Delete = 0x2E, F1 = 0x70, F4 = 0x73,
+                     F5 = 0x74;
 }
 // The key as menus and hints name it: "Ctrl+Shift+S", "Enter", "Ins", "Alt+F4"; empty for none.
 std::string ShortCutText(const ShortCut& sc);
@@ -586,6 +601,18 @@ class MenuItem : public HasPeer {
   bool enabled_ = true;
   MenuItem* parent_ = nullptr;
   std::vector<std::unique_ptr<MenuItem>> items_;
+};
+
+// A menu that pops up beside a control (its context menu). Its items are
+// those added to it; OnPopup runs just before it shows (to enable and disable
+// them), and the item the user chose runs after it has closed.
+class PopupMenu : public MenuItem {
+ public:
+  explicit PopupMenu(std::string name) : MenuItem(std::move(name), "") {}
+  std::function<void()> OnPopup;
+  // Shows the menu at (x, y), design pixels in `at`'s client area, through
+  // the application's interaction service; false when nothing was chosen.
+  bool Popup(Control& at, int x, int y);
 };
 
 class MainMenu : public MenuItem {

@@ -12,6 +12,8 @@
 namespace tavrix::forms {
 
 class Form;
+class Control;
+class MenuItem;
 struct TablePrint;
 enum class PrintOutcome;
 
@@ -102,6 +104,12 @@ class Interaction {
   virtual ModalResult ShowModal(Form& form) = 0;
   // Help by context number.
   virtual void Help(int context) = 0;
+  // A context menu of `menu`'s items at (x, y), design pixels in `at`'s
+  // client area, until the user chooses an item or closes it: the chosen
+  // (enabled) item, or null. Headless: nothing is chosen.
+  virtual MenuItem* TrackPopup(const MenuItem& /*menu*/, Control& /*at*/, int /*x*/, int /*y*/) {
+    return nullptr;
+  }
   // Shows a busy cursor while `work` runs (headless: just runs it).
   virtual void Busy(const std::function<void()>& work) { work(); }
   // Work that may take long: `work` runs away from the windows, which go on

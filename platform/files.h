@@ -110,6 +110,9 @@ class Files {
   // pattern of names, nothing) or the file cannot be moved. Where the system
   // has no recycle bin the file is deleted.
   virtual bool Recycle(const std::string& path) = 0;
+  // Whether a file or folder of that name exists. May be called from any
+  // thread (the check of the documents asks from threads of its own), and
+  // may take long for a network folder that does not answer.
   virtual bool Exists(const std::string& path) = 0;
   // The files directly inside a folder (no folders), as full paths sorted by
   // name; empty when `folder` names no folder. `folder` may end with a backslash.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/clipboard.h"
 #include "platform/dde.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -15,6 +16,10 @@ namespace tavrix::platform {
 
 struct Services {
   Files* files = nullptr;
+  // Files that may be asked from any thread: the check of the documents'
+  // existence asks it from threads of its own. Null: it asks `files`, on the
+  // windows' thread, when it takes the answers.
+  Files* threadSafeFiles = nullptr;
   Registry* registry = nullptr;
   Shell* shell = nullptr;
   // Makes the DDE client of a window (one conversation per client).
@@ -23,6 +28,7 @@ struct Services {
   Regional* regional = nullptr;
   Help* help = nullptr;
   WebLauncher* web = nullptr;
+  Clipboard* clipboard = nullptr;
 };
 
 #ifdef _WIN32

@@ -38,6 +38,13 @@ class Shell {
   // WinExec semantics; the result is returned but the program does not look at it.
   virtual int Exec(const std::string& commandLine, ShowMode show) = 0;
 
+  // A file window of the folder that holds `fullPath`, with that file or
+  // folder selected. False when no window could be started.
+  virtual bool ShowInFolder(const std::string& fullPath) = 0;
+  // The system's properties sheet of the file or folder `fullPath`, on
+  // behalf of the owner window. False when it could not be shown.
+  virtual bool ShowProperties(const std::string& fullPath) = 0;
+
   // The extensions the system runs as programs when a name is typed without
   // one (PATHEXT: ".COM;.EXE;..."); empty when it names none.
   virtual std::string ProgramExtensions() = 0;

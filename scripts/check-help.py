@@ -30,9 +30,10 @@ def window_sources(root: Path) -> list[Path]:
 
 
 # Keys the windows handle whatever the menu holds: help, the default and cancel
-# buttons, moving between controls and through the table's rows.
+# buttons, moving between controls and through the table's rows, the table's
+# context menu.
 WINDOW_KEYS = {"F1", "Enter", "Esc", "Tab", "Shift+Tab", "PgUp", "PgDn", "Home", "End",
-               "Ctrl+Home", "Ctrl+End", "↑", "↓"}
+               "Ctrl+Home", "Ctrl+End", "↑", "↓", "Shift+F10"}
 KEY_NAMES = {"Return": "Enter", "Insert": "Ins", "Delete": "Del", "Escape": "Esc", "Prior": "PgUp",
              "Next": "PgDn"}
 

@@ -52,6 +52,7 @@ class Win32Interaction : public forms::Interaction {
   void Busy(const std::function<void()>& work) override;
   void LongWork(const std::function<void(Progress&)>& work) override;
   void CancellableWork(const std::string& title, const std::function<void(Progress&)>& work) override;
+  MenuItem* TrackPopup(const MenuItem& menu, Control& at, int x, int y) override;
 
  private:
   // The captions of the boxes: the application's, the library's before Attach.

@@ -4,6 +4,7 @@
 // i + 1; with the heading row alone the header shows the captions over no
 // items, so the headings are never shown twice.
 #include <algorithm>
+#include <utility>
 
 #include "forms/dpi.h"
 #include "forms/win32/gdi.h"
@@ -38,9 +39,13 @@ class TablePeer : public NativePeer {
       SendMessageW(hwnd_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&col));
     }
     ShowRows();
+    WorkOutLayout();
+    MakeCellTip();
   }
 
   ~TablePeer() override {
+    if (cellTip_) DestroyWindow(cellTip_);
+    if (struckFont_) DeleteObject(struckFont_);
     if (header_ && IsWindow(header_)) Unsubclass(header_, &HeaderProc, g_headerProc);
     if (hwnd_ && IsWindow(hwnd_)) Unsubclass(hwnd_, &ListProc, g_listViewProc);
     // The list view lets go of the row images before they are destroyed.
@@ -153,6 +158,16 @@ class TablePeer : public NativePeer {
     lstrcpynW(out, buffer_.c_str(), size);
   }
 
+  // The list view works out its items' size and its scroll range at its
+  // first paint, and then redraws its scroll bar there and again as the
+  // window shows. A paint into a memory device context while it is still
+  // hidden does that work where nothing is drawn on the screen.
+  void WorkOutLayout() {
+    if (IsWindowVisible(hwnd_)) return;
+    const MemoryDc dc;
+    if (dc.Get()) SendMessageW(hwnd_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), PRF_CLIENT);
+  }
+
   // The current row keeps the highlight colours while the table has no focus
   // (the list view's own grey for it is hardly told from the white rows).
   LRESULT CustomDraw(NMLVCUSTOMDRAW& cd) {
@@ -161,7 +176,8 @@ class TablePeer : public NativePeer {
     if (cd.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
     const int item = static_cast<int>(cd.nmcd.dwItemSpec);
     const bool selected = SendMessageW(hwnd_, LVM_GETITEMSTATE, item, LVIS_SELECTED) & LVIS_SELECTED;
-    if (!selected || GetFocus() == hwnd_) return CDRF_DODEFAULT;
+    const LRESULT marked = DrawMarked(cd, item, selected);
+    if (!selected || GetFocus() == hwnd_) return marked;
     cd.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED);
     cd.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
     cd.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
@@ -187,6 +203,115 @@ class TablePeer : public NativePeer {
       item.fmt = fmt;
       SendMessageW(header_, HDM_SETITEMW, c, reinterpret_cast<LPARAM>(&item));
     }
+  }
+
+  // A marked row (its document is missing) is drawn struck through, in the
+  // grey of unavailable text unless it shows the highlight.
+  LRESULT DrawMarked(NMLVCUSTOMDRAW& cd, int item, bool selected) {
+    if (!table_.RowMarked(RowOfItem(item))) return CDRF_DODEFAULT;
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+    if (font != struckFrom_ || !struckFont_) {
+      LOGFONTW lf{};
+      if (!GetObjectW(font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), sizeof lf, &lf))
+        return CDRF_DODEFAULT;
+      lf.lfStrikeOut = TRUE;
+      if (struckFont_) DeleteObject(struckFont_);
+      struckFont_ = CreateFontIndirectW(&lf);
+      struckFrom_ = font;
+    }
+    if (struckFont_) SelectObject(cd.nmcd.hdc, struckFont_);
+    if (!selected) cd.clrText = GetSysColor(COLOR_GRAYTEXT);
+    return CDRF_NEWFONT;
+  }
+
+  // The tooltip over the cells: a cell shown cut off gives its whole text,
+  // a marked row its note. Its one tool is the cell under the mouse, made
+  // anew for each cell, so that the tip waits its delay again on each.
+  void MakeCellTip() {
+    cellTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, Instance(), nullptr);
+    if (cellTip_) SendMessageW(cellTip_, TTM_SETMAXTIPWIDTH, 0, ToScreen(600, Dpi()));
+  }
+
+  void DropCellTool() {
+    if (!cellTip_ || tipCell_.first < 0) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = hwnd_;
+    ti.uId = tipTool_;
+    SendMessageW(cellTip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    tipCell_ = {-1, -1};
+  }
+
+  // The mouse moved over the list view (or left it, `lp` -1).
+  void CellTipMouse(UINT msg, WPARAM wp, LPARAM lp) {
+    if (!cellTip_) return;
+    std::pair<int, int> cell{-1, -1};
+    RECT rect{};
+    if (msg == WM_MOUSEMOVE) {
+      LVHITTESTINFO hit{};
+      hit.pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      const int item =
+          static_cast<int>(SendMessageW(hwnd_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+      if (item >= 0 && item < ItemCount() && hit.iSubItem >= 0) {
+        rect.top = hit.iSubItem;
+        rect.left = hit.iSubItem == 0 ? LVIR_LABEL : LVIR_BOUNDS;
+        if (SendMessageW(hwnd_, LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&rect)))
+          cell = {item, hit.iSubItem};
+      }
+    }
+    if (cell != tipCell_) {
+      DropCellTool();
+      if (cell.first >= 0) {
+        TTTOOLINFOW ti{};
+        ti.cbSize = sizeof ti;
+        ti.uFlags = TTF_TRANSPARENT;
+        ti.hwnd = hwnd_;
+        ti.uId = ++tipTool_;
+        ti.rect = rect;
+        ti.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(cellTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        tipCell_ = cell;
+        tipCut_ = CellCut(cell.first, cell.second, rect);
+      }
+    }
+    if (tipCell_.first >= 0) {
+      MSG m{hwnd_, msg, wp, lp, static_cast<DWORD>(GetMessageTime()), {}};
+      GetCursorPos(&m.pt);
+      SendMessageW(cellTip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    }
+  }
+
+  // Whether the cell's text is wider than the room the cell gives it.
+  bool CellCut(int item, int col, const RECT& cell) {
+    const TableModel* m = table_.Model();
+    if (!m) return false;
+    std::wstring text = Wide(m->CellText(RowOfItem(item), col));
+    std::replace_if(
+        text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
+    const int width =
+        static_cast<int>(SendMessageW(hwnd_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    return width + ToScreen(12, Dpi()) > cell.right - cell.left;
+  }
+
+  bool CellTipText(NMHDR* nm) {
+    if (!cellTip_ || nm->hwndFrom != cellTip_ || nm->code != TTN_GETDISPINFOW) return false;
+    auto* di = reinterpret_cast<NMTTDISPINFOW*>(nm);
+    const std::wstring text = tipCell_.first >= 0
+                                  ? Wide(table_.TipText(RowOfItem(tipCell_.first), tipCell_.second, tipCut_))
+                                  : std::wstring();
+    // A no-break space at the end of each line: the tip is sized a little
+    // short of its text and would clip the last letter.
+    tipText_.clear();
+    for (const wchar_t c : text) {
+      if (c == L'\r') tipText_ += L"\u00A0\u00A0";
+      tipText_ += c;
+    }
+    if (!tipText_.empty()) tipText_ += L"\u00A0\u00A0";
+    di->lpszText = tipText_.data();
+    di->hinst = nullptr;
+    return true;
   }
 
   void ShowHeader() {
@@ -390,6 +515,46 @@ class TablePeer : public NativePeer {
     if (twice) table_.DblClick();
   }
 
+  // The context menu: a right click on a row makes it current first, as a
+  // left click does, and asks for the menu there; below the rows it asks for
+  // none. Shift+F10 and the menu key ask for it at the current row.
+  void RightClick(LPARAM lp) {
+    LVHITTESTINFO hit{};
+    hit.pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    const int item = static_cast<int>(SendMessageW(hwnd_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    const bool onRow = item >= 0 && item < ItemCount() && (hit.flags & LVHT_ONITEM);
+    if (onRow) table_.UserClick(RowOfItem(item));
+    table_.UserContextMenu(onRow ? RowOfItem(item) : 0, DesignWidth(hit.pt.x), DesignWidth(hit.pt.y));
+  }
+
+  void KeyboardMenu() {
+    if (ItemCount() == 0) return;
+    const int item = ItemOfRow(table_.Row());
+    SendMessageW(hwnd_, LVM_ENSUREVISIBLE, item, FALSE);
+    RECT r{};
+    r.left = LVIR_LABEL;
+    if (!SendMessageW(hwnd_, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&r))) return;
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const LONG x = std::clamp(r.left + (r.bottom - r.top), client.left, client.right);
+    const LONG y = std::clamp(r.bottom, client.top, client.bottom);
+    table_.UserContextMenu(table_.Row(), DesignWidth(x), DesignWidth(y));
+  }
+
+  // Shift+F10 and the menu key; their releases are kept from the list view,
+  // whose default would open the menu bar (F10) or the menu again.
+  bool MenuKey(UINT msg, WPARAM key) {
+    const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (msg == WM_KEYUP || msg == WM_SYSKEYUP) {
+      if (!menuKeyDown_ || (key != VK_F10 && key != VK_APPS)) return false;
+      menuKeyDown_ = false;
+      return true;
+    }
+    menuKeyDown_ = (key == VK_APPS && !shift && !ctrl) || (key == VK_F10 && shift && !ctrl);
+    if (menuKeyDown_) KeyboardMenu();
+    return menuKeyDown_;
+  }
+
   void ScrollToTop(int item) {
     const int top = static_cast<int>(SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
     if (item == top) return;
@@ -448,6 +613,10 @@ class TablePeer : public NativePeer {
   }
 
   static LRESULT Message(TablePeer* self, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_MOUSEMOVE || msg == WM_MOUSELEAVE || msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN)
+      self->CellTipMouse(msg, wp, lp);
+    else if (msg == WM_VSCROLL || msg == WM_HSCROLL || msg == WM_MOUSEWHEEL || msg == WM_KEYDOWN)
+      self->DropCellTool();
     switch (msg) {
       case WM_STYLECHANGING:
       case WM_STYLECHANGED:
@@ -461,8 +630,21 @@ class TablePeer : public NativePeer {
           self->ShowSelection(false);
         return 0;
       case WM_KEYDOWN:
-        if (self->KeyDown(wp)) return 0;
+        if (self->MenuKey(msg, wp) || self->KeyDown(wp)) return 0;
         break;
+      case WM_SYSKEYDOWN:
+      case WM_KEYUP:
+      case WM_SYSKEYUP:
+        if (self->MenuKey(msg, wp)) return 0;
+        break;
+      case WM_RBUTTONUP:
+        self->RightClick(lp);
+        return 0;
+      case WM_CONTEXTMENU:
+        // A right click has asked already (WM_RBUTTONUP); from the keyboard
+        // the place is the current row's.
+        if (lp == -1) self->KeyboardMenu();
+        return 0;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK:
         self->MouseDown(msg == WM_LBUTTONDBLCLK, lp);
@@ -477,6 +659,7 @@ class TablePeer : public NativePeer {
       case WM_NOTIFY: {
         // The header's notifications reach the list view first.
         auto* nm = reinterpret_cast<NMHDR*>(lp);
+        if (self->CellTipText(nm)) return 0;
         if (nm->code == HDN_ENDTRACKW || nm->code == HDN_ENDTRACKA || nm->code == HDN_ITEMCHANGEDW ||
             nm->code == HDN_ITEMCHANGEDA || nm->code == HDN_DIVIDERDBLCLICKW ||
             nm->code == HDN_DIVIDERDBLCLICKA)
@@ -540,13 +723,21 @@ class TablePeer : public NativePeer {
 
  private:
   std::wstring buffer_;
+  // Marked rows' font and the cells' tooltip.
+  HFONT struckFont_ = nullptr, struckFrom_ = nullptr;
+  HWND cellTip_ = nullptr;
+  UINT_PTR tipTool_ = 0;
+  std::pair<int, int> tipCell_{-1, -1};  // item and column of the tool; -1 for none
+  bool tipCut_ = false;
+  std::wstring tipText_;
   std::vector<std::wstring> captions_;  // the header's captions as last set
   // The item selected last, -1 for none, kNoneSelected while no item can be
   // selected (none was since the list view had no items).
   static constexpr int kNoneSelected = -2;
   int selectedItem_ = -1;
   bool updating_ = false;
-  bool quietStyle_ = false;  // the window's style is being changed by Quietly
+  bool quietStyle_ = false;   // the window's style is being changed by Quietly
+  bool menuKeyDown_ = false;  // a menu key opened the context menu; its release is ours
 };
 
 }  // namespace

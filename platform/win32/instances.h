@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/clipboard.h"
 #include "platform/dde.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -14,6 +15,7 @@ Registry& Win32RegistryInstance();
 Shell& Win32ShellInstance();
 Help& Win32HelpInstance();
 WebLauncher& Win32WebInstance();
+Clipboard& Win32ClipboardInstance();
 Clock& Win32ClockInstance();
 Regional& Win32RegionalInstance();
 std::unique_ptr<DdeClient> MakeWin32DdeClient();

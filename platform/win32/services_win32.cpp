@@ -6,6 +6,7 @@ namespace tavrix::platform {
 Services Win32Services() {
   Services s;
   s.files = &SystemFiles();
+  s.threadSafeFiles = s.files;
   s.registry = &Win32RegistryInstance();
   s.shell = &Win32ShellInstance();
   s.makeDdeClient = [] { return MakeWin32DdeClient(); };
@@ -13,6 +14,7 @@ Services Win32Services() {
   s.regional = &Win32RegionalInstance();
   s.help = &Win32HelpInstance();
   s.web = &Win32WebInstance();
+  s.clipboard = &Win32ClipboardInstance();
   return s;
 }
 

@@ -2,8 +2,10 @@
 // launcher (help is in help_win32.cpp).
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "core/document_list.h"
@@ -66,6 +68,32 @@ bool SystemProgram(const std::wstring& commandLine, std::wstring& program) {
   return true;
 }
 
+DWORD WINAPI PropertiesThread(void* param) {
+  const std::unique_ptr<std::wstring> path(static_cast<std::wstring*>(param));
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+  PIDLIST_ABSOLUTE pidl = nullptr;
+  IShellFolder* parent = nullptr;
+  PCUITEMID_CHILD child = nullptr;
+  IContextMenu* menu = nullptr;
+  HRESULT hr = SHParseDisplayName(path->c_str(), nullptr, &pidl, 0, nullptr);
+  if (SUCCEEDED(hr)) hr = SHBindToParent(pidl, IID_IShellFolder, reinterpret_cast<void**>(&parent), &child);
+  if (SUCCEEDED(hr))
+    hr =
+        parent->GetUIObjectOf(nullptr, 1, &child, IID_IContextMenu, nullptr, reinterpret_cast<void**>(&menu));
+  if (SUCCEEDED(hr)) {
+    CMINVOKECOMMANDINFO info{};
+    info.cbSize = sizeof info;
+    info.lpVerb = "properties";
+    info.nShow = SW_SHOWNORMAL;
+    hr = menu->InvokeCommand(&info);
+  }
+  if (menu) menu->Release();
+  if (parent) parent->Release();
+  if (pidl) CoTaskMemFree(pidl);
+  CoUninitialize();
+  return SUCCEEDED(hr) ? 0 : 1;
+}
+
 class Win32Shell final : public Shell {
  public:
   int Execute(const std::string& verb, const std::string& file, const std::string& params,
@@ -97,6 +125,52 @@ class Win32Shell final : public Shell {
     const win32::KernelHandle process(pi.hProcess), thread(pi.hThread);
     WaitForInputIdle(process.Get(), 30000);
     return shell_result::Started;
+  }
+
+  // Explorer of the Windows folder (never one found elsewhere) with the
+  // documented switch; the path is one quoted argument, and a name with a
+  // double quote or a control character cannot be a file's name, so it is
+  // never given.
+  bool ShowInFolder(const std::string& fullPath) override {
+    std::wstring path = Wide(fullPath);
+    for (wchar_t c : path)
+      if (c < 32 || c == L'"') return false;
+    // A folder's closing backslash would escape the closing quote.
+    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    if (path.empty()) return false;
+    wchar_t windows[MAX_PATH];
+    const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return false;
+    std::wstring explorer(windows, n);
+    if (explorer.back() != L'\\') explorer += L'\\';
+    explorer += L"explorer.exe";
+    std::wstring commandLine = L"\"" + explorer + L"\" /select,\"" + path + L"\"";
+    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back(L'\0');
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(explorer.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+      return false;
+    // The file window may take its time: nothing waits for it.
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+  }
+
+  // The sheet comes from the file's own context menu (its "properties"
+  // verb), on a thread of its own: where the shell shows it modally (Wine),
+  // the window's commands go on beside it and none waits inside the shell.
+  bool ShowProperties(const std::string& fullPath) override {
+    auto* path = new std::wstring(Wide(fullPath));
+    HANDLE thread = CreateThread(nullptr, 0, &PropertiesThread, path, 0, nullptr);
+    if (!thread) {
+      delete path;
+      return false;
+    }
+    CloseHandle(thread);
+    return true;
   }
 
   std::string ProgramExtensions() override {

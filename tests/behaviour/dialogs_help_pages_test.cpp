@@ -11,7 +11,7 @@
 namespace tavrix {
 namespace {
 
-constexpr int kContexts[] = {0, 1, 2, 25, 27, 29, 50, 120, 130, 140, 220, 221};
+constexpr int kContexts[] = {0, 1, 2, 25, 27, 29, 50, 120, 130, 140, 200, 201, 220, 221, 230};
 
 std::string HelpFolder() {
   std::string here = __FILE__;  // .../tests/behaviour/this file

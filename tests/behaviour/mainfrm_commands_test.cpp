@@ -30,13 +30,14 @@ std::map<std::string, bool> EnabledStates(TMainFrm& m) {
 
 std::map<std::string, bool> AllEnabledButSave() {
   std::map<std::string, bool> s;
-  for (const char* n :
-       {"BtnOpenList",    "BtnNewList", "BtnExit",     "DisBtnChange", "DisBtnErase",  "DisBtnNewItem",
-        "DisBtnFind",     "DisBtnWord", "DisBtnPrint", "ScrollBtn",    "MOpenList",    "MNewList",
-        "NListProp",      "N4",         "MWord",       "MPrint",       "MExit",        "MChange",
-        "MRemove",        "MAdd",       "MFind",       "MProgProp",    "MAbout",       "MHelp",
-        "WWW1",           "MPrintList", "MExport",     "MAddFolder",   "MOrderByName", "MOrderByPath",
-        "MOrderByComment"})
+  for (const char* n : {"BtnOpenList",     "BtnNewList",   "BtnExit",    "DisBtnChange", "DisBtnErase",
+                        "DisBtnNewItem",   "DisBtnFind",   "DisBtnWord", "DisBtnPrint",  "ScrollBtn",
+                        "MOpenList",       "MNewList",     "NListProp",  "N4",           "MWord",
+                        "MPrint",          "MExit",        "MChange",    "MRemove",      "MAdd",
+                        "MFind",           "MProgProp",    "MAbout",     "MHelp",        "WWW1",
+                        "MPrintList",      "MExport",      "MAddFolder", "MOrderByName", "MOrderByPath",
+                        "MOrderByComment", "MShowFolder",  "MFileProps", "MCopyRecord",  "MCopyPath",
+                        "MCheckDocs",      "MMissingDocs", "MFindMoved"})
     s[n] = true;
   s["DisBtnSaveList"] = false;
   s["MSaveList"] = false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "platform/system.h"
@@ -86,6 +87,16 @@ class FakeShell : public platform::Shell {
     return platform::shell_result::Started;
   }
   std::string ProgramExtensions() override { return programExtensions; }
+  bool ShowInFolder(const std::string& fullPath) override {
+    shownInFolder.push_back(fullPath);
+    return folderResult;
+  }
+  bool ShowProperties(const std::string& fullPath) override {
+    propertiesShown.push_back(fullPath);
+    return propertiesResult;
+  }
+  std::vector<std::string> shownInFolder, propertiesShown;  // every call, in order
+  bool folderResult = true, propertiesResult = true;
   void SetOwnerWindow(void* window) override {
     owner_ = window;
     owners.push_back(window);
@@ -94,6 +105,19 @@ class FakeShell : public platform::Shell {
 
  private:
   void* owner_ = nullptr;
+};
+
+class MemoryClipboard : public platform::Clipboard {
+ public:
+  std::string text;  // what was put there last
+  int puts = 0;
+  bool fail = false;
+  bool SetText(const std::string& t) override {
+    ++puts;
+    if (fail) return false;
+    text = t;
+    return true;
+  }
 };
 
 class FixedClock : public platform::Clock {

@@ -23,6 +23,7 @@ ProgramHarness::ProgramHarness() {
   services.regional = &regional;
   services.help = &help;
   services.web = &web;
+  services.clipboard = &clipboard;
 }
 
 ProgramHarness::~ProgramHarness() { program.reset(); }

@@ -79,6 +79,7 @@ struct ProgramHarness {
   FixedRegional regional;
   RecordingHelp help;
   RecordingWeb web;
+  MemoryClipboard clipboard;
   std::vector<RecordingDde*> ddeClients;  // every DDE client made, owned by its window
 
   forms::HeadlessBackend backend;

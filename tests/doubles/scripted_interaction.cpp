@@ -9,8 +9,8 @@ namespace tavrix::testing {
 
 namespace {
 const char* TypeName(int t) {
-  static const char* names[] = {"message dialog", "plain message", "open dialog",  "save dialog",
-                                "print dialog",   "modal form",    "folder picker"};
+  static const char* names[] = {"message dialog", "plain message", "open dialog",   "save dialog",
+                                "print dialog",   "modal form",    "folder picker", "context menu"};
   return names[t];
 }
 std::string U8(const std::string& s) { return Cp1251ToUtf8(s); }
@@ -119,6 +119,18 @@ ScriptedInteraction& ScriptedInteraction::ExpectModal(std::string formName,
   return *this;
 }
 
+ScriptedInteraction& ScriptedInteraction::ExpectPopup(std::string choose,
+                                                      std::function<void(const forms::MenuItem&)> check,
+                                                      std::function<void()> whileOpen) {
+  Step s;
+  s.type = Type::Popup;
+  s.text = std::move(choose);
+  s.menuCheck = std::move(check);
+  s.whileOpen = std::move(whileOpen);
+  script_.push_back(std::move(s));
+  return *this;
+}
+
 std::optional<ScriptedInteraction::Step> ScriptedInteraction::Next(Type type, const std::string& what) {
   if (script_.empty()) {
     ADD_FAILURE() << "unexpected " << TypeName(static_cast<int>(type)) << ": " << U8(what);
@@ -209,6 +221,25 @@ bool ScriptedInteraction::PrintDialog(const std::function<void(void*)>& job) {
   if (!s) return false;
   if (s->confirm && job) job(nullptr);
   return s->confirm;
+}
+
+forms::MenuItem* ScriptedInteraction::TrackPopup(const forms::MenuItem& menu, forms::Control&, int, int) {
+  auto s = Next(Type::Popup, menu.Name());
+  if (!s) return nullptr;
+  if (s->menuCheck) s->menuCheck(menu);
+  {
+    const forms::ModalScope up;
+    forms::DispatchScope modalLoop;
+    if (s->whileOpen) s->whileOpen();
+  }
+  if (s->text.empty()) return nullptr;
+  for (const auto& item : menu.Items())
+    if (item->Name() == s->text) {
+      EXPECT_TRUE(item->Enabled()) << "a disabled item chosen: " << s->text;
+      return item->Enabled() ? item.get() : nullptr;
+    }
+  ADD_FAILURE() << "the context menu has no item " << s->text;
+  return nullptr;
 }
 
 ModalResult ScriptedInteraction::ShowModal(forms::Form& form) {

@@ -44,6 +44,12 @@ class ScriptedInteraction : public forms::Interaction {
   // that close the form). The result is the form's modal result.
   ScriptedInteraction& ExpectModal(std::string formName, std::function<void(forms::Form&)> act);
 
+  // A context menu: `check` may look at its items as shown (which are
+  // enabled); the user then chooses the item named `choose` (it must be
+  // enabled), or closes the menu when it is empty. `whileOpen` runs before.
+  ScriptedInteraction& ExpectPopup(std::string choose, std::function<void(const forms::MenuItem&)> check = {},
+                                   std::function<void()> whileOpen = {});
+
   // Fails the test for every expected prompt still waiting; clears the script.
   void Verify();
   bool Done() const { return script_.empty(); }
@@ -61,9 +67,10 @@ class ScriptedInteraction : public forms::Interaction {
   bool PrintDialog(const std::function<void(void*)>& job) override;
   ModalResult ShowModal(forms::Form& form) override;
   void Help(int context) override { helpRequests.push_back(context); }
+  forms::MenuItem* TrackPopup(const forms::MenuItem& menu, forms::Control& at, int x, int y) override;
 
  private:
-  enum class Type { Message, Plain, Open, Save, Print, Modal, Folder };
+  enum class Type { Message, Plain, Open, Save, Print, Modal, Folder, Popup };
   struct Step {
     Type type = Type::Message;
     std::string text;
@@ -76,6 +83,7 @@ class ScriptedInteraction : public forms::Interaction {
     bool confirm = false;
     std::function<void(const FileDialogSpec&)> check;
     std::function<void(forms::Form&)> act;
+    std::function<void(const forms::MenuItem&)> menuCheck;
   };
   std::optional<Step> Next(Type type, const std::string& what);
   std::deque<Step> script_;

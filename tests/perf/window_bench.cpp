@@ -19,6 +19,10 @@
 //   tavrix_window_bench --order [--sizes N,N] [--runs N]   (a click on the
 //       title's heading of the running tavrix.exe, which orders its list,
 //       beside a click on a row, from another process until painted)
+//   tavrix_window_bench --input [--sizes N,...] [--documents-in FOLDER] [--settle MS]
+//       (the user's input from outside; the records' documents named under
+//       FOLDER, so that the program's check of them asks there; the input
+//       begins MS milliseconds after the list has shown)
 // --edits-only times the Open, Remove, Change and Add commands and their parts
 // alone (one Open; no start-up, steps, selecting or tavrix.exe), for quick
 // side-by-side runs of two builds; its exit status says nothing of targets.
@@ -618,11 +622,18 @@ class UserAtTable {
 };
 
 // The sample list of `n` records written to `path` for a run, deleted after it.
+// The records' documents are named under `documentsIn` when it is given.
 struct TemporaryList {
-  TemporaryList(platform::Files& files, const RegionalFormats& formats, std::string p, int n)
+  TemporaryList(platform::Files& files, const RegionalFormats& formats, std::string p, int n,
+                const std::string& documentsIn = {})
       : path(std::move(p)) {
-    if (!files.WriteSafely(path, WriteListFile(bench::MakeList(static_cast<size_t>(n)), formats)))
-      Fail("cannot write " + path);
+    DocumentList list = bench::MakeList(static_cast<size_t>(n));
+    if (!documentsIn.empty())
+      for (int row = 1; row < list.RowCount(); ++row) {
+        const DocumentRecord r = list.Record(row);
+        list.StoreRecord(row, r.Name, AddBackslash(documentsIn) + r.Path.substr(3), r.Comment);
+      }
+    if (!files.WriteSafely(path, WriteListFile(list, formats))) Fail("cannot write " + path);
   }
   ~TemporaryList() { DeleteFileW(reinterpret_cast<const wchar_t*>(Cp1251ToUtf16(path).c_str())); }
   TemporaryList(const TemporaryList&) = delete;
@@ -632,6 +643,9 @@ struct TemporaryList {
 
 // The rows of the user's input: each way of moving the current row or the
 // view, at each size, beside the target.
+std::string g_documentsIn;  // --documents-in: the folder the records' documents are named under
+int g_settleMs = 0;         // --settle: the wait before the input begins
+
 int RunUserInput(const std::vector<int>& sizes, int runs, const RegionalFormats& formats,
                  platform::Files& files, const std::string& folder) {
   constexpr double kFrameTargetMs = 33.0, kHeldStopMs = 100.0;
@@ -650,10 +664,11 @@ int RunUserInput(const std::vector<int>& sizes, int runs, const RegionalFormats&
   for (size_t si = 0; si < sizes.size(); ++si) {
     const int n = sizes[si];
     const TemporaryList list(files, formats,
-                             AddBackslash(folder) + "tavrix-input-bench-" + std::to_string(n) + ".tvr", n);
+                             AddBackslash(folder) + "tavrix-input-bench-" + std::to_string(n) + ".tvr", n,
+                             g_documentsIn);
     RunningProgram prog = StartProgram(list.path, n);
     UserAtTable user(prog, n);
-    Sleep(300);
+    Sleep(300 + g_settleMs);
     // A click on the third row in view: the table has the focus and a current row.
     user.ClickItem(2, "the first click");
 
@@ -919,6 +934,10 @@ int main(int argc, char** argv) {
       records = std::max(1000, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
       runs = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--documents-in") && i + 1 < argc)
+      g_documentsIn = argv[++i];
+    else if (!std::strcmp(argv[i], "--settle") && i + 1 < argc)
+      g_settleMs = std::max(0, std::atoi(argv[++i]));
   }
   const int otherRuns = editsOnly ? 0 : runs;  // of the figures besides the edits
   const int middle = records / 2;              // the row removed: the middle of the list

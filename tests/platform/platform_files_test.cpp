@@ -564,6 +564,12 @@ TEST_F(FilesTest, FilesInGivesTheFilesDirectlyInsideAFolderSorted) {
   EXPECT_EQ(files.FilesIn(dir.path().substr(0, dir.path().size() - 1)), expected);  // no backslash
   EXPECT_TRUE(files.FilesIn(dir.path() + "нет").empty());
   EXPECT_TRUE(files.FilesIn(dir.path() + "а.doc").empty());  // a file is no folder
+  // The folders beside them, without the dot entries.
+  ASSERT_TRUE(CreateDirectoryW((dir.wide() + L"архив").c_str(), nullptr));
+  EXPECT_EQ(files.FoldersIn(dir.path()),
+            (std::vector<std::string>{dir.path() + "архив", dir.path() + "вложенная"}));
+  EXPECT_TRUE(files.FoldersIn(dir.path() + "вложенная").empty());
+  EXPECT_TRUE(files.FoldersIn(dir.path() + "нет").empty());
 }
 
 TEST_F(FilesTest, DeleteRemovesAFileAndReportsOneThatCannotBeDeleted) {
