@@ -330,6 +330,8 @@ void MissingDocuments::ListChanged(const ListChange& c) {
       break;
     case K::All:
       break;
+    case K::Marks:  // the list tells of its texts only
+      return;
   }
   scan_ = std::min(scan_, idx);
   if (states_.size() != static_cast<size_t>(list_.RecordCount())) return Restart();
