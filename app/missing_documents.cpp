@@ -330,6 +330,8 @@ void MissingDocuments::ListChanged(const ListChange& c) {
       break;
     case K::All:
       break;
+    case K::Marks:  // the list tells of its texts only
+      return;
   }
   scan_ = std::min(scan_, idx);
   if (states_.size() != static_cast<size_t>(list_.RecordCount())) return Restart();
@@ -510,12 +512,9 @@ void FindMovedFiles(TMainFrm& w, MissingDocuments& missing, platform::Files& fil
   }
   forms::FileDialogSpec spec;
   spec.title = "Укажите папку, в которой искать перемещённые файлы";
-  spec.filters = {{"Все файлы", "*.*"}};
-  spec.initialFile = "-";
-  spec.pathMustExist = true;
-  const auto chosen = ui.OpenFile(spec);
+  const auto chosen = ui.PickFolder(spec);
   if (!chosen) return;
-  const std::string folder = DirectoryPart(*chosen);
+  const std::string folder = AddBackslash(*chosen);
   MovedSearch found;
   ui.LongWork([&](forms::Progress& p) { found = SearchMovedFiles(files, folder, wanted, &p); });
   std::string ambiguous;

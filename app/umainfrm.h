@@ -45,7 +45,7 @@ class DocumentTableModel : public forms::TableModel {
   std::string RowNote(int row) const override;
   void SetMissing(MissingDocuments* missing) { missing_ = missing; }
   // The marks of rows [first, first + count) changed.
-  void MarksChanged(int first, int count) const { Changed({ListChange::Kind::Cells, first, count}); }
+  void MarksChanged(int first, int count) const { Changed({ListChange::Kind::Marks, first, count}); }
 
  private:
   DocumentList& list_;

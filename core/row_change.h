@@ -9,6 +9,7 @@ struct RowChange {
     Inserted,  // `count` rows from `row` on are new; the rows after them moved down
     Removed,   // `count` rows from `row` on are gone; the rows after them moved up
     Cells,     // the texts of `count` rows from `row` on (row 0: the headings)
+    Marks,     // the look of `count` rows from `row` on (their marks), not their texts
   };
   Kind kind = Kind::All;
   int row = 0;

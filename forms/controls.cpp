@@ -312,8 +312,10 @@ void Table::SetTopRow(int r) {
 void Table::Follow(const TableChange& c) {
   change_ = c;
   // The rows are no longer known to be in order (the headings' texts aside).
-  if (!(c.kind == TableChange::Kind::Cells && c.row == 0 && c.count == 1)) SetSortMark(-1, SortMark::None);
-  if (c.kind == TableChange::Kind::Cells) {
+  if (!(c.kind == TableChange::Kind::Cells && c.row == 0 && c.count == 1) &&
+      c.kind != TableChange::Kind::Marks)
+    SetSortMark(-1, SortMark::None);
+  if (c.kind == TableChange::Kind::Cells || c.kind == TableChange::Kind::Marks) {
     Notify(Prop::Cells);
     return;
   }

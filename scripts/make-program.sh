@@ -41,7 +41,7 @@ shopt -s nullglob
 help_pages=(resources/help/*.htm)
 if ((${#help_pages[@]})); then
   mkdir -p "$out/help"
-  cp "${help_pages[@]}" "$out/help/"
+  cp "${help_pages[@]}" resources/help/tavrix.css "$out/help/"
 fi
 # The compiled help TAVRIX.chm. chmcmd 3.2 writes each context number's topic with
 # the absolute path of the project folder in front ("/home/.../ctx1.htm"), which no
@@ -63,7 +63,7 @@ make_chm() {
     mkdir -p "$stage$(dirname "$lib")"
     cp -L "$lib" "$stage$lib"
   done
-  cp resources/help/*.htm "$stage/"
+  cp resources/help/*.htm resources/help/tavrix.css "$stage/"
   local f
   for f in tavrix.hhp tavrix.hhc tavrix.hhk; do
     to_cp1251_crlf "resources/help/$f" "$stage/$f"

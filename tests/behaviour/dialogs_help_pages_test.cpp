@@ -62,6 +62,11 @@ TEST(AboutHelpPages, ContentsLeadToEveryOtherPageAndEveryLinkLeadsSomewhere) {
     for (size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1)) {
       const size_t from = at + 6;
       const std::string target = page.substr(from, page.find('"', from) - from);
+      if (target == "tavrix.css") {  // the pages' one style sheet, beside them
+        EXPECT_TRUE(std::ifstream(HelpFolder() + target).good()) << "ctx" << ctx << " links to " << target;
+        continue;
+      }
+      ASSERT_EQ(target.rfind("ctx", 0), 0u) << "ctx" << ctx << " links to " << target;
       EXPECT_FALSE(Page(std::stoi(target.substr(3))).empty()) << "ctx" << ctx << " links to " << target;
     }
   }

@@ -310,13 +310,13 @@ TEST_F(MissingInWindow, MovedFilesAreRelinkedAsOneStepThatUndoTakesBack) {
   Poll();
   m().Status().SetModified(false);
   // The dialog closed without relinking changes nothing.
-  p.ui.ExpectOpen("E:\\Moved\\-");
+  p.ui.ExpectFolder("E:\\Moved");
   p.ui.ExpectModal("MissingFrm", [](forms::Form& f) { static_cast<TMissingFrm&>(f).CancelBtn.Click(); });
   m().MFindMoved->Click();
   EXPECT_EQ(m().List().Cell(2, 1), "doc2.rtf");
   EXPECT_FALSE(m().List().Modified);
 
-  p.ui.ExpectOpen("E:\\Moved\\-", [](const forms::FileDialogSpec& s) { EXPECT_TRUE(s.pathMustExist); });
+  p.ui.ExpectFolder("E:\\Moved");
   p.ui.ExpectModal("MissingFrm", [](forms::Form& f) {
     auto& d = static_cast<TMissingFrm&>(f);
     EXPECT_EQ(d.Lines.RowCount(), 3);
@@ -350,7 +350,7 @@ TEST_F(MissingInWindow, TypingNotInItsRecordIsSettledBeforeTheRelink) {
   Poll();
   m().Table.UserClick(2);
   m().NameEd.SetText("Набрано");
-  p.ui.ExpectOpen("E:\\Moved\\-");
+  p.ui.ExpectFolder("E:\\Moved");
   p.ui.ExpectModal("MissingFrm", [](forms::Form& f) { static_cast<TMissingFrm&>(f).OkBtn.Click(); });
   p.ui.ExpectMessage(m().Editor().TypingQuestion(), MsgKind::Warning, Buttons::YesNoCancel,
                      ModalResult::Cancel);

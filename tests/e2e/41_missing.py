@@ -18,7 +18,7 @@ import e2e_extra as x  # noqa: E402
 TIMEOUT = 180
 MISSING = r"^Отсутствующие документы$"
 MOVED = r"^Найти перемещённые файлы$"
-PICK = r"^Укажите папку, в которой искать перемещённые файлы$"
+PICK_TITLE = "Укажите папку, в которой искать перемещённые файлы"
 LONG = "Годовой отчёт отдела снабжения с приложениями и перечнем договоров за прошлый год"
 
 
@@ -90,13 +90,9 @@ def run(e):
     e.check(m.fields[0] == "План работ", f"Enter went to {m.fields!r}")
     e.shot("went-to-record")
 
-    # Find moved files: the folder typed with the name "-", both offered, Enter relinks.
+    # Find moved files: the folder picked in the folder picker, both offered, Enter relinks.
     x.menu_item(e, insp, "MFindMoved")
-    e.screen.wait_window(PICK, timeout=20, proc=proc)
-    time.sleep(0.5)
-    x.select_all_and_type(e, "")
-    x.type_checked(e, insp, PICK, e.wine_path(moved) + "\\-")
-    e.screen.key("Return")
+    x.pick_folder(e, insp, proc, PICK_TITLE, e.wine_path(moved), shot="moved-folder-picker")
     w = e.screen.wait_window(MOVED, timeout=20, proc=proc)
     time.sleep(0.6)
     x.check_painted(e, w, "moved-offer")

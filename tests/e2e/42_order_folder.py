@@ -133,19 +133,7 @@ def added(insp, count):
 
 
 def pick_folder(e, insp, proc, folder):
-    """The folder picker: the folder's path typed into its name field and Enter; where
-    the picker only opened the folder, Enter again picks it."""
-    e.screen.wait_window(PICKER, timeout=20, proc=proc)
-    time.sleep(1)
-    e.shot("folder-picker")
-    x.type_checked(e, insp, PICKER, folder)
-    e.screen.key("Return")
-    for _ in range(3):
-        time.sleep(1.5)
-        if not e.screen.windows(PICKER):
-            return
-        e.screen.key("Return")
-    e.screen.wait_no_window(PICKER, timeout=10)
+    x.pick_folder(e, insp, proc, PICKER, folder, shot="folder-picker")
 
 
 def discard(e, proc, insp):
