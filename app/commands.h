@@ -1,7 +1,8 @@
 // The main window's commands. Each is one row of the table in commands.cpp:
-// its menu item, toolbar button, shortcut, hint, picture, handler and
-// enabling; the menu, the toolbar with its tooltips and pictures, the
-// shortcuts and the enabling rules are all made from that table.
+// its menu item, toolbar button, shortcut, hint, picture, handler, enabling
+// and help context; the menu, the toolbar with its tooltips and pictures, the
+// shortcuts, the enabling rules and the help of F1 on a highlighted item are
+// all made from that table.
 #pragma once
 
 #include <memory>

@@ -398,6 +398,8 @@ void MenuItem::SetShortCut(ShortCut sc) {
   Notify(Prop::ShortCut);
 }
 
+void MenuItem::SetHelpContext(int context) { helpContext_ = context; }
+
 void MenuItem::Click() {
   if (enabled_) RunHandler(OnClick);
 }
@@ -672,13 +674,20 @@ bool Form::KeyDown(const ShortCut& key) {
     }
   }
   if (plain && key.key == keys::F1) {
-    int ctx = active_ ? active_->EffectiveHelpContext() : HelpContext();
+    const int ctx = WindowHelpContext();
     if (ctx != 0) {
       app_.Help(ctx);
       return true;
     }
   }
   return false;
+}
+
+int Form::WindowHelpContext() const { return active_ ? active_->EffectiveHelpContext() : HelpContext(); }
+
+void Form::MenuItemHelp(const MenuItem* item) {
+  const int ctx = item && item->HelpContext() ? item->HelpContext() : WindowHelpContext();
+  if (ctx != 0) RunHandler([&] { app_.Help(ctx); });
 }
 
 void Form::ResizedByUser(Rect outer) {

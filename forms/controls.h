@@ -588,6 +588,10 @@ class MenuItem : public HasPeer {
   bool editKeysFirst = false;
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on);
+  // The help topic of F1 while the item is highlighted in its open menu; 0:
+  // the window's own, as F1 gives there. Read at that F1, so a change holds at once.
+  int HelpContext() const { return helpContext_; }
+  void SetHelpContext(int context);
   std::function<void()> OnClick;
   void Click();  // runs OnClick when enabled
   MenuItem& Add(std::unique_ptr<MenuItem> item);
@@ -599,6 +603,7 @@ class MenuItem : public HasPeer {
   std::string name_, caption_;
   ShortCut shortcut_;
   bool enabled_ = true;
+  int helpContext_ = 0;
   MenuItem* parent_ = nullptr;
   std::vector<std::unique_ptr<MenuItem>> items_;
 };
@@ -744,6 +749,10 @@ class Form : public Control {
   // Enter / Esc for the default and cancel buttons, then F1 for help.
   // Returns true when the key was used.
   bool KeyDown(const ShortCut& key);
+  // F1 while an item of the form's open menu is highlighted (told by the
+  // backend): the item's help context, or the window's own as F1 gives it
+  // elsewhere; nullptr (no item, or one that opens a submenu) the window's own.
+  void MenuItemHelp(const MenuItem* item);
   // Called by the backend after a user resize.
   void ResizedByUser(Rect outer);
 
@@ -762,6 +771,7 @@ class Form : public Control {
 
  private:
   friend class Timer;
+  int WindowHelpContext() const;  // F1's: the active control's, else the form's
   Application& app_;
   std::vector<Timer*> timers_;
   WindowState state_ = WindowState::Normal;

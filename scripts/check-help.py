@@ -2,7 +2,8 @@
 """Checks the help pages (resources/help/) against the program's sources:
 
 - every help context the program asks for (HelpContext = N, SetHelpContext(N), kHelpContext = N,
-  Help(N) in app/ and dialogs/) has its page ctxN.htm, which the help project
+  Help(N) in app/ and dialogs/, and the help column .help = N of the command table's rows, which
+  F1 on a highlighted menu item opens) has its page ctxN.htm, which the help project
   tavrix.hhp compiles and maps to N (0 is opened by its page's name), and the
   contents page leads to it;
 - every menu item a page names ("Меню → Пункт") is an item of that menu in the
@@ -42,7 +43,8 @@ def contexts(sources) -> set[int]:
     found = set()
     for f in sources:
         text = f.read_text(encoding="utf-8")
-        for pattern in (r"HelpContext\s*=\s*(\d+)", r"\bSetHelpContext\((\d+)\)", r"\bHelp\((\d+)\)"):
+        for pattern in (r"HelpContext\s*=\s*(\d+)", r"\bSetHelpContext\((\d+)\)", r"\bHelp\((\d+)\)",
+                        r"\.help\s*=\s*(\d+)"):
             found |= {int(n) for n in re.findall(pattern, text)}
     return found
 

@@ -423,6 +423,17 @@ class FormPeer : public NativePeer {
         }
         if (HandleChildMessage(hwnd_, msg, wp, lp, r, GetSysColorBrush(COLOR_BTNFACE))) return r;
         break;
+      case WM_HELP: {
+        // F1 in the open menu: the highlighted item's command id (0 or a
+        // submenu's handle for items of no command).
+        const auto* info = reinterpret_cast<const HELPINFO*>(lp);
+        if (info->iContextType != HELPINFO_MENUITEM) break;
+        const auto it = commands_.find(static_cast<UINT>(info->iCtrlId));
+        MenuItem* item = it != commands_.end() ? it->second : nullptr;
+        EndMenu();  // the help page comes up in front, not under the open menu
+        form_.MenuItemHelp(item);
+        return TRUE;
+      }
       case WM_CLOSE:
         form_.Close();
         return 0;

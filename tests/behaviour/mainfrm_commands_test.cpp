@@ -399,5 +399,27 @@ TEST_F(MainFrmCommands, FindShowsTheFindDialogWithoutMakingItModal) {
   EXPECT_TRUE(ui().Done());
 }
 
+// F1 while a menu item is highlighted asks for that command's page; an item
+// with no page of its own, a submenu's item (nullptr) and the menu bar ask for
+// the window's, as F1 in the focused control does.
+TEST_F(MainFrmCommands, F1OnAHighlightedMenuItemAsksForItsHelpContext) {
+  m().Table.SetFocus();
+  for (const char* item :
+       {"MExport", "MMissingDocs", "MFindMoved", "MPrintList", "MAddFolder", "MOrderByPath", "MCopyRecord",
+        "NListProp", "MProgProp", "MFind", "MOpenList", "N1"})
+    m().MenuItemHelp(m().Commands.Item(item));
+  m().MenuItemHelp(nullptr);
+  EXPECT_EQ(ui().helpRequests,
+            (std::vector<int>{221, 200, 201, 220, 211, 210, 230, 130, 120, 50, 27, 27, 27}));
+
+  ui().helpRequests.clear();
+  m().NameEd.SetFocus();  // the editing panel's page
+  m().MenuItemHelp(m().Commands.Item("MSaveList"));
+  forms::MenuItem& exportItem = *m().Commands.Item("MExport");
+  exportItem.SetHelpContext(0);  // from now on the window's
+  m().MenuItemHelp(&exportItem);
+  EXPECT_EQ(ui().helpRequests, (std::vector<int>{29, 29}));
+}
+
 }  // namespace
 }  // namespace tavrix::testing
