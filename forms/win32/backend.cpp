@@ -18,6 +18,7 @@ namespace {
 
 constexpr UINT kFirstMenuId = 1000;
 constexpr UINT kActivated = WM_APP + 7;  // the form became active (OnActivate)
+constexpr UINT kMenuHelp = WM_APP + 8;   // F1 in the open menu, once the menu has closed
 
 std::map<UINT_PTR, Timer*>& TimerTable() {
   static std::map<UINT_PTR, Timer*> t;
@@ -426,13 +427,18 @@ class FormPeer : public NativePeer {
       case WM_HELP: {
         // F1 in the open menu: the highlighted item's command id (0 or a
         // submenu's handle for items of no command).
+        // The menu closes first: opened from inside the menu's loop the help
+        // window came up behind a menu that stayed open.
         const auto* info = reinterpret_cast<const HELPINFO*>(lp);
         if (info->iContextType != HELPINFO_MENUITEM) break;
-        const auto it = commands_.find(static_cast<UINT>(info->iCtrlId));
-        MenuItem* item = it != commands_.end() ? it->second : nullptr;
-        EndMenu();  // the help page comes up in front, not under the open menu
-        form_.MenuItemHelp(item);
+        EndMenu();
+        PostMessageW(hwnd_, kMenuHelp, static_cast<WPARAM>(info->iCtrlId), 0);
         return TRUE;
+      }
+      case kMenuHelp: {
+        const auto it = commands_.find(static_cast<UINT>(wp));
+        form_.MenuItemHelp(it != commands_.end() ? it->second : nullptr);
+        return 0;
       }
       case WM_CLOSE:
         form_.Close();

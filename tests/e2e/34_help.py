@@ -1,4 +1,6 @@
-"""Help as a user asks for it, at each place that names a help topic, twice over:
+"""Help as a user asks for it, at each place that names a help topic (F1 in the
+controls and boxes, the "&Справка" buttons, F1 on a highlighted item of the open main
+menu), twice over:
 
 1. With the Windows help viewer: the program folder's compiled help TAVRIX.chm opens
    in the viewer at the topic of that context. Under Wine the viewer is Wine's own
@@ -25,6 +27,11 @@ TIMEOUT = 300
 FIND = r"^Поиск по списку$"
 VIEWER = r"^Справка Tavrix$"
 VIEWER_CLASS = "HH Parent"
+MENU_CLASS = "#32768"
+
+
+def open_menus(insp):
+    return [w for w in insp.windows() if w["depth"] == 0 and w["class"] == MENU_CLASS and w["visible"]]
 
 
 class Browser:
@@ -121,6 +128,21 @@ def ask_everywhere(e, helper, lst):
 
     x.menu(e, insp, x.MENU_HELP, x.ITEM_HELP)
     got(1, "the menu item \"&Справка\"")
+
+    # F1 on a highlighted item of the open menu: that command's page, the menu
+    # closed (the items are reached by the keyboard, without Enter).
+    for item, caption, context in (("MExport", "Экспорт...", 221),
+                                   ("MMissingDocs", "Отсутствующие документы...", 200)):
+        x.menu(e, insp, *x.menu_place(item), choose=False)
+        time.sleep(0.3)
+        e.check(open_menus(insp), f"F10 and the arrows opened no menu for \"{caption}\"")
+        e.shot(f"menu-highlights-{item}-{type(helper).__name__.lower()}")
+        e.screen.key("F1")
+        helper.expect(context, f"F1 on the highlighted menu item \"{caption}\"")
+        time.sleep(0.5)
+        e.shot(f"menu-f1-{item}-{type(helper).__name__.lower()}")
+        e.check(not open_menus(insp), f"F1 on \"{caption}\" left the menu open")
+        helper.close_all(insp)
 
     m = x.MainWindow(insp, rows=1)
     for point, context, what in ((m.row_point(1), 27, "F1 in the table"),

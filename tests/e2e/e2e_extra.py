@@ -486,10 +486,11 @@ class MainWindow:
         return left + (b[0] + b[2]) // 2, top + (b[1] + b[3]) // 2
 
 
-def menu(e, inspector: Inspector, top: int, item: int) -> None:
+def menu(e, inspector: Inspector, top: int, item: int, choose: bool = True) -> None:
     """Chooses a main-menu item with the keyboard, as a user without a mouse does:
     F10, Right to the top-level menu number `top` (0 = "&Документ"), Down to open it,
-    Down to item number `item` (separators not counted), Enter."""
+    Down to item number `item` (separators not counted), Enter; without `choose` the
+    item is left highlighted in the open menu."""
     activate(e, MainWindow(inspector).top["rect"])
     e.screen.key("F10")
     time.sleep(0.2)
@@ -499,7 +500,8 @@ def menu(e, inspector: Inspector, top: int, item: int) -> None:
     time.sleep(0.3)
     for _ in range(item):
         e.screen.key("Down")
-    e.screen.key("Return")
+    if choose:
+        e.screen.key("Return")
 
 
 def menu_place(name: str) -> tuple[int, int]:
