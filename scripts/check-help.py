@@ -71,9 +71,10 @@ def shortcut_text(expr: str | None) -> str | None:
     return "+".join([*(["Ctrl"] if ctrl else []), *(["Shift"] if shift else []), *(["Alt"] if alt else []), key])
 
 
-def menu_items(source: Path) -> dict[str, dict[str, str | None]]:
+def menu_items(source: Path, helps: list | None = None) -> dict[str, dict[str, str | None]]:
     """{menu caption: {item caption: shortcut}} of the main menu as the command table
-    (app/commands.cpp) makes it, captions plain."""
+    (app/commands.cpp) makes it, captions plain; `helps` gets (menu caption, item
+    caption, context) of every item whose row names a help context."""
     text = source.read_text(encoding="utf-8")
     lit = r'"((?:[^"\\]|\\.)*)"'
     caption_of = {menu: plain(caption) for menu, caption in
@@ -87,6 +88,9 @@ def menu_items(source: Path) -> dict[str, dict[str, str | None]]:
         if key and key.startswith("{"):
             key = "ShortCut" + key
         menus[caption_of[menu]][plain(caption)] = shortcut_text(key)
+        help_ = re.search(r"\.help\s*=\s*(\d+)", rest)
+        if help_ and helps is not None:
+            helps.append((caption_of[menu], plain(caption), int(help_.group(1))))
         opens = re.search(r"\.opens\s*=\s*(\w+)", rest)
         if opens:
             caption_of[opens.group(1)] = plain(caption)
@@ -172,9 +176,21 @@ def main() -> int:
         if c != 1 and f'href="{page}"' not in contents:
             problems.append(f"context {c}: the contents page does not lead to {page}")
 
-    menus = menu_items(root / "app" / "commands.cpp")
+    helps = []
+    menus = menu_items(root / "app" / "commands.cpp", helps)
     if not menus or not any(menus.values()):
         problems.append("no menu item found in app/commands.cpp")
+    # F1 on a highlighted item opens its row's page: a page about that item, which
+    # names it (the contents page, which the item "Справка" opens, names every page).
+    for menu, item, c in helps:
+        page = help_dir / f"ctx{c}.htm"
+        if c == 1 or not page.is_file():
+            continue
+        said = {tuple(plain(part.strip()) for part in html.unescape(re.sub(r"\s+", " ", m)).partition("→")[::2])
+                for m in re.findall(r'<span class="ui">([^<]*→[^<]*)</span>', page.read_text(encoding="utf-8"))}
+        if not any(plain(m) == menu and names_item(item, i) for m, i in said):
+            problems.append(f"context {c}: the menu item \"{menu} → {item}\" opens {page.name} by F1, "
+                            f"and that page does not name it")
     shortcuts = {s for items in menus.values() for s in items.values() if s}
     texts = captions(sources + [root / "forms" / "win32" / "interaction.cpp"])  # the boxes' buttons
     pages = sorted(help_dir.glob("*.htm"))
