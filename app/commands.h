@@ -69,7 +69,8 @@ enum class RecordNeeds {
   Record,    // a record
   Location,  // a record with a location
   Document,  // a record whose document (file or folder) is there
-  File,      // a record whose document is a file that is there
+  File,      // a record whose document is a file (the table's menu, which knows present
+             // or missing only, takes it as Document; the command itself refuses a folder)
 };
 
 struct RecordMenuItem {

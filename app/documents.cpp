@@ -105,12 +105,6 @@ std::string DocumentFullPath(const DocumentList& list, std::string_view location
                     ctx.files.CurrentFolder());
 }
 
-platform::Entry::Kind DocumentKind(const DocumentList& list, std::string_view location,
-                                   const DocumentContext& ctx) {
-  const std::string full = DocumentFullPath(list, location, ctx);
-  return IsPossibleFileName(full) ? ctx.files.Find(full).kind : Entry::Kind::None;
-}
-
 std::string ExistingDocument(const DocumentList& list, std::string_view location,
                              const DocumentContext& ctx) {
   const std::string full = DocumentFullPath(list, location, ctx);

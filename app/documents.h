@@ -31,11 +31,6 @@ struct DocumentContext {
 // process's current folder.
 std::string DocumentFullPath(const DocumentList& list, std::string_view location, const DocumentContext& ctx);
 
-// What the document of a record is on disk (a file, a folder or nothing),
-// asked without a message: a name that cannot be a file's names nothing.
-platform::Entry::Kind DocumentKind(const DocumentList& list, std::string_view location,
-                                   const DocumentContext& ctx);
-
 // The full path of the record's document when it names an entry that is
 // there; empty after the message (the open command's) that says why not.
 std::string ExistingDocument(const DocumentList& list, std::string_view location, const DocumentContext& ctx);

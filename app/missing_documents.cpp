@@ -178,19 +178,21 @@ ExistenceProbe::~ExistenceProbe() {
   state_->quiet.wait_for(lock, std::chrono::milliseconds(300), [this] { return state_->threads == 0; });
 }
 
-void ExistenceProbe::Ask(uint32_t ticket, std::string fullPath) {
+void ExistenceProbe::Ask(uint32_t ticket, std::string fullPath, bool first) {
   State& st = *state_;
   std::string share = ServerOf(fullPath);
   std::lock_guard lock(st.m);
   if (share.empty()) {
-    st.local.push_back({ticket, std::move(fullPath), {}});
+    State::Question q{ticket, std::move(fullPath), {}};
+    first ? st.local.push_front(std::move(q)) : st.local.push_back(std::move(q));
   } else {
     State::Share& s = st.shares[share];
     if (s.silent) {
       st.answers.push_back({ticket, DocumentState::NoAnswer});
       return;
     }
-    s.waiting.push_back({ticket, std::move(fullPath), std::move(share)});
+    State::Question q{ticket, std::move(fullPath), std::move(share)};
+    first ? s.waiting.push_front(std::move(q)) : s.waiting.push_back(std::move(q));
   }
   if (st.idle > 0)
     st.work.notify_one();
@@ -338,6 +340,27 @@ void MissingDocuments::ListChanged(const ListChange& c) {
   PollTimer.SetInterval(kPollInterval);
 }
 
+void MissingDocuments::Ask(size_t i, bool first) {
+  const int row = static_cast<int>(i) + 1;
+  const std::string_view location = list_.Cell(row, 1);
+  if (location.empty()) return Settle(row, DocumentState::NoLocation);
+  std::string full = resolve_(location);
+  // A name no file can have is missing without asking.
+  if (!IsPossibleFileName(full)) return Settle(row, DocumentState::Missing);
+  const uint32_t ticket = nextTicket_++;
+  asking_[ticket] = row;
+  probe_->Ask(ticket, std::move(full), first);
+}
+
+void MissingDocuments::AskFirst(int row) {
+  if (row < 1 || static_cast<size_t>(row) > states_.size()) return;
+  DocumentState& s = states_[static_cast<size_t>(row - 1)];
+  if (s != DocumentState::Unchecked) return;
+  s = DocumentState::Asking;
+  Ask(static_cast<size_t>(row - 1), true);
+  PollTimer.SetInterval(kPollInterval);
+}
+
 void MissingDocuments::Feed() {
   // While a box or dialog is up the user is at it: the answers under way
   // still come in, no new questions go out.
@@ -347,16 +370,9 @@ void MissingDocuments::Feed() {
   int fed = 0;
   const auto inTime = [&] { return fed % 64 != 0 || Clock::now() < until; };
   const auto ask = [&](size_t i) {
-    const int row = static_cast<int>(i) + 1;
-    const std::string_view location = list_.Cell(row, 1);
-    if (location.empty()) return Settle(row, DocumentState::NoLocation);
-    std::string full = resolve_(location);
-    // A name no file can have is missing without asking.
-    if (!IsPossibleFileName(full)) return Settle(row, DocumentState::Missing);
-    const uint32_t ticket = nextTicket_++;
-    asking_[ticket] = row;
-    ++fed;
-    probe_->Ask(ticket, std::move(full));
+    const size_t before = asking_.size();
+    Ask(i, false);
+    fed += static_cast<int>(asking_.size() - before);
   };
   while (scan_ < states_.size() && fed < kFedPerPoll && asking_.size() < kMostAsked && inTime()) {
     if (states_[scan_] == DocumentState::Unchecked) {
@@ -431,7 +447,12 @@ MovedSearch SearchMovedFiles(platform::Files& files, const std::string& folder,
   std::vector<std::string> folders{folder};
   std::set<std::string> seen;
   size_t walked = 0;
+  MovedSearch out;
   while (!folders.empty() && !wanted.empty()) {
+    if (progress && progress->Stopped()) {
+      out.stopped = true;
+      return out;
+    }
     std::string f = std::move(folders.back());
     folders.pop_back();
     if (!seen.insert(ToLowerCp1251(AddBackslash(f))).second) continue;
@@ -445,7 +466,6 @@ MovedSearch SearchMovedFiles(platform::Files& files, const std::string& folder,
     ++walked;
     if (progress) progress->Set(1.0 - 1.0 / static_cast<double>(1 + walked));
   }
-  MovedSearch out;
   for (const auto& [name, paths] : found) {
     if (paths.size() != 1) {
       out.ambiguous += static_cast<int>(wanted[name].size());
@@ -516,7 +536,13 @@ void FindMovedFiles(TMainFrm& w, MissingDocuments& missing, platform::Files& fil
   if (!chosen) return;
   const std::string folder = AddBackslash(*chosen);
   MovedSearch found;
-  ui.LongWork([&](forms::Progress& p) { found = SearchMovedFiles(files, folder, wanted, &p); });
+  ui.LongWork([&](forms::Progress& p) {
+    p.AllowStop();
+    found = SearchMovedFiles(files, folder, wanted, &p);
+  });
+  // Stopped part-way: a name found once so far may be found again further
+  // on, so nothing found is offered and nothing changes.
+  if (found.stopped) return;
   std::string ambiguous;
   if (found.ambiguous > 0)
     ambiguous = "\n\rНайдено по нескольку файлов с тем же именем, оставлено без изменений: " +

@@ -68,7 +68,8 @@ class ExistenceProbe {
   ExistenceProbe(const ExistenceProbe&) = delete;
   ExistenceProbe& operator=(const ExistenceProbe&) = delete;
 
-  void Ask(uint32_t ticket, std::string fullPath);
+  // `first`: asked before the questions waiting (a record the user is at).
+  void Ask(uint32_t ticket, std::string fullPath, bool first = false);
   // The answers come so far, in no particular order.
   std::vector<Answer> Take();
   // Shares that did not answer are asked again from now on.
@@ -104,6 +105,9 @@ class MissingDocuments {
   // check has ended (the timer may stop).
   bool Poll();
   bool Running() const;
+  // A record not checked yet is asked ahead of the rest (the user is at it);
+  // only the question is put: no file is looked at on this thread.
+  void AskFirst(int row);
 
   DocumentState State(int row) const;
   bool Marked(int row) const;
@@ -119,6 +123,7 @@ class MissingDocuments {
 
  private:
   void Feed();
+  void Ask(size_t i, bool first);
   void Restart();
   void Settle(int row, DocumentState s);
 
@@ -152,8 +157,10 @@ struct MovedMatch {
 struct MovedSearch {
   std::vector<MovedMatch> matches;
   int ambiguous = 0;
+  bool stopped = false;  // the user stopped the walk: what it found is no answer
 };
-// `wanted`: the rows with the file names to look for.
+// `wanted`: the rows with the file names to look for. The walk stops when
+// `progress` is stopped, folder by folder.
 MovedSearch SearchMovedFiles(platform::Files& files, const std::string& folder,
                              const std::vector<std::pair<int, std::string>>& wanted,
                              forms::Progress* progress = nullptr);

@@ -1,13 +1,12 @@
 #include "app/record_menu.h"
 
+#include "app/missing_documents.h"
 #include "app/umainfrm.h"
 #include "core/line_breaks.h"
 
 namespace tavrix {
 
 namespace {
-
-using platform::Entry;
 
 constexpr const char* kClipboardBusy = "Буфер обмена занят другой программой.\n\rТекст не скопирован.";
 constexpr const char* kNoFolderWindow = "Не удалось открыть папку документа";
@@ -72,24 +71,31 @@ RecordMenu::RecordMenu(TMainFrm& frm) : frm_(frm), items_(MakeRecordMenu(frm, Me
     };
 }
 
-void RecordMenu::Show(int row, int x, int y, const DocumentContext& ctx) {
+void RecordMenu::Show(int row, int x, int y) {
   const DocumentList& list = frm_.List();
   if (!IsRecordRow(list, row)) return;
-  const std::string_view location = list.Cell(row, 1);
-  const Entry::Kind kind = location.empty() ? Entry::Kind::None : DocumentKind(list, location, ctx);
+  const bool located = !list.Cell(row, 1).empty();
+  // What the background check knows of the document; the menu never asks
+  // the files itself (a network folder that does not answer would hold the
+  // window for its timeout). Not known yet: its items are on, the check looks
+  // at this record first, and the command says "не найден" if it is not
+  // there. The check tells present from missing only, so Print is on for a
+  // folder as well, and Print reports it.
+  MissingDocuments& check = frm_.Missing();
+  const DocumentState state = check.State(row);
+  if (located && state == DocumentState::Unchecked) check.AskFirst(row);
+  const bool document = located && state != DocumentState::Missing && state != DocumentState::NoAnswer;
   for (const RecordMenuItem& i : items_) {
     bool on = i.command->Enabled();
     switch (i.needs) {
       case RecordNeeds::Record:
         break;
       case RecordNeeds::Location:
-        on = on && !location.empty();
+        on = on && located;
         break;
       case RecordNeeds::Document:
-        on = on && kind != Entry::Kind::None;
-        break;
       case RecordNeeds::File:
-        on = on && kind == Entry::Kind::File;
+        on = on && document;
         break;
     }
     i.item->SetEnabled(on);

@@ -46,12 +46,13 @@ class RecordMenu {
   forms::PopupMenu Menu{"RecordMenu"};
 
   // Shows the menu for the record of `row` at (x, y) in the table, each item
-  // enabled while its command is and it applies to that record; for no record
-  // (0) nothing shows.
+  // enabled while its command is and it applies to that record as far as the
+  // check of the documents knows (no file is looked at); for no record (0)
+  // nothing shows.
   // The chosen command acts on that record: when the current row moved while
   // the menu was open (auto-scroll), the record becomes current again first,
   // and when it went from the list nothing runs.
-  void Show(int row, int x, int y, const DocumentContext& ctx);
+  void Show(int row, int x, int y);
   // The record the menu was last shown for is current again, as a click on
   // it makes it; false when it went from the list.
   bool BackToRecord();

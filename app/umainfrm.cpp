@@ -379,7 +379,7 @@ void TMainFrm::MCopyRecordClick() { CopyRecord(list_, Table.Row(), services_.cli
 
 void TMainFrm::MCopyPathClick() { CopyDocumentPath(list_, Table.Row(), Documents(), services_.clipboard); }
 
-void TMainFrm::TableContextMenu(int row, int x, int y) { recordPopup_->Show(row, x, y, Documents()); }
+void TMainFrm::TableContextMenu(int row, int x, int y) { recordPopup_->Show(row, x, y); }
 
 // The catalogue on paper and in other programs' files: what the table shows,
 // typing not in its record offered to it first.

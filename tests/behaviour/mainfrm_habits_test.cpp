@@ -3,8 +3,13 @@
 // properties.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 
+#include "app/missing_documents.h"
 #include "app/record_menu.h"
 #include "app/umainfrm.h"
 #include "core/cp1251.h"
@@ -36,6 +41,10 @@ struct Habits : ::testing::Test {
     if (row > 0) m().Table.UserClick(row);
     m().Table.UserContextMenu(row, 40, 30);
   }
+  void PollCheck() {
+    for (int i = 0; i < 10 && m().Missing().Poll(); ++i) {
+    }
+  }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (int r = 1; r < m().List().RowCount(); ++r) names.emplace_back(m().List().Cell(r, 0));
@@ -43,19 +52,21 @@ struct Habits : ::testing::Test {
   }
 };
 
-// Which items apply, by what the record's document is; below the last row
-// no menu shows (the script fails on any prompt it does not expect).
+// Which items apply, by what the check of the documents found; below the
+// last row no menu shows (the script fails on any prompt it does not expect).
+// The check tells present from missing only: Print is on for a folder too,
+// and Print itself says a folder is no document.
 TEST_F(Habits, TheMenuEnablesWhatAppliesToTheRecord) {
   p.files.Put(kTemplate + "doc1.rtf", "document");
   p.files.folders.insert("D:\\Папка");
   m().List().StoreRecord(2, "Папка", "D:\\Папка", "");
   m().List().StoreRecord(3, "Без пути", "", "");
+  PollCheck();
   struct Case {
     int row;
     bool document, file, location;
   };
-  for (const Case& c :
-       {Case{1, true, true, true}, Case{2, true, false, true}, Case{3, false, false, false}}) {
+  for (const Case& c : {Case{1, true, true, true}, Case{2, true, true, true}, Case{3, false, false, false}}) {
     SCOPED_TRACE(c.row);
     const std::map<std::string, bool> expected{
         {"PMWord", c.document},     {"PMPrint", c.file}, {"PMShowFolder", c.document}, {"PMCopyRecord", true},
@@ -66,8 +77,11 @@ TEST_F(Habits, TheMenuEnablesWhatAppliesToTheRecord) {
     EXPECT_EQ(m().Table.Row(), c.row);
     EXPECT_EQ(m().NameEd.Text(), m().List().Cell(c.row, 0));  // made current as a left click makes it
   }
-  // A record whose file has gone: only what needs no document.
+  // A record whose file has gone, once the check found it: only what needs
+  // no document.
   p.files.files.clear();
+  m().MCheckDocs->Click();
+  PollCheck();
   p.ui.ExpectPopup("", [](const forms::MenuItem& menu) {
     const auto shown = Shown(menu);
     EXPECT_FALSE(shown.at("PMWord") || shown.at("PMPrint") || shown.at("PMShowFolder") ||
@@ -77,6 +91,113 @@ TEST_F(Habits, TheMenuEnablesWhatAppliesToTheRecord) {
   RightClick(1);
   RightClick(0);  // below the rows
   EXPECT_TRUE(p.ui.Done());
+}
+
+// Files whose documents' questions do not answer until the gate opens, as a
+// network folder that is not there; counts what the window's thread asks.
+class GatedFiles : public MemoryFiles {
+ public:
+  explicit GatedFiles(std::thread::id window) : window_(window) {}
+  ~GatedFiles() override { Open(); }
+  bool Exists(const std::string& path) override {
+    std::unique_lock lock(m_);
+    Count(path);
+    gate_.wait(lock, [&] { return open_ || path.find(".rtf") == std::string::npos; });
+    return Has(path);
+  }
+  platform::Entry Find(const std::string& path) override {
+    {
+      std::lock_guard lock(m_);
+      Count(path);
+    }
+    return MemoryFiles::Find(path);
+  }
+  void Open() {
+    std::lock_guard lock(m_);
+    open_ = true;
+    gate_.notify_all();
+  }
+  int OnWindowThread() {
+    std::lock_guard lock(m_);
+    return onWindow_;
+  }
+  void ForgetCalls() {
+    std::lock_guard lock(m_);
+    onWindow_ = 0;
+    asked_.clear();
+  }
+  // The documents asked from other threads, in order.
+  std::vector<std::string> Asked() {
+    std::lock_guard lock(m_);
+    return asked_;
+  }
+
+ private:
+  void Count(const std::string& path) {
+    if (std::this_thread::get_id() == window_)
+      ++onWindow_;
+    else
+      asked_.push_back(path);
+  }
+  std::thread::id window_;
+  std::mutex m_;
+  std::condition_variable gate_;
+  bool open_ = false;
+  int onWindow_ = 0;
+  std::vector<std::string> asked_;
+};
+
+// The menu opens at once while the files do not answer: the window asks
+// them nothing, the items the check cannot judge yet are on, and the record
+// is asked before the others. Once the check answers, a missing document's
+// items are off.
+TEST(HabitsWithSlowFiles, TheMenuOpensWithoutAskingTheFiles) {
+  GatedFiles files(std::this_thread::get_id());
+  ProgramHarness p;
+  p.Installed();
+  p.PutList(LoadedProgram::kListPath,
+            {{"Один", "doc1.rtf", ""}, {"Два", "doc2.rtf", ""}, {"Три", "doc3.rtf", ""}});
+  files.files = p.files.files;
+  files.Put(kTemplate + "doc1.rtf", "x");
+  p.services.files = &files;
+  p.services.threadSafeFiles = &files;
+  ASSERT_TRUE(p.Start({LoadedProgram::kListPath}));
+  p.Main().Table.UserClick(3);
+  files.ForgetCalls();
+  p.ui.ExpectPopup("", [&](const forms::MenuItem& menu) {
+    EXPECT_EQ(files.OnWindowThread(), 0);
+    for (const auto& [name, enabled] : Shown(menu)) EXPECT_TRUE(enabled) << name;
+  });
+  p.Main().Table.UserContextMenu(3, 40, 30);
+  p.ui.Verify();
+  EXPECT_EQ(files.OnWindowThread(), 0);
+  for (int i = 0; i < 400 && files.Asked().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_FALSE(files.Asked().empty());
+  EXPECT_EQ(files.Asked().front(), kTemplate + "doc3.rtf");
+
+  files.Open();
+  for (int i = 0; i < 400 && (p.Main().Missing().Poll() || p.Main().Missing().Checked() < 3); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(p.Main().Missing().Checked(), 3);
+  struct Case {
+    int row;
+    bool document;
+  };
+  for (const Case& c : {Case{1, true}, Case{3, false}}) {
+    SCOPED_TRACE(c.row);
+    p.Main().Table.UserClick(c.row);
+    files.ForgetCalls();
+    p.ui.ExpectPopup("", [&](const forms::MenuItem& menu) {
+      const auto shown = Shown(menu);
+      for (const char* item : {"PMWord", "PMPrint", "PMShowFolder", "PMFileProps"})
+        EXPECT_EQ(shown.at(item), c.document) << item;
+      EXPECT_TRUE(shown.at("PMCopyPath") && shown.at("PMRemove"));
+    });
+    p.Main().Table.UserContextMenu(c.row, 40, 30);
+    p.ui.Verify();
+    EXPECT_EQ(files.OnWindowThread(), 0);
+  }
 }
 
 // Before a list is open the table's rows are no list's records: the menu's

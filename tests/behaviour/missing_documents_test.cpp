@@ -360,5 +360,56 @@ TEST_F(MissingInWindow, TypingNotInItsRecordIsSettledBeforeTheRelink) {
   EXPECT_EQ(m().NameEd.Text(), "Набрано");
 }
 
+// The walk can be stopped: stopped part-way, what it found so far is no
+// answer (a name found once may be found again further on), so the command
+// offers nothing, says nothing and changes nothing.
+TEST_F(MissingInWindow, AStoppedSearchRelinksNothing) {
+  p.files.folders = {"E:\\Moved"};
+  p.files.Put("E:\\Moved\\doc2.rtf", "x");
+  Poll();
+  m().Status().SetModified(false);
+  p.ui.cancelWork = true;
+  p.ui.ExpectFolder("E:\\Moved");
+  m().MFindMoved->Click();  // the script fails on any box or dialog shown
+  p.ui.Verify();
+  EXPECT_EQ(p.ui.stoppableRuns, 1);
+  EXPECT_EQ(m().List().Cell(2, 1), "doc2.rtf");
+  EXPECT_FALSE(m().List().Modified);
+  EXPECT_EQ(m().MUndo->Caption().find("перемещённых"), std::string::npos);
+}
+
+// Files that stop the walk as the user would while it lists a folder.
+class StoppingFiles : public MemoryFiles {
+ public:
+  forms::Progress progress;
+  size_t stopAt = 2;  // the folder listed when the user stops; 0: never
+  std::vector<std::string> listed;
+  std::vector<std::string> FilesIn(const std::string& folder) override {
+    listed.push_back(folder);
+    if (listed.size() == stopAt) progress.Stop();
+    return MemoryFiles::FilesIn(folder);
+  }
+};
+
+TEST(MovedSearch, StopsAtTheNextFolderAndFindsNothing) {
+  StoppingFiles files;
+  files.folders = {"E:\\M", "E:\\M\\a", "E:\\M\\b", "E:\\M\\c"};
+  files.Put("E:\\M\\a\\doc2.rtf", "x");
+  files.Put("E:\\M\\c\\doc2.rtf", "x");  // not reached: doc2 would be ambiguous
+  const MovedSearch found = SearchMovedFiles(files, "E:\\M\\", {{2, "doc2.rtf"}}, &files.progress);
+  EXPECT_TRUE(found.stopped);
+  EXPECT_TRUE(found.matches.empty());
+  EXPECT_EQ(files.listed.size(), 2u);
+  // Not stopped: the whole tree is walked.
+  StoppingFiles whole;
+  whole.folders = files.folders;
+  whole.files = files.files;
+  whole.stopAt = 0;
+  const MovedSearch all = SearchMovedFiles(whole, "E:\\M\\", {{2, "doc2.rtf"}}, &whole.progress);
+  EXPECT_FALSE(all.stopped);
+  EXPECT_EQ(all.ambiguous, 1);
+  EXPECT_EQ(whole.listed.size(), 4u);
+}
+
 }  // namespace
 }  // namespace tavrix::testing

@@ -34,7 +34,8 @@ class MemoryFiles : public platform::Files {
   bool WriteSafely(const std::string& path, const std::vector<char>& bytes) override;
   bool Delete(const std::string& path) override;
   bool Recycle(const std::string& path) override;  // fails as Delete does
-  bool Exists(const std::string& path) override { return Has(path); }
+  // A file, or a folder of `folders`.
+  bool Exists(const std::string& path) override { return Has(path) || folders.count(path) != 0; }
   // The size, and the time set in `times` (0 unless set); not counted as a read.
   bool Stamp(const std::string& path, platform::FileStamp& out) override {
     auto it = files.find(path);

@@ -216,6 +216,15 @@ void ScriptedInteraction::CancellableWork(const std::string& title,
   work(p);
 }
 
+void ScriptedInteraction::LongWork(const std::function<void(forms::Progress&)>& work) {
+  // Stopping is pressed before the work first looks; only work that allows
+  // stopping looks.
+  forms::Progress p;
+  if (cancelWork) p.Stop();
+  work(p);
+  stoppableRuns += static_cast<int>(p.Stoppable());
+}
+
 bool ScriptedInteraction::PrintDialog(const std::function<void(void*)>& job) {
   auto s = Next(Type::Print, "print");
   if (!s) return false;

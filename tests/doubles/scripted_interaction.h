@@ -37,9 +37,11 @@ class ScriptedInteraction : public forms::Interaction {
   ScriptedInteraction& ExpectFolder(std::optional<std::string> answer,
                                     std::function<void(const FileDialogSpec&)> check = {});
   ScriptedInteraction& ExpectPrint(bool confirm);
-  // Cancellable work is cancelled by the user while it runs.
+  // Cancellable work, and long work that allows stopping, is cancelled by the
+  // user while it runs.
   bool cancelWork = false;
   int cancellableRuns = 0;
+  int stoppableRuns = 0;  // long work that allowed stopping
   // A modal form named `formName`; `act` plays the user (it may click buttons
   // that close the form). The result is the form's modal result.
   ScriptedInteraction& ExpectModal(std::string formName, std::function<void(forms::Form&)> act);
@@ -63,6 +65,7 @@ class ScriptedInteraction : public forms::Interaction {
   std::optional<std::string> SaveFile(const FileDialogSpec& spec) override;
   std::optional<std::string> PickFolder(const FileDialogSpec& spec) override;
   void CancellableWork(const std::string& title, const std::function<void(forms::Progress&)>& work) override;
+  void LongWork(const std::function<void(forms::Progress&)>& work) override;
   std::string cancellableTitle;  // the last one's
   bool PrintDialog(const std::function<void(void*)>& job) override;
   ModalResult ShowModal(forms::Form& form) override;

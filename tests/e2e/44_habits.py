@@ -1,7 +1,8 @@
 """The habits of a Windows list on the real window: a right click on a record makes
 it current and opens its context menu (and below the last row opens none); Shift+F10
 and the menu key open it at the current row; an item that cannot apply (a document
-that is not there) is shown disabled and does nothing; "Копировать путь к файлу" and
+that is not there) is shown disabled and does nothing; finding moved files in a large
+tree stops at Esc and relinks nothing; "Копировать путь к файлу" and
 Ctrl+C put the document's full path and the record's line on the clipboard, read
 back by another process as Unicode text (a letter beyond code page 1251 included),
 while Ctrl+C in an editor field copies the field's selected text; the folder and the
@@ -233,6 +234,34 @@ def run(e):
     e.check(not boxes, f"a disabled item did something: {[b['text'] for b in boxes]}")
     e.screen.key("Escape")
     x.wait_for("the menu to close", lambda: not popups(insp), timeout=10)
+
+    # Finding the gone document in a large tree shows Cancel beside the progress;
+    # Esc stops the walk, and a stopped walk offers nothing and relinks nothing
+    # (the file is there, last in the walk's order, for a walk that ran to the end).
+    tree = e.work / "Большое дерево"
+    for a in range(200):
+        for b in range(200):
+            (tree / f"п{a:03}" / f"{b:03}").mkdir(parents=True, exist_ok=True)
+    (tree / "п199" / "199" / missing.name).write_bytes(b"doc")
+    x.activate(e, x.MainWindow(insp).top["rect"])
+    x.menu_item(e, insp, "MFindMoved")
+    x.pick_folder(e, insp, proc, "Укажите папку, в которой искать перемещённые файлы", e.wine_path(tree))
+
+    def cancel_button():
+        return [c for c in insp.top(x.MAIN_TITLE)[1] if c["class"].lower() == "button" and c["text"] == "Cancel"]
+    x.wait_for("Cancel beside the search's progress", cancel_button, timeout=60)
+    e.shot("moved-search-progress")
+    e.screen.key("Escape")
+    x.wait_for("the search to stop", lambda: not cancel_button(), timeout=30)
+    e.wait_idle(proc)
+    time.sleep(1.0)
+    offers = [w for w in insp.windows()
+              if w["depth"] == 0 and (w["class"] == x.MESSAGE_CLASS or "перемещённые" in w["text"])]
+    e.check(not offers, f"a stopped search showed {[w['text'] for w in offers]}")
+    cells = x.MainWindow(insp).cells(3)
+    e.check(cells[1].endswith(missing.name) and "Большое дерево" not in cells[1],
+            f"a stopped search relinked the record: {cells!r}")
+    e.shot("moved-search-stopped")
 
     # Below the last row: no menu.
     m = x.MainWindow(insp)
