@@ -335,7 +335,6 @@ struct BevelRow {
   int width;
 };
 constexpr BevelRow kBevels[] = {{"Bevel3", 2}, {"Bevel1", 2}, {"Bevel2", 2}, {"Bevel4", 3}};
-constexpr int kButtonWidth = 31, kButtonHeight = 30;
 
 constexpr int PictureIndex(std::string_view picture) {
   for (int i = 0; i < static_cast<int>(std::size(kToolbarPictures)); ++i)
@@ -405,7 +404,7 @@ CommandControls::CommandControls(TMainFrm& frm, forms::ToolBar& toolBar, forms::
     if (g > 1) {
       const BevelRow& b = kBevels[g - 2];
       auto bevel = std::make_unique<forms::Bevel>(&toolBar, b.name);
-      bevel->SetBounds({x, 0, b.width, kButtonHeight});
+      bevel->SetBounds({x, 0, b.width, kToolButtonHeight});
       x += b.width;
       toolbar_.push_back(std::move(bevel));
     }
@@ -415,8 +414,8 @@ CommandControls::CommandControls(TMainFrm& frm, forms::ToolBar& toolBar, forms::
       auto button = std::make_unique<forms::SpeedButton>(
           &toolBar, r.button,
           forms::SpeedButton::CreateOptions{.imageIndex = r.picture ? PictureIndex(r.picture) : -1});
-      button->SetBounds({x, 0, kButtonWidth, kButtonHeight});
-      x += kButtonWidth;
+      button->SetBounds({x, 0, kToolButtonWidth, kToolButtonHeight});
+      x += kToolButtonWidth;
       button->SetHint(HintOf(r));
       button->SetEnabled(r.enabling == Enabling::Always);
       button->OnClick = click(r);

@@ -14,6 +14,10 @@
 
 namespace tavrix {
 
+// The toolbar's buttons, design pixels: the toolbar is made with this size and
+// the buttons are laid out by it.
+inline constexpr int kToolButtonWidth = 31, kToolButtonHeight = 30;
+
 class TMainFrm;
 
 // When a command is enabled.

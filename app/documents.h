@@ -55,6 +55,8 @@ std::string OfferToRecycleDocument(const DocumentList& list, std::string_view lo
 class DocumentLauncher {
  public:
   DocumentLauncher(const DocumentList& list, const forms::Table& table, DocumentContext ctx);
+  // What the document commands work with.
+  const DocumentContext& Context() const { return ctx_; }
 
   void OpenCurrent() const;   // Open document (Ctrl+W), a double click on a row
   void PrintCurrent() const;  // Print document

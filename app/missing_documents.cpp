@@ -486,6 +486,12 @@ const char* ReasonOf(DocumentState s) {
   return s == DocumentState::NoAnswer ? "Сетевая папка не отвечает" : "Файл не найден";
 }
 
+// No record is marked missing (yet).
+void NothingMissing(forms::Interaction& ui, const MissingDocuments& missing) {
+  ui.ShowMessage(missing.Running() ? "Проверка документов ещё идёт; отсутствующих пока не найдено."
+                                   : "Все документы списка на месте.");
+}
+
 std::string StillRunning(const MissingDocuments& missing) {
   return missing.Running() ? " (проверка ещё идёт)" : "";
 }
@@ -497,8 +503,7 @@ void ShowMissingDocuments(TMainFrm& w, MissingDocuments& missing) {
   const std::vector<int> rows = missing.MarkedRows();
   forms::Interaction& ui = w.App().UI();
   if (rows.empty()) {
-    ui.ShowMessage(missing.Running() ? "Проверка документов ещё идёт; отсутствующих пока не найдено."
-                                     : "Все документы списка на месте.");
+    NothingMissing(ui, missing);
     return;
   }
   std::vector<MissingLine> lines;
@@ -526,8 +531,7 @@ void FindMovedFiles(TMainFrm& w, MissingDocuments& missing, platform::Files& fil
     if (missing.State(row) == DocumentState::Missing)
       wanted.emplace_back(row, FileNameOf(w.List().Cell(row, 1)));
   if (wanted.empty()) {
-    ui.ShowMessage(missing.Running() ? "Проверка документов ещё идёт; отсутствующих пока не найдено."
-                                     : "Все документы списка на месте.");
+    NothingMissing(ui, missing);
     return;
   }
   forms::FileDialogSpec spec;

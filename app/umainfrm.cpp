@@ -109,9 +109,10 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
       args_(WithProgramPath(std::move(args))),
       programDir_(DirectoryPart(args_[0])),
       CoolBar1(this, "CoolBar1", {.bandMinHeight = 36}),
-      ToolBar(
-          &CoolBar1, "ToolBar",
-          {.buttonWidth = 31, .buttonHeight = 30, .images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32}}),
+      ToolBar(&CoolBar1, "ToolBar",
+              {.buttonWidth = kToolButtonWidth,
+               .buttonHeight = kToolButtonHeight,
+               .images = {IDB_TOOLBAR16, IDB_TOOLBAR24, IDB_TOOLBAR32}}),
       Table(this, "Table", kColumns, {.rowHeight = 20}),
       StatusBar1(this, "StatusBar1"),
       Panel1(this, "Panel1"),
@@ -164,7 +165,7 @@ TMainFrm::TMainFrm(forms::Application& app, platform::Services& services, std::v
   if (!services_.threadSafeFiles) limits.threads = 0;
   missing_ = std::make_unique<MissingDocuments>(
       *this, list_, services_.threadSafeFiles ? *services_.threadSafeFiles : *services_.files,
-      [this](std::string_view location) { return DocumentFullPath(list_, location, Documents()); },
+      [this](std::string_view location) { return DocumentFullPath(list_, location, documents_.Context()); },
       [this](int first, int count) { model_.MarksChanged(first, count); }, limits);
   model_.SetMissing(missing_.get());
   WireEvents();
@@ -371,13 +372,15 @@ void TMainFrm::MWordClick() { documents_.OpenCurrent(); }
 
 void TMainFrm::MPrintClick() { documents_.PrintCurrent(); }
 
-void TMainFrm::MShowFolderClick() { ShowDocumentInFolder(list_, Table.Row(), Documents()); }
+void TMainFrm::MShowFolderClick() { ShowDocumentInFolder(list_, Table.Row(), documents_.Context()); }
 
-void TMainFrm::MFilePropsClick() { ShowDocumentProperties(list_, Table.Row(), Documents()); }
+void TMainFrm::MFilePropsClick() { ShowDocumentProperties(list_, Table.Row(), documents_.Context()); }
 
 void TMainFrm::MCopyRecordClick() { CopyRecord(list_, Table.Row(), services_.clipboard, App().UI()); }
 
-void TMainFrm::MCopyPathClick() { CopyDocumentPath(list_, Table.Row(), Documents(), services_.clipboard); }
+void TMainFrm::MCopyPathClick() {
+  CopyDocumentPath(list_, Table.Row(), documents_.Context(), services_.clipboard);
+}
 
 void TMainFrm::TableContextMenu(int row, int x, int y) { recordPopup_->Show(row, x, y); }
 
@@ -470,9 +473,5 @@ void TMainFrm::MCheckDocsClick() { missing_->Refresh(); }
 void TMainFrm::MMissingDocsClick() { ShowMissingDocuments(*this, *missing_); }
 
 void TMainFrm::MFindMovedClick() { FindMovedFiles(*this, *missing_, *services_.files); }
-
-DocumentContext TMainFrm::Documents() {
-  return {App().UI(), *services_.files, *services_.shell, programDir_};
-}
 
 }  // namespace tavrix

@@ -255,8 +255,6 @@ class TMainFrm : public forms::Form {
   void WireEvents();
   void LoadStartList();
   void OpenWebLink(const char* url);
-  // What the document commands work with.
-  DocumentContext Documents();
   const std::string& ProgramPath() const { return args_[0]; }
   std::string Argument1() const { return args_.size() > 1 ? args_[1] : std::string(); }
 

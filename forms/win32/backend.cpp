@@ -73,8 +73,7 @@ class MenuItemPeer : public Peer {
       : item_(item), menu_(menu), pos_(pos), barWindow_(barWindow) {}
   void Changed(Prop what) override {
     if (what == Prop::Text || what == Prop::ShortCut) {
-      std::wstring caption = Wide(item_.Caption());
-      if (item_.GetShortCut().key) caption += L"\t" + Wide(forms::ShortCutText(item_.GetShortCut()));
+      std::wstring caption = MenuCaption(item_);
       MENUITEMINFOW mi{};
       mi.cbSize = sizeof(mi);
       mi.fMask = MIIM_STRING;
@@ -575,9 +574,7 @@ class FormPeer : public NativePeer {
       } else {
         const UINT id = nextMenuId_++;
         commands_[id] = item;
-        std::wstring caption = Wide(item->Caption());
-        if (item->GetShortCut().key) caption += L"\t" + Wide(forms::ShortCutText(item->GetShortCut()));
-        AppendMenuW(h, MF_STRING, id, caption.c_str());
+        AppendMenuW(h, MF_STRING, id, MenuCaption(*item).c_str());
       }
       if (!item->Enabled()) EnableMenuItem(h, pos, MF_BYPOSITION | MF_GRAYED);
       item->SetPeer(std::make_unique<MenuItemPeer>(*item, h, pos, bar ? hwnd_ : nullptr));

@@ -434,9 +434,9 @@ constexpr DWORD kProgressAfterMs = 300;  // shorter work shows the busy cursor a
 // screen (at start-up, before the main window shows).
 class ProgressBar {
  public:
-  ProgressBar(Application* app, bool stoppable) {
-    static const LibraryConfig::MessageBoxTexts defaults;
-    const std::wstring cancelText = Wide((app ? app->Config().boxes : defaults).cancel);
+  // `cancel`: the caption of the Cancel button of work that can stop.
+  ProgressBar(Application* app, bool stoppable, const std::string& cancel) {
+    const std::wstring cancelText = Wide(cancel);
     HWND main = app && app->MainForm() ? WindowOfForm(*app->MainForm()) : nullptr;
     HWND status = main && IsWindowVisible(main) && !IsIconic(main)
                       ? FindWindowExW(main, nullptr, STATUSCLASSNAMEW, nullptr)
@@ -584,7 +584,8 @@ void Win32Interaction::LongWork(const std::function<void(Progress&)>& work) {
     std::unique_ptr<ProgressBar> bar;
     AwayFromWindows(work, QS_PAINT | QS_SENDMESSAGE, [&](DWORD elapsed, Progress& progress) {
       const bool stoppable = progress.Stoppable();
-      if (!bar && elapsed >= kProgressAfterMs) bar = std::make_unique<ProgressBar>(app_, stoppable);
+      if (!bar && elapsed >= kProgressAfterMs)
+        bar = std::make_unique<ProgressBar>(app_, stoppable, Texts().cancel);
       if (bar) bar->Show(progress.Permille());
       MSG m;
       if (bar && bar->Bar())

@@ -2,42 +2,27 @@
 // chooses an item or closes it.
 #include "forms/dpi.h"
 #include "forms/win32/backend.h"
+#include "forms/win32/gdi.h"
 #include "forms/win32/ui.h"
 
 namespace tavrix::forms::win32 {
-
-namespace {
-
-// The menu's handle, destroyed with the scope.
-struct OwnedMenu {
-  HMENU h = CreatePopupMenu();
-  ~OwnedMenu() {
-    if (h) DestroyMenu(h);
-  }
-  OwnedMenu() = default;
-  OwnedMenu(const OwnedMenu&) = delete;
-  OwnedMenu& operator=(const OwnedMenu&) = delete;
-};
-
-}  // namespace
 
 MenuItem* TrackPopupMenuOf(const MenuItem& menu, Control& at, int x, int y) {
   auto* peer = dynamic_cast<NativePeer*>(at.GetPeer());
   HWND h = peer ? peer->Hwnd() : nullptr;
   if (!h || menu.Items().empty()) return nullptr;
-  OwnedMenu popup;
-  if (!popup.h) return nullptr;
+  const Menu popup(CreatePopupMenu());
+  if (!popup) return nullptr;
   // The ids are the items' places counted from 1 (0 is "nothing chosen").
   std::vector<MenuItem*> items;
   for (const auto& it : menu.Items()) {
     items.push_back(it.get());
     if (it->IsSeparator()) {
-      AppendMenuW(popup.h, MF_SEPARATOR, 0, nullptr);
+      AppendMenuW(popup.Get(), MF_SEPARATOR, 0, nullptr);
       continue;
     }
-    std::wstring caption = Wide(it->Caption());
-    if (it->GetShortCut().key) caption += L"\t" + Wide(ShortCutText(it->GetShortCut()));
-    AppendMenuW(popup.h, MF_STRING | (it->Enabled() ? MF_ENABLED : MF_GRAYED), items.size(), caption.c_str());
+    AppendMenuW(popup.Get(), MF_STRING | (it->Enabled() ? MF_ENABLED : MF_GRAYED), items.size(),
+                MenuCaption(*it).c_str());
   }
   const int dpi = peer->Dpi();
   POINT pt{ToScreen(x, dpi), ToScreen(y, dpi)};
@@ -47,9 +32,9 @@ MenuItem* TrackPopupMenuOf(const MenuItem& menu, Control& at, int x, int y) {
   HWND owner = GetAncestor(h, GA_ROOT);
   const ModalScope up;
   SetForegroundWindow(owner);
-  const UINT chosen = static_cast<UINT>(
-      TrackPopupMenuEx(popup.h, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
-                       pt.x, pt.y, owner, nullptr));
+  const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
+      popup.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, pt.x, pt.y,
+      owner, nullptr));
   // As the system asks of a window that tracks a popup menu, so that the
   // next one closes as it should when the window was not in front.
   PostMessageW(owner, WM_NULL, 0, 0);

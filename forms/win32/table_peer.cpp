@@ -45,7 +45,6 @@ class TablePeer : public NativePeer {
 
   ~TablePeer() override {
     if (cellTip_) DestroyWindow(cellTip_);
-    if (struckFont_) DeleteObject(struckFont_);
     if (header_ && IsWindow(header_)) Unsubclass(header_, &HeaderProc, g_headerProc);
     if (hwnd_ && IsWindow(hwnd_)) Unsubclass(hwnd_, &ListProc, g_listViewProc);
     // The list view lets go of the row images before they are destroyed.
@@ -151,11 +150,17 @@ class TablePeer : public NativePeer {
     const TableModel* m = table_.Model();
     const int row = RowOfItem(item);
     if (!m || row < 0 || row >= m->RowCount()) return;
-    buffer_ = Wide(m->CellText(row, col));
-    // A one-line cell shows a comment's line breaks as blanks, not as boxes.
-    std::replace_if(
-        buffer_.begin(), buffer_.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
+    buffer_ = ShownText(*m, row, col);
     lstrcpynW(out, buffer_.c_str(), size);
+  }
+
+  // A cell's text as its one line shows it: a comment's line breaks as
+  // blanks, not as boxes.
+  static std::wstring ShownText(const TableModel& m, int row, int col) {
+    std::wstring text = Wide(m.CellText(row, col));
+    std::replace_if(
+        text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
+    return text;
   }
 
   // The list view works out its items' size and its scroll range at its
@@ -215,11 +220,10 @@ class TablePeer : public NativePeer {
       if (!GetObjectW(font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), sizeof lf, &lf))
         return CDRF_DODEFAULT;
       lf.lfStrikeOut = TRUE;
-      if (struckFont_) DeleteObject(struckFont_);
-      struckFont_ = CreateFontIndirectW(&lf);
+      struckFont_.Reset(CreateFontIndirectW(&lf));
       struckFrom_ = font;
     }
-    if (struckFont_) SelectObject(cd.nmcd.hdc, struckFont_);
+    if (struckFont_) SelectObject(cd.nmcd.hdc, struckFont_.Get());
     if (!selected) cd.clrText = GetSysColor(COLOR_GRAYTEXT);
     return CDRF_NEWFONT;
   }
@@ -287,9 +291,7 @@ class TablePeer : public NativePeer {
   bool CellCut(int item, int col, const RECT& cell) {
     const TableModel* m = table_.Model();
     if (!m) return false;
-    std::wstring text = Wide(m->CellText(RowOfItem(item), col));
-    std::replace_if(
-        text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
+    const std::wstring text = ShownText(*m, RowOfItem(item), col);
     const int width =
         static_cast<int>(SendMessageW(hwnd_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
     return width + ToScreen(12, Dpi()) > cell.right - cell.left;
@@ -724,7 +726,8 @@ class TablePeer : public NativePeer {
  private:
   std::wstring buffer_;
   // Marked rows' font and the cells' tooltip.
-  HFONT struckFont_ = nullptr, struckFrom_ = nullptr;
+  GdiObject<HFONT> struckFont_;
+  HFONT struckFrom_ = nullptr;
   HWND cellTip_ = nullptr;
   UINT_PTR tipTool_ = 0;
   std::pair<int, int> tipCell_{-1, -1};  // item and column of the tool; -1 for none

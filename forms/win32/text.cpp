@@ -37,4 +37,10 @@ std::string FromEditLineBreaks(std::string_view s) { return StoredLineBreaks(s);
 
 std::wstring MessageText(std::string_view s) { return Wide(NormaliseBreaks(s)); }
 
+std::wstring MenuCaption(const MenuItem& item) {
+  std::wstring caption = Wide(item.Caption());
+  if (item.GetShortCut().key) caption += L"\t" + Wide(ShortCutText(item.GetShortCut()));
+  return caption;
+}
+
 }  // namespace tavrix::forms::win32

@@ -188,18 +188,17 @@ class ToolBarPeer : public NativePeer {
 
   // A button's caption, font or width changed after the toolbar was made.
   void ButtonChanged(Control& c, int id, Prop what) {
-    TBBUTTONINFOW bi{};
-    bi.cbSize = sizeof(bi);
     if (what == Prop::Bounds) {
-      bi.dwMask = TBIF_SIZE;
-      bi.cx = static_cast<WORD>(ButtonWidth(c));
+      SetButtonWidth(id, c);
     } else if (c.GetKind() == Kind::SpeedButton) {
+      TBBUTTONINFOW bi{};
+      bi.cbSize = sizeof(bi);
       bi.dwMask = TBIF_IMAGE;
       bi.iImage = PictureOf(static_cast<SpeedButton&>(c));
+      SendMessageW(hwnd_, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&bi));
     } else {
       return;
     }
-    SendMessageW(hwnd_, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&bi));
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
 
@@ -305,13 +304,16 @@ class ToolBarPeer : public NativePeer {
                             ToScreen(toolbar_.Create.buttonHeight, Dpi())));
     // Speed buttons of a width of their own.
     for (auto& [id, c] : ids_) {
-      if (c->GetKind() != Kind::SpeedButton || c->Bounds().width <= 0) continue;
-      TBBUTTONINFOW bi{};
-      bi.cbSize = sizeof(bi);
-      bi.dwMask = TBIF_SIZE;
-      bi.cx = static_cast<WORD>(ButtonWidth(*c));
-      SendMessageW(hwnd_, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&bi));
+      if (c->GetKind() == Kind::SpeedButton && c->Bounds().width > 0) SetButtonWidth(id, *c);
     }
+  }
+
+  void SetButtonWidth(int id, const Control& c) {
+    TBBUTTONINFOW bi{};
+    bi.cbSize = sizeof(bi);
+    bi.dwMask = TBIF_SIZE;
+    bi.cx = static_cast<WORD>(ButtonWidth(c));
+    SendMessageW(hwnd_, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&bi));
   }
 
   ToolBar& toolbar_;

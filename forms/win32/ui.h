@@ -204,6 +204,8 @@ LRESULT CALLBACK MessageBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 // A context menu of `menu`'s items at (x, y), design pixels in the client
 // area of `at`'s window (popup_menu.cpp); the chosen item or null.
 MenuItem* TrackPopupMenuOf(const MenuItem& menu, Control& at, int x, int y);
+// A menu item's text as a native menu shows it: the caption, a tab, its key.
+std::wstring MenuCaption(const MenuItem& item);
 // The tooltip of a control with its own window (empty text: none).
 void SetToolTip(HWND control, const std::string& text);
 // The peer of a form's window, for modal showing.

@@ -6,6 +6,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/win32/instances.h"
+#include "platform/win32/handles.h"
 #include "platform/win32/wide.h"
 
 namespace tavrix::platform {
@@ -37,23 +38,19 @@ class Win32Clipboard final : public Clipboard {
   bool SetText(const std::string& text) override {
     const std::wstring wide = win32::Wide(text);
     const size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    win32::GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
     if (!memory) return false;
-    if (void* p = GlobalLock(memory)) {
-      std::memcpy(p, wide.c_str(), bytes);
-      GlobalUnlock(memory);
-    } else {
-      GlobalFree(memory);
-      return false;
-    }
+    void* p = GlobalLock(memory.Get());
+    if (!p) return false;
+    std::memcpy(p, wide.c_str(), bytes);
+    GlobalUnlock(memory.Get());
     // The clipboard's owner is the program's window: without one the system
     // takes no data after emptying it.
     OpenedClipboard clipboard(OwnerWindow());
-    if (!clipboard.Open() || !EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, memory)) {
-      GlobalFree(memory);
+    if (!clipboard.Open() || !EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, memory.Get()))
       return false;
-    }
-    return true;  // the clipboard owns the memory now
+    memory.Release();  // the clipboard owns the memory now
+    return true;
   }
 
  private:

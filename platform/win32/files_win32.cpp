@@ -231,8 +231,8 @@ class Win32Files final : public Files {
   }
 
   bool RemoveSaveLeftover(const std::string& path) override {
-    std::wstring target = Wide(path), temp = TemporaryPath(path);
-    if (temp.size() >= MAX_PATH && !(LongForm(target) && LongForm(temp))) return false;
+    std::wstring temp = TemporaryPath(path);
+    if (temp.size() >= MAX_PATH && !LongForm(temp)) return false;
     // Opened to be deleted and shared with no one: a running save holds the
     // file open for writing, so the open fails then and the file stays. A
     // link of that name goes itself, never what it points to.

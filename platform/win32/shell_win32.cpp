@@ -154,8 +154,7 @@ class Win32Shell final : public Shell {
                         &pi))
       return false;
     // The file window may take its time: nothing waits for it.
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    const win32::KernelHandle process(pi.hProcess), thread(pi.hThread);
     return true;
   }
 
@@ -164,12 +163,11 @@ class Win32Shell final : public Shell {
   // the window's commands go on beside it and none waits inside the shell.
   bool ShowProperties(const std::string& fullPath) override {
     auto* path = new std::wstring(Wide(fullPath));
-    HANDLE thread = CreateThread(nullptr, 0, &PropertiesThread, path, 0, nullptr);
+    const win32::KernelHandle thread(CreateThread(nullptr, 0, &PropertiesThread, path, 0, nullptr));
     if (!thread) {
       delete path;
       return false;
     }
-    CloseHandle(thread);
     return true;
   }
 

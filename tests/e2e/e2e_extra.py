@@ -538,18 +538,19 @@ MENU_HELP, ITEM_HELP = menu_place("MHelp")                      # "&Справк
 def pick_folder(e, insp, proc, title: str, folder: str, shot: str | None = None) -> None:
     """The folder picker titled `title`: the folder's path typed into its name field and
     Enter; where the picker only opened the folder, Enter again picks it."""
-    e.screen.wait_window("^" + re.escape(title) + "$", timeout=20, proc=proc)
+    picker = "^" + re.escape(title) + "$"
+    e.screen.wait_window(picker, timeout=20, proc=proc)
     time.sleep(1)
     if shot:
         e.shot(shot)
-    type_checked(e, insp, "^" + re.escape(title) + "$", folder)
+    type_checked(e, insp, picker, folder)
     e.screen.key("Return")
     for _ in range(3):
         time.sleep(1.5)
-        if not e.screen.windows("^" + re.escape(title) + "$"):
+        if not e.screen.windows(picker):
             return
         e.screen.key("Return")
-    e.screen.wait_no_window("^" + re.escape(title) + "$", timeout=10)
+    e.screen.wait_no_window(picker, timeout=10)
 
 
 def child(b: dict, cls: str, text: str | None = None) -> dict:
